@@ -1,0 +1,55 @@
+// ConsoleHost: the conversion's user interface on a terminal. The run log goes to standard
+// output line by line, warnings to standard error without waiting, a progress bar is drawn on
+// standard error when it is a terminal, and Ctrl-C plays the Cancel button.
+#pragma once
+
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "ConversionHost.h"
+
+namespace sorrelin {
+
+class ConsoleHost : public ConversionHost {
+ public:
+  // Log and warnings go to Out and Err; the bar is drawn on Err when DrawProgress is true.
+  ConsoleHost(const CommandLine& Line, std::FILE* Out, std::FILE* Err, bool DrawProgress);
+
+  // Makes Ctrl-C (SIGINT) request a cancel; a second Ctrl-C ends the process at once.
+  static void CatchInterrupt();
+  // True when Ctrl-C was pressed since CatchInterrupt.
+  static bool Interrupted();
+
+  // Removes the progress bar from the terminal.
+  void FinishProgress();
+
+  void ClearLog() override {}
+  void AppendLog(const std::string& Line) override;
+  void SetProgress(int Position) override;
+  void ProcessMessages() override;
+  void SetOpenEnabled(bool) override {}
+  void SetSaveAsEnabled(bool) override {}
+  void SetCancelEnabled(bool) override {}
+  bool CancelRequested() const override { return cancelRequested_; }
+  void ClearCancelRequested() override { cancelRequested_ = false; }
+  std::string OpenDialogFileName() const override { return line_.CueFile; }
+  std::string SaveAsDialogFileName() const override { return OutputNameOf(line_.Output); }
+  std::optional<std::string> ExecuteOpenDialog2() override { return line_.BinFile; }
+  void ShowWarning(const std::string& Text) override;
+  int Mode2ItemIndex() const override { return line_.Psx ? 1 : 0; }
+  int AudioItemIndex() const override { return line_.Cda ? 1 : 0; }
+
+ private:
+  void EraseBar();
+  void DrawBar();
+
+  CommandLine line_;
+  std::FILE* out_;
+  std::FILE* err_;
+  bool drawProgress_;
+  bool barShown_ = false;
+  int progress_ = -1;
+  bool cancelRequested_ = false;
+};
+
+}  // namespace sorrelin

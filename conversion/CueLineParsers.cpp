@@ -1,0 +1,66 @@
+// CueLineParsers: the TRACK and INDEX line decoders.
+#include "CueLineParsers.h"
+
+#include "SectorGeometry.h"
+#include "TextRules.h"
+
+namespace sorrelin {
+
+namespace {
+
+void DeleteThroughFirstBlank(std::string& Line) {
+  Delete(Line, 1, static_cast<std::int64_t>(Pos(' ', Line)));
+}
+
+// Characters From and From+1 (1-based), shorter where the text ends sooner.
+std::string Slice(const std::string& Line, std::size_t From) {
+  return From - 1 < Line.size() ? Line.substr(From - 1, 2) : std::string();
+}
+
+}  // namespace
+
+void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
+                    ConversionHost& Host) {
+  TrimLeft(Line);
+  DeleteThroughFirstBlank(Line);  // TRACK
+  DeleteThroughFirstBlank(Line);  // the track number
+  if (Line == "MODE1/2352") {
+    SectorSize = kMode1DataSize;
+    Extension = "iso";
+  } else if (Line == "MODE2/2352") {
+    const bool keepWhole = Host.Mode2ItemIndex() == 0;
+    if (keepWhole) {
+      Host.ShowWarning(
+          "This track is MODE2/2352.  Please see the help file for special instructions on how "
+          "to burn MODE2/2352 ISOs.");
+    }
+    SectorSize = keepWhole ? kRawSectorSize : kMode2DataSize;
+    Extension = "iso";
+  } else if (Line == "MODE2/2336") {
+    SectorSize = kMode2DataSize;
+    Extension = "iso";
+  } else if (Line == "AUDIO") {
+    SectorSize = kRawSectorSize;
+    Extension = Host.AudioItemIndex() == 0 ? "wav" : "cda";
+  } else {
+    Host.AppendLog("Warning:  Track type unknown");
+    Host.AppendLog("Arbitrarily setting sector size to 2352");
+    SectorSize = kRawSectorSize;
+    Extension = "iso";
+  }
+}
+
+std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32_t& Seconds,
+                            std::int32_t& Frames, std::string& IndexNumber) {
+  TrimLeft(Line);
+  DeleteThroughFirstBlank(Line);  // INDEX
+  const std::size_t blank = Pos(' ', Line);
+  IndexNumber = blank > 1 ? Line.substr(0, blank - 1) : std::string();
+  Delete(Line, 1, static_cast<std::int64_t>(blank));
+  Minutes = StrToInt(Slice(Line, 1));
+  Seconds = StrToInt(Slice(Line, 4));
+  Frames = StrToInt(Slice(Line, 7));
+  return (Minutes * 60 + Seconds) * kFramesPerSecond + Frames;
+}
+
+}  // namespace sorrelin

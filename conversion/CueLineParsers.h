@@ -1,0 +1,28 @@
+// CueLineParsers: decoding of single cue sheet lines. ParseTrackMode turns a TRACK line into
+// the track's mode keyword, output extension and sector size value; ParseIndexLine turns an
+// INDEX line (or a bare mm:ss:ff time) into its index number and frame number. Both cut the
+// line down in place, as the run logs and re-reads what is left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ConversionHost.h"
+
+namespace sorrelin {
+
+// Cuts Line (a TRACK line) down to its mode keyword: left trim, then twice "delete through the
+// first blank". Sets Extension ("iso", "wav", "cda") and SectorSize (2048, 2336, 2352) from the
+// keyword and Host's settings, read now. "MODE2/2352" left at 2352 first shows Host's warning;
+// an unknown keyword appends two warning lines to Host's log. Cannot fail.
+void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
+                    ConversionHost& Host);
+
+// Cuts Line (an INDEX line, or a time already cut down) to what follows the index number, sets
+// IndexNumber to that word (empty when there is none), reads minutes, seconds and frames from
+// characters 1-2, 4-5 and 7-8 of what is left and returns (Minutes * 60 + Seconds) * 75 + Frames.
+// Throws ConvertError for a slice that is not a number, after storing the fields read before it.
+std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32_t& Seconds,
+                            std::int32_t& Frames, std::string& IndexNumber);
+
+}  // namespace sorrelin

@@ -1,0 +1,125 @@
+// FileReader: read-only byte stream over a POSIX descriptor with a read-ahead buffer.
+#include "FileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "IOError.h"
+
+namespace sorrelin {
+
+FileReader::FileReader(FileReader&& Other) noexcept { *this = std::move(Other); }
+
+FileReader& FileReader::operator=(FileReader&& Other) noexcept {
+  if (this != &Other) {
+    Release();
+    fd_ = std::exchange(Other.fd_, -1);
+    path_ = std::move(Other.path_);
+    pos_ = Other.pos_;
+    size_ = Other.size_;
+    buffer_ = std::move(Other.buffer_);
+    bufferStart_ = Other.bufferStart_;
+    bufferLength_ = std::exchange(Other.bufferLength_, 0);
+  }
+  return *this;
+}
+
+FileReader::~FileReader() { Release(); }
+
+void FileReader::Release() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int FileReader::OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Err = errno;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    Err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return -1;
+  }
+  Size = st.st_size;
+  return fd;
+}
+
+FileReader FileReader::Adopt(int Fd, const std::string& Path, std::int64_t Size) {
+  FileReader file;
+  file.fd_ = Fd;
+  file.path_ = Path;
+  file.size_ = Size;
+  file.buffer_ = std::make_unique<unsigned char[]>(kReadAhead);
+  return file;
+}
+
+std::optional<FileReader> FileReader::TryOpen(const std::string& Path) {
+  int err = 0;
+  std::int64_t size = 0;
+  const int fd = OpenDescriptor(Path, err, size);
+  if (fd < 0) return std::nullopt;
+  return Adopt(fd, Path, size);
+}
+
+FileReader FileReader::Open(const std::string& Path) {
+  int err = 0;
+  std::int64_t size = 0;
+  const int fd = OpenDescriptor(Path, err, size);
+  if (fd < 0) ThrowIOError(err, Path);
+  return Adopt(fd, Path, size);
+}
+
+void FileReader::Seek(std::int64_t Offset) {
+  if (Offset < 0) ThrowIOError(EINVAL, path_);
+  pos_ = Offset;
+}
+
+void FileReader::Fill() {
+  ssize_t got;
+  do {
+    got = ::pread(fd_, buffer_.get(), kReadAhead, pos_);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) ThrowIOError(errno, path_);
+  bufferStart_ = pos_;
+  bufferLength_ = static_cast<std::size_t>(got);
+  // The image may change size under us; keep the end test honest at each read-ahead.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) ThrowIOError(errno, path_);
+  size_ = st.st_size;
+}
+
+std::size_t FileReader::Read(void* Buffer, std::size_t Count) {
+  auto* out = static_cast<unsigned char*>(Buffer);
+  std::size_t done = 0;
+  while (done < Count) {
+    const bool inside =
+        pos_ >= bufferStart_ && pos_ < bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+    if (!inside) {
+      Fill();
+      if (bufferLength_ == 0) break;  // at or past the end
+    }
+    const auto offset = static_cast<std::size_t>(pos_ - bufferStart_);
+    const std::size_t take = std::min(Count - done, bufferLength_ - offset);
+    std::memcpy(out + done, buffer_.get() + offset, take);
+    done += take;
+    pos_ += static_cast<std::int64_t>(take);
+  }
+  return done;
+}
+
+void FileReader::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) ThrowIOError(errno, path_);
+}
+
+}  // namespace sorrelin

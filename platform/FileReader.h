@@ -1,0 +1,58 @@
+// FileReader: an existing file opened for reading only, as a plain byte stream with 64-bit
+// positions. Reads are served from one read-ahead buffer allocated at open, so reading a file
+// sector by sector costs one system call per buffer, not one per sector.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sorrelin {
+
+class FileReader {
+ public:
+  FileReader() = default;  // closed
+  FileReader(FileReader&& Other) noexcept;
+  FileReader& operator=(FileReader&& Other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();  // closes without reporting
+
+  // Opens the existing file Path for reading. Throws IOError; a folder is kAccessDenied.
+  static FileReader Open(const std::string& Path);
+  // Like Open, but a failure of any kind (a folder included) gives nothing instead of throwing.
+  static std::optional<FileReader> TryOpen(const std::string& Path);
+
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+
+  // Moves the read position; past the end is allowed, before the start throws IOError(EINVAL).
+  void Seek(std::int64_t Offset);
+  // Reads up to Count bytes at the position and advances it; fewer (possibly none) near the
+  // end is no error. Throws IOError when the system fails the read.
+  std::size_t Read(void* Buffer, std::size_t Count);
+  std::int64_t Position() const noexcept { return pos_; }
+  // The file's size as last seen: at open and at every read-ahead.
+  std::int64_t Size() const noexcept { return size_; }
+  bool AtEnd() const noexcept { return pos_ >= size_; }
+  // Closes the file; throws IOError when the system reports a failure. Closed afterwards.
+  void Close();
+
+ private:
+  static constexpr std::size_t kReadAhead = 256 * 1024;
+  static int OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size);
+  static FileReader Adopt(int Fd, const std::string& Path, std::int64_t Size);
+  void Fill();
+  void Release() noexcept;
+
+  int fd_ = -1;
+  std::string path_;
+  std::int64_t pos_ = 0;
+  std::int64_t size_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
+  std::size_t bufferLength_ = 0;  // valid bytes in buffer_
+};
+
+}  // namespace sorrelin

@@ -1,0 +1,97 @@
+// FileWriter: write-only byte stream over a POSIX descriptor with a gathering buffer.
+#include "FileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "IOError.h"
+
+namespace sorrelin {
+
+FileWriter::FileWriter(FileWriter&& Other) noexcept { *this = std::move(Other); }
+
+FileWriter& FileWriter::operator=(FileWriter&& Other) noexcept {
+  if (this != &Other) {
+    Release();
+    fd_ = std::exchange(Other.fd_, -1);
+    path_ = std::move(Other.path_);
+    pos_ = Other.pos_;
+    buffer_ = std::move(Other.buffer_);
+    gathered_ = std::exchange(Other.gathered_, 0);
+  }
+  return *this;
+}
+
+FileWriter::~FileWriter() { Release(); }
+
+void FileWriter::Release() noexcept {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (...) {
+    // Reporting is the caller's business through Close(); here the file keeps what the disk took.
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FileWriter FileWriter::Create(const std::string& Path) {
+  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowIOError(errno, Path);
+  FileWriter file;
+  file.fd_ = fd;
+  file.path_ = Path;
+  file.buffer_ = std::make_unique<unsigned char[]>(kGather);
+  return file;
+}
+
+void FileWriter::Flush() {
+  const unsigned char* data = buffer_.get();
+  std::size_t left = gathered_;
+  gathered_ = 0;  // a failed write is not tried again
+  while (left > 0) {
+    const ssize_t put = ::write(fd_, data, left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) ThrowIOError(errno, path_);
+    if (put == 0) throw IOError(kDiskFull);
+    data += put;
+    left -= static_cast<std::size_t>(put);
+  }
+}
+
+void FileWriter::Write(const void* Data, std::size_t Count) {
+  const auto* in = static_cast<const unsigned char*>(Data);
+  while (Count > 0) {
+    if (gathered_ == kGather) Flush();
+    const std::size_t take = std::min(Count, kGather - gathered_);
+    std::memcpy(buffer_.get() + gathered_, in, take);
+    gathered_ += take;
+    in += take;
+    Count -= take;
+    pos_ += static_cast<std::int64_t>(take);
+  }
+}
+
+void FileWriter::Seek(std::int64_t Offset) {
+  Flush();
+  if (::lseek(fd_, Offset, SEEK_SET) < 0) ThrowIOError(errno, path_);
+  pos_ = Offset;
+}
+
+void FileWriter::Close() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (...) {
+    ::close(std::exchange(fd_, -1));
+    throw;
+  }
+  if (::close(std::exchange(fd_, -1)) != 0) ThrowIOError(errno, path_);
+}
+
+}  // namespace sorrelin

@@ -1,0 +1,50 @@
+// FileWriter: a file created new (or cut to zero length) for writing, as a plain byte stream.
+// Writes gather in one buffer allocated at creation and reach the file when it is full, on a
+// seek, and on close, so a track written sector by sector costs few system calls. Whatever was
+// written before a failure is in the file after the failure, as far as the disk took it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sorrelin {
+
+class FileWriter {
+ public:
+  FileWriter() = default;  // closed
+  FileWriter(FileWriter&& Other) noexcept;
+  FileWriter& operator=(FileWriter&& Other) noexcept;
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+  ~FileWriter();  // writes what is gathered and closes, without reporting
+
+  // Creates Path, or truncates it when it exists. Throws IOError: a missing folder is
+  // kInvalidFilename, a folder or a read-only file kAccessDenied.
+  static FileWriter Create(const std::string& Path);
+
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+
+  // Appends Count bytes at the position. Throws IOError; a disk that takes fewer bytes than
+  // asked is kDiskFull.
+  void Write(const void* Data, std::size_t Count);
+  // Writes out what is gathered and moves the position. Throws IOError.
+  void Seek(std::int64_t Offset);
+  std::int64_t Position() const noexcept { return pos_; }
+  // Writes out what is gathered and closes. Throws IOError. Closed afterwards in any case.
+  void Close();
+
+ private:
+  static constexpr std::size_t kGather = 256 * 1024;
+  void Flush();
+  void Release() noexcept;
+
+  int fd_ = -1;
+  std::string path_;
+  std::int64_t pos_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t gathered_ = 0;
+};
+
+}  // namespace sorrelin

@@ -1,0 +1,69 @@
+// IOError: messages of the file layer's codes and the errno mapping.
+#include "IOError.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace sorrelin {
+
+std::string IOErrorMessage(int Code) {
+  switch (Code) {
+    case kFileNotFound:
+      return "File not found";
+    case kInvalidFilename:
+      return "Invalid filename";
+    case kTooManyOpenFiles:
+      return "Too many open files";
+    case kAccessDenied:
+      return "File access denied";
+    case kReadBeyondEnd:
+      return "Read beyond end of file";
+    case kDiskFull:
+      return "Disk full";
+    default:
+      return "I/O error " + std::to_string(Code);
+  }
+}
+
+IOError::IOError(int Code) : std::runtime_error(IOErrorMessage(Code)), code_(Code) {}
+
+namespace {
+
+// A missing file in an existing folder is "File not found"; a missing folder is an invalid name.
+bool FolderExists(const std::string& Path) {
+  const auto slash = Path.rfind('/');
+  if (slash == std::string::npos) return true;
+  const std::string folder = slash == 0 ? "/" : Path.substr(0, slash);
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int IOCodeFromErrno(int Err, const std::string& Path) {
+  switch (Err) {
+    case ENOENT:
+      return FolderExists(Path) ? kFileNotFound : kInvalidFilename;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    default:
+      return Err;
+  }
+}
+
+void ThrowIOError(int Err, const std::string& Path) { throw IOError(IOCodeFromErrno(Err, Path)); }
+
+}  // namespace sorrelin

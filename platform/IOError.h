@@ -1,0 +1,39 @@
+// IOError: the file layer's error, carrying the file layer's code and the message users see
+// for it, and the mapping from the operating system's error numbers to those codes.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace sorrelin {
+
+// Codes of the file layer; any other code N is shown as "I/O error N".
+enum IOCode : int {
+  kFileNotFound = 2,
+  kInvalidFilename = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kReadBeyondEnd = 100,
+  kDiskFull = 101,
+};
+
+// The message of a code: "File not found", "Disk full", ... or "I/O error N".
+std::string IOErrorMessage(int Code);
+
+class IOError : public std::runtime_error {
+ public:
+  explicit IOError(int Code);
+  int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+// The file layer's code for errno value Err raised by a call on Path: ENOENT is kFileNotFound,
+// or kInvalidFilename when Path's folder itself is missing; see the .cpp for the table.
+int IOCodeFromErrno(int Err, const std::string& Path);
+
+// Throws IOError for errno value Err raised by a call on Path.
+[[noreturn]] void ThrowIOError(int Err, const std::string& Path);
+
+}  // namespace sorrelin

@@ -1,0 +1,41 @@
+// TextFile: a text file read line by line. A line ends at a carriage return, a line feed, or a
+// carriage return followed by a line feed. The text ends at the end of the file or at its first
+// byte 26 (Ctrl-Z), whichever comes first. Lines may be of any length.
+#pragma once
+
+#include <string>
+
+#include "FileReader.h"
+
+namespace sorrelin {
+
+class TextFile {
+ public:
+  // Opens Path for reading. Throws IOError.
+  explicit TextFile(const std::string& Path);
+
+  // Reads the next line without its line end; at the end of the text, an empty line. Throws
+  // IOError when the file cannot be read.
+  std::string ReadLine();
+  // Consumes the next line, line end included, without keeping it. Throws IOError.
+  void SkipLine();
+  // True when no byte of the text is left. Throws IOError.
+  bool AtEnd();
+  // Closes the file. Throws IOError.
+  void Close() { file_.Close(); }
+
+ private:
+  static constexpr char kEndOfText = 26;
+  // The next byte of the text, or -1 at its end.
+  int Peek();
+  void Take() { ++next_; }
+  template <typename Sink>
+  void ConsumeLine(Sink Keep);
+
+  FileReader file_;
+  std::string chunk_;
+  std::size_t next_ = 0;
+  bool ended_ = false;  // a byte 26 was met
+};
+
+}  // namespace sorrelin
