@@ -1,0 +1,65 @@
+// DiscFixture: temporary folders, recognisable images and whole-file helpers.
+#include "DiscFixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace sorrelin::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "sorrelin-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern + "/";
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string SectorBytes(std::int64_t Number) {
+  std::string bytes(kRawSectorSize, '\0');
+  for (std::int32_t i = 0; i < kRawSectorSize; ++i)
+    bytes[i] = static_cast<char>((Number * 131 + i * 7 + (i >> 8)) & 0xFF);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((Number >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail) {
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  for (std::int64_t n = 0; n < Sectors; ++n) out << SectorBytes(n);
+  out << SectorBytes(Sectors).substr(0, static_cast<std::size_t>(Tail));
+  if (!out) throw std::runtime_error("cannot write " + Path);
+}
+
+std::string TrackBytes(std::int64_t First, std::int64_t Last, std::int32_t Size) {
+  std::string bytes;
+  const std::size_t from = Size == kRawSectorSize ? 0 : kSectorHeaderSize;
+  for (std::int64_t n = First; n <= Last; ++n)
+    bytes += SectorBytes(n).substr(from, static_cast<std::size_t>(Size));
+  return bytes;
+}
+
+std::string ReadFileBytes(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + Path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  out << Bytes;
+  if (!out) throw std::runtime_error("cannot write " + Path);
+}
+
+bool FileExists(const std::string& Path) {
+  struct stat st {};
+  return ::stat(Path.c_str(), &st) == 0;
+}
+
+}  // namespace sorrelin::testing

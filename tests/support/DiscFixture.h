@@ -1,0 +1,43 @@
+// DiscFixture: small on-disk fixtures for conversion tests. A temporary folder; a BIN image whose
+// every sector is recognisable (its bytes are a function of its number), so a test can tell which
+// sectors, and which bytes of them, landed in a track file; cue sheet texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "SectorGeometry.h"
+
+namespace sorrelin::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // The folder's path with a final "/".
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& Name) const { return path_ + Name; }
+
+ private:
+  std::string path_;
+};
+
+// The 2352 bytes of sector Number of a fixture image.
+std::string SectorBytes(std::int64_t Number);
+
+// Writes an image of Sectors whole sectors followed by Tail bytes of the next one.
+void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail = 0);
+
+// What a track file holds for sectors First..Last (inclusive): Size bytes of each, from byte 0
+// when Size is a whole sector, from byte 16 otherwise.
+std::string TrackBytes(std::int64_t First, std::int64_t Last, std::int32_t Size);
+
+// Whole files as bytes.
+std::string ReadFileBytes(const std::string& Path);
+void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+bool FileExists(const std::string& Path);
+
+}  // namespace sorrelin::testing
