@@ -38,14 +38,17 @@ void FileReader::Release() noexcept {
 }
 
 int FileReader::OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size) {
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer (it has no effect on regular files).
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     Err = errno;
     return -1;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    Err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  const bool got = ::fstat(fd, &st) == 0;
+  // Reads are positioned, which a FIFO cannot serve: it is refused like a folder.
+  if (!got || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+    Err = !got ? errno : S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
     ::close(fd);
     return -1;
   }
