@@ -26,7 +26,9 @@ std::string IOErrorMessage(int Code) {
   }
 }
 
-IOError::IOError(int Code) : std::runtime_error(IOErrorMessage(Code)), code_(Code) {}
+IOError::IOError(int Code) : IOError(Code, IOErrorMessage(Code)) {}
+
+IOError::IOError(int Code, const std::string& Message) : std::runtime_error(Message), code_(Code) {}
 
 namespace {
 
@@ -41,29 +43,29 @@ bool FolderExists(const std::string& Path) {
 
 }  // namespace
 
-int IOCodeFromErrno(int Err, const std::string& Path) {
+IOError IOErrorFromErrno(int Err, const std::string& Path) {
   switch (Err) {
     case ENOENT:
-      return FolderExists(Path) ? kFileNotFound : kInvalidFilename;
+      return IOError(FolderExists(Path) ? kFileNotFound : kInvalidFilename);
     case ENOTDIR:
     case ENAMETOOLONG:
-      return kInvalidFilename;
+      return IOError(kInvalidFilename);
     case EMFILE:
     case ENFILE:
-      return kTooManyOpenFiles;
+      return IOError(kTooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-      return kAccessDenied;
+      return IOError(kAccessDenied);
     case ENOSPC:
     case EDQUOT:
-      return kDiskFull;
+      return IOError(kDiskFull);
     default:
-      return Err;
+      return IOError(Err, "I/O error " + std::to_string(Err));
   }
 }
 
-void ThrowIOError(int Err, const std::string& Path) { throw IOError(IOCodeFromErrno(Err, Path)); }
+void ThrowIOError(int Err, const std::string& Path) { throw IOErrorFromErrno(Err, Path); }
 
 }  // namespace sorrelin

@@ -22,16 +22,20 @@ std::string IOErrorMessage(int Code);
 
 class IOError : public std::runtime_error {
  public:
+  // The error of a file layer code, with its message.
   explicit IOError(int Code);
+  IOError(int Code, const std::string& Message);
   int Code() const noexcept { return code_; }
 
  private:
   int code_;
 };
 
-// The file layer's code for errno value Err raised by a call on Path: ENOENT is kFileNotFound,
-// or kInvalidFilename when Path's folder itself is missing; see the .cpp for the table.
-int IOCodeFromErrno(int Err, const std::string& Path);
+// The error for errno value Err raised by a call on Path: ENOENT is kFileNotFound, or
+// kInvalidFilename when Path's folder itself is missing; see the .cpp for the table. A value
+// without a code of its own keeps its number and reads "I/O error N" (EIO is "I/O error 5",
+// not the file layer's code 5).
+IOError IOErrorFromErrno(int Err, const std::string& Path);
 
 // Throws IOError for errno value Err raised by a call on Path.
 [[noreturn]] void ThrowIOError(int Err, const std::string& Path);

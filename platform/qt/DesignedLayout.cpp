@@ -1,0 +1,83 @@
+// DesignedLayout: font and control scaling, and outer-size placement of windows.
+#include "DesignedLayout.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace sorrelin {
+
+namespace {
+
+// Value * Numerator / Denominator rounded to the nearest integer, as a designed layout is
+// scaled.
+int MulDiv(int Value, int Numerator, int Denominator) {
+  return static_cast<int>(
+      std::lround(static_cast<double>(Value) * Numerator / static_cast<double>(Denominator)));
+}
+
+// Corrects the window's inner size once its frame is known, so that its outer size is the
+// designed one. Without a window manager there is no frame, and the inner size stays.
+class OuterSizeKeeper : public QObject {
+ public:
+  OuterSizeKeeper(QWidget* Window, QSize Outer)
+      : QObject(Window), window_(Window), outer_(Outer), inner_(Outer) {}
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const QEvent::Type type = Event->type();
+    if (!done_ && Watched == window_ &&
+        (type == QEvent::Move || type == QEvent::Show || type == QEvent::Resize))
+      Fit();
+    return false;
+  }
+
+ private:
+  void Fit() {
+    if (!window_->isVisible()) return;
+    const QSize frame = window_->frameGeometry().size() - window_->geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0) return;  // not framed yet
+    done_ = true;
+    if (window_->size() == inner_) window_->resize(outer_ - frame);  // else the user resized it
+  }
+
+  QWidget* window_;
+  QSize outer_;
+  QSize inner_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+DesignedLayout::DesignedLayout(int PixelsPerInch) {
+  font_.setFamily(QStringLiteral("MS Sans Serif"));
+  font_.setStyleHint(QFont::SansSerif);
+  font_.setPixelSize(
+      std::max(1, MulDiv(kDesignedFontHeight, PixelsPerInch, kDesignedPixelsPerInch)));
+  textHeight_ = QFontMetrics(font_).height();
+}
+
+DesignedLayout DesignedLayout::ForScreen(const QScreen* Screen) {
+  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
+  const int ppi = Screen != nullptr ? static_cast<int>(std::lround(Screen->logicalDotsPerInchY()))
+                                    : kDesignedPixelsPerInch;
+  return DesignedLayout(ppi);
+}
+
+int DesignedLayout::Scale(int Designed) const {
+  return MulDiv(Designed, textHeight_, kDesignedTextHeight);
+}
+
+void DesignedLayout::Place(QWidget* Child, int Left, int Top, int Width, int Height) const {
+  Child->setGeometry(Scale(Left), Scale(Top), Scale(Width), Scale(Height));
+}
+
+void PlaceWindow(QWidget* Window, int Left, int Top, int Width, int Height) {
+  Window->move(Left, Top);
+  Window->resize(Width, Height);
+  Window->installEventFilter(new OuterSizeKeeper(Window, QSize(Width, Height)));
+}
+
+}  // namespace sorrelin

@@ -1,0 +1,45 @@
+// DesignedLayout: the two windows are designed in pixels, at 120 pixels per inch, with the font
+// "MS Sans Serif" 13 pixels high whose text height is 16 pixels. On a screen of another
+// resolution the font height is scaled by the screen's pixels per inch over 120, and the
+// controls by the text height that font then has over 16. A window's own outer size and place
+// are not scaled.
+#pragma once
+
+#include <QFont>
+
+class QScreen;
+class QWidget;
+
+namespace sorrelin {
+
+class DesignedLayout {
+ public:
+  static constexpr int kDesignedPixelsPerInch = 120;
+  static constexpr int kDesignedFontHeight = 13;
+  static constexpr int kDesignedTextHeight = 16;
+
+  // The scaling for a screen of PixelsPerInch (logical) pixels per inch.
+  explicit DesignedLayout(int PixelsPerInch);
+  // The scaling for Screen, or for the primary screen when Screen is null.
+  static DesignedLayout ForScreen(const QScreen* Screen);
+
+  // The window's font, already scaled.
+  const QFont& Font() const { return font_; }
+  // The height of a line of that font, in pixels.
+  int TextHeight() const { return textHeight_; }
+  // A designed position or size on this screen (rounded to the nearest pixel).
+  int Scale(int Designed) const;
+  // Sets Child's geometry within its parent from its designed one.
+  void Place(QWidget* Child, int Left, int Top, int Width, int Height) const;
+
+ private:
+  QFont font_;
+  int textHeight_;
+};
+
+// Puts the top-level Window at Left, Top of the screen with an outer size (frame included) of
+// Width by Height. The frame's size is known only once the window manager has framed the
+// window, so the inner size is corrected once then, unless the user has resized it meanwhile.
+void PlaceWindow(QWidget* Window, int Left, int Top, int Width, int Height);
+
+}  // namespace sorrelin

@@ -1,0 +1,15 @@
+// ErrorBox: the box in which the user learns that a command failed: the error's message under the
+// program's title, with the stop icon and one OK button.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace sorrelin {
+
+// Shows Message (with the period rule of ErrorBoxText) in an application-modal box over Owner
+// (may be null) and returns when the user has closed it.
+void ShowErrorBox(QWidget* Owner, const std::string& Message);
+
+}  // namespace sorrelin

@@ -1,0 +1,37 @@
+// FileDialog: Qt's own file dialog, not the desktop's, so that it behaves the same everywhere
+// (default extension, no overwrite question) and can be driven by the tests.
+#include "FileDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "TextCodec.h"
+
+namespace sorrelin {
+
+FileDialog::FileDialog(Kind DialogKind, QString Title, QString Filter, QString DefaultExtension)
+    : kind_(DialogKind),
+      title_(std::move(Title)),
+      filter_(std::move(Filter)),
+      defaultExtension_(std::move(DefaultExtension)) {}
+
+bool FileDialog::Execute(QWidget* Owner) {
+  QFileDialog dialog(Owner);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!title_.isEmpty()) dialog.setWindowTitle(title_);
+  dialog.setNameFilter(filter_);
+  dialog.setDefaultSuffix(defaultExtension_);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (!fileName_.empty()) dialog.selectFile(PathToQt(fileName_));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  fileName_ = PathFromQt(QFileInfo(chosen.first()).absoluteFilePath());
+  return true;
+}
+
+}  // namespace sorrelin

@@ -1,0 +1,27 @@
+// ProgramTitle: the title rule and the title of the running executable.
+#include "ProgramTitle.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "TextCodec.h"
+
+namespace sorrelin {
+
+std::string ProgramTitleFromPath(const std::string& ExecutablePath) {
+  const auto slash = ExecutablePath.rfind('/');
+  std::string title =
+      slash == std::string::npos ? ExecutablePath : ExecutablePath.substr(slash + 1);
+  title.erase(std::min(title.find('.'), title.size()));
+  // Only ASCII letters change case: the name's other bytes may be part of UTF-8 characters.
+  for (std::size_t i = 1; i < title.size(); ++i) {
+    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
+  }
+  return title;
+}
+
+std::string ProgramTitle() {
+  return ProgramTitleFromPath(PathFromQt(QCoreApplication::applicationFilePath()));
+}
+
+}  // namespace sorrelin

@@ -1,0 +1,43 @@
+// WarningBox: a message box that centres itself on the screen rather than on its owner.
+#include "WarningBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "TextCodec.h"
+
+namespace sorrelin {
+
+namespace {
+
+class CentredMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* Event) override {
+    QMessageBox::showEvent(Event);  // lays the box out and gives it its final size
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+};
+
+}  // namespace
+
+void ShowWarningBox(QWidget* Owner, const std::string& Text) {
+  CentredMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), TextToQt(Text),
+                        QMessageBox::NoButton, Owner);
+  // Some desktop themes give the standard OK button an access key; this one has none.
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  // QMessageBox itself wraps the text at the smaller of half the screen's width and 500 pixels.
+  box.exec();
+}
+
+}  // namespace sorrelin

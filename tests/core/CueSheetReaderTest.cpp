@@ -1,0 +1,134 @@
+// Tests of the cue sheet's text reading (line ends, Ctrl-Z) and of the layout-line filter.
+#include <gtest/gtest.h>
+
+#include "CueSheetReader.h"
+#include "DiscFixture.h"
+#include "RunError.h"
+#include "TextFile.h"
+
+namespace sorrelin {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+std::vector<std::string> AllLines(TextFile& Text) {
+  std::vector<std::string> lines;
+  while (!Text.AtEnd()) lines.push_back(Text.ReadLine());
+  return lines;
+}
+
+TEST(TextFile, EndsLinesAtCrLfAndCrLfAndTheTextAtCtrlZ) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\n\r\nb", {"a", "", "b"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\nb\x1a\r\nc\r\n", {"a", "b"}},
+      {"\x1a"
+       "a",
+       {}},
+      {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TempDir dir;
+    WriteFileBytes(dir / "t.cue", c.bytes);
+    TextFile text(dir / "t.cue");
+    EXPECT_EQ(AllLines(text), c.lines);
+    // Reading at the end yields an empty line, again and again.
+    EXPECT_EQ(text.ReadLine(), "");
+    EXPECT_EQ(text.ReadLine(), "");
+  }
+}
+
+TEST(TextFile, ReadsALongLineWhole) {
+  TempDir dir;
+  const std::string line(3 * 64 * 1024 + 17, 'x');
+  WriteFileBytes(dir / "t.cue", line + "\r\nnext");
+  TextFile text(dir / "t.cue");
+  EXPECT_EQ(text.ReadLine(), line);
+  EXPECT_EQ(text.ReadLine(), "next");
+  EXPECT_TRUE(text.AtEnd());
+}
+
+std::vector<std::string> LayoutLines(const std::string& Bytes) {
+  TempDir dir;
+  WriteFileBytes(dir / "t.cue", Bytes);
+  CueSheetReader reader(dir / "t.cue");
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  return lines;
+}
+
+TEST(CueSheetReader, HandsOutOnlyLayoutLinesRightTrimmed) {
+  const std::string sheet =
+      "\xEF\xBB\xBFREM GENRE Game\r\n"
+      "CATALOG 0000000000000\r\n"
+      "PERFORMER \"Someone\"\r\n"
+      "FILE \"A B.bin\" BINARY \t\r\n"
+      "  TRACK 01 MODE1/2352 \r\n"
+      "    FLAGS DCP\r\n"
+      "\t\tISRC ABCDE1234567\r\n"
+      "    title \"lower case\"\r\n"
+      "    INDEX 01 00:00:00\t\r\n"
+      " \t \r\n"
+      "\r\n"
+      "  TRACK 02 AUDIO\r\n"
+      "    Songwriter x\r\n"
+      "    PREGAP 00:02:00\r\n"
+      "    INDEX 1 00:10:00\r\n"
+      "    INDEX 02 00:12:00\r\n"
+      "    INDEX 10 00:13:00\r\n"
+      "    POSTGAP 00:02:00\r\n"
+      "    CDTEXTFILE x.cdt\r\n"
+      "\r\n";
+  EXPECT_EQ(LayoutLines(sheet),
+            (std::vector<std::string>{"FILE \"A B.bin\" BINARY", "  TRACK 01 MODE1/2352",
+                                      "    INDEX 01 00:00:00", "  TRACK 02 AUDIO",
+                                      "    INDEX 1 00:10:00"}));
+}
+
+TEST(CueSheetReader, KeepsLinesItCannotClassify) {
+  // An INDEX line whose number is unreadable stays, for the run to report.
+  EXPECT_EQ(LayoutLines("INDEX\nINDEX XX 00:00:00\nREMARK\n"),
+            (std::vector<std::string>{"INDEX", "INDEX XX 00:00:00", "REMARK"}));
+}
+
+TEST(CueSheetReader, TellsWhichLinesFollowAPregapOfTheirTrack) {
+  TempDir dir;
+  WriteFileBytes(dir / "t.cue",
+                 "TRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n"
+                 "TRACK 02 AUDIO\nINDEX 01 00:10:00\n");
+  CueSheetReader reader(dir / "t.cue");
+  std::vector<bool> follows;
+  while (!reader.AtEnd()) {
+    reader.ReadLine();
+    follows.push_back(reader.LastLineFollowsPregap());
+  }
+  EXPECT_EQ(follows, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST(CueSheetReader, RefusesASecondFileLine) {
+  TempDir dir;
+  WriteFileBytes(dir / "t.cue",
+                 "FILE \"a.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n"
+                 "file \"b.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+  CueSheetReader reader(dir / "t.cue");
+  for (int i = 0; i < 3; ++i) reader.ReadLine();
+  try {
+    reader.AtEnd();
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "This cue sheet names more than one BIN file, which is not supported");
+  }
+}
+
+}  // namespace
+}  // namespace sorrelin

@@ -1,0 +1,47 @@
+// Tests of the WAV header's bytes, field by field.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "RIFFWave.h"
+
+namespace sorrelin {
+namespace {
+
+std::uint32_t U32(const unsigned char* At) {
+  return At[0] | At[1] << 8 | At[2] << 16 | static_cast<std::uint32_t>(At[3]) << 24;
+}
+std::uint16_t U16(const unsigned char* At) {
+  return static_cast<std::uint16_t>(At[0] | At[1] << 8);
+}
+
+TEST(RIFFWave, HeaderBytesFieldByField) {
+  constexpr std::int64_t kAudio = 151 * 2352;
+  const auto b = WaveHeaderBytes(MakeWaveHeader(44100, 16, kAudio + kWaveHeaderSize));
+  ASSERT_EQ(b.size(), 44u);
+  EXPECT_EQ(std::memcmp(&b[0], "RIFF", 4), 0);
+  EXPECT_EQ(U32(&b[4]), kAudio + 36);
+  EXPECT_EQ(std::memcmp(&b[8], "WAVE", 4), 0);
+  EXPECT_EQ(std::memcmp(&b[12], "fmt ", 4), 0);
+  EXPECT_EQ(U32(&b[16]), 16u);
+  EXPECT_EQ(U16(&b[20]), 1);  // PCM
+  EXPECT_EQ(U16(&b[22]), 2);  // stereo
+  EXPECT_EQ(U32(&b[24]), 44100u);
+  EXPECT_EQ(U32(&b[28]), 176400u);
+  EXPECT_EQ(U16(&b[32]), 4);
+  EXPECT_EQ(U16(&b[34]), 16);
+  EXPECT_EQ(std::memcmp(&b[36], "data", 4), 0);
+  EXPECT_EQ(U32(&b[40]), kAudio);
+}
+
+TEST(RIFFWave, SizesUseTheWhole32BitRange) {
+  const auto empty = WaveHeaderBytes(MakeWaveHeader(44100, 16, kWaveHeaderSize));
+  EXPECT_EQ(U32(&empty[4]), 36u);
+  EXPECT_EQ(U32(&empty[40]), 0u);
+  const auto largest = WaveHeaderBytes(MakeWaveHeader(44100, 16, kMaxWaveFileLength));
+  EXPECT_EQ(U32(&largest[4]), 0xFFFFFFFFu - 8);
+  EXPECT_EQ(U32(&largest[40]), 0xFFFFFFFFu - 44);
+}
+
+}  // namespace
+}  // namespace sorrelin

@@ -1,0 +1,137 @@
+// Tests of the track writer on its own: which bytes of which sectors a call writes, the WAV
+// header it puts before them, and the names it gives the files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ConversionHarness.h"
+#include "WriteTrack.h"
+
+namespace sorrelin {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::int64_t kSectors = 10;
+constexpr std::int64_t S = kRawSectorSize;
+
+struct WriteCase {
+  const char* name;
+  std::int64_t tail;  // bytes of a partial sector after the image's whole ones
+  std::int64_t start, end;
+  std::int32_t size;
+  const char* extension;
+  std::string expected;  // the file's bytes after the header, if any
+};
+
+std::string Partial(std::int64_t Tail, std::int32_t Size) {
+  std::string sector = testing::SectorBytes(kSectors).substr(0, Tail);
+  sector.resize(S, '\0');
+  return sector.substr(Size == S ? 0 : kSectorHeaderSize, Size);
+}
+
+TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
+  using testing::TrackBytes;
+  const WriteCase cases[] = {
+      {"one sector when start equals end", 0, 3 * S, 3 * S, S, "iso", TrackBytes(3, 3, S)},
+      {"one sector into a WAV", 0, 3 * S, 3 * S, S, "wav", TrackBytes(3, 3, S)},
+      {"user data only", 0, 2 * S, 4 * S, kMode1DataSize, "iso", TrackBytes(2, 4, kMode1DataSize)},
+      {"nothing when end is before start", 0, 5 * S, 4 * S, S, "cda", ""},
+      {"only a header when end is before start", 0, 5 * S, 4 * S, S, "wav", ""},
+      {"nothing from past the image", 0, 12 * S, 15 * S, S, "cda", ""},
+      {"up to the image's end", 0, 7 * S, 20 * S, S, "wav", TrackBytes(7, 9, S)},
+      {"an end inside a sector copies that sector", 0, 1 * S, 2 * S + 5, S, "wav",
+       TrackBytes(1, 2, S)},
+      {"a partial last sector padded", 700, 8 * S, kSectors * S + 700, S, "wav",
+       TrackBytes(8, 9, S) + Partial(700, S)},
+      // A short read that still covers the user data does not stop the copy; the end does.
+      {"a short read covering the user data", 2100, 8 * S, kSectors * S + 2100, kMode1DataSize,
+       "iso", TrackBytes(8, 9, kMode1DataSize) + Partial(2100, kMode1DataSize)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testing::WriteImage(dir / "IMAGE.BIN", kSectors, c.tail);
+    testing::WriteFileBytes(dir / "t_Track05." + c.extension, "old contents to be replaced");
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    state.OutputBaseName = "t";
+    state.BinFile = FileReader::Open(dir / "IMAGE.BIN");
+    state.SectorBuffer.fill(0xEE);  // left over from an earlier track
+    testing::FakeHost host;
+    WriteTrack(state, host, c.start, c.end, c.size, 5, c.extension, "AUDIO");
+    const std::string name = std::string("t_Track05.") + c.extension;
+    const std::string expected =
+        std::string(c.extension) == "wav"
+            ? testing::WaveHeaderFor(static_cast<std::int64_t>(c.expected.size())) + c.expected
+            : c.expected;
+    EXPECT_TRUE(testing::ReadFileBytes(dir / name) == expected);
+    EXPECT_EQ(host.Log,
+              (std::vector<std::string>{"CUE reports track as AUDIO", name + " has been written"}));
+    EXPECT_FALSE(state.OutputFile.IsOpen());
+  }
+}
+
+TEST(WriteTrack, NamesFilesWithTwoDigitsAtLeast) {
+  EXPECT_EQ(TrackSuffix(1, "iso"), "_Track01.iso");
+  EXPECT_EQ(TrackSuffix(7, "iso"), "_Track07.iso");
+  EXPECT_EQ(TrackSuffix(12, "wav"), "_Track12.wav");
+  EXPECT_EQ(TrackSuffix(99, "cda"), "_Track99.cda");
+  EXPECT_EQ(TrackSuffix(100, "cda"), "_Track100.cda");
+}
+
+TEST(WriteTrack, PsxLineOnlyForTruncatedMode2RawTracks) {
+  const struct {
+    const char* mode;
+    int mode2;
+    const char* extension;
+    bool logged;
+  } cases[] = {{"MODE2/2352", 1, "iso", true},  {"MODE2/2352", 0, "iso", false},
+               {"MODE2/2336", 1, "iso", false}, {"MODE1/2352", 1, "iso", false},
+               {"MODE2/2352", 1, "cda", true},  {"MODE2/2352", 1, "wav", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.extension);
+    TempDir dir;
+    testing::WriteImage(dir / "IMAGE.BIN", 2);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    state.BinFile = FileReader::Open(dir / "IMAGE.BIN");
+    testing::FakeHost host;
+    host.Mode2 = c.mode2;
+    WriteTrack(state, host, 0, S, kMode2DataSize, 1, c.extension, c.mode);
+    const bool logged = std::find(host.Log.begin(), host.Log.end(),
+                                  "PSX mode set:  Truncating 2352 to 2336") != host.Log.end();
+    EXPECT_EQ(logged, c.logged);
+  }
+}
+
+TEST(FileReader, ReadsPositionsBeyondFourGibibytes) {
+  TempDir dir;
+  constexpr std::int64_t kFar = (std::int64_t{9} << 29) + 4 * S;  // 4.5 GiB, sparse before
+  {
+    auto out = FileWriter::Create(dir / "big.bin");
+    out.Seek(kFar);
+    const std::string sector = testing::SectorBytes(kFar / S);
+    out.Write(sector.data(), sector.size());
+    out.Close();
+  }
+  auto in = FileReader::Open(dir / "big.bin");
+  EXPECT_EQ(in.Size(), kFar + S);
+  in.Seek(kFar);
+  std::string got(S, '\0');
+  EXPECT_EQ(in.Read(got.data(), got.size()), static_cast<std::size_t>(S));
+  EXPECT_TRUE(got == testing::SectorBytes(kFar / S));
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(ConvertImage, WaveTrackTooLongForItsHeaderIsRefused) {
+  testing::Disc disc("FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 1);
+  constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / S + 1;
+  std::filesystem::resize_file(disc.dir / "IMAGE.BIN", kSectorsOver4GiB * S);
+  EXPECT_EQ(disc.Run(), "Track 1 is too long for a WAV file; choose Convert to CDA for it");
+  EXPECT_EQ(disc.host.Log[1], "End Block is " + std::to_string(kSectorsOver4GiB));
+  disc.ExpectFiles({});
+}
+
+}  // namespace
+}  // namespace sorrelin
