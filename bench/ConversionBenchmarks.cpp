@@ -1,0 +1,75 @@
+// ConversionBenchmarks: the plain copy and the core conversion, timed over the same images.
+#include "ConversionBenchmarks.h"
+
+#include <memory>
+
+#include "ConvertImage.h"
+#include "NullHost.h"
+#include "PlainCopy.h"
+
+namespace sorrelin::bench {
+
+namespace {
+
+void SetImageCounter(benchmark::State& State, const BenchDisc& Disc) {
+  State.SetBytesProcessed(State.iterations() * Disc.Bytes);
+  State.counters["image_MB"] = static_cast<double>(Disc.Bytes) / 1e6;
+}
+
+void CopyImage(benchmark::State& State, const ScratchFolder* Scratch, const BenchDisc* Disc) {
+  const std::string out = Scratch->SubFolder("out");
+  const auto block = std::make_unique<unsigned char[]>(kPlainCopyBlock);
+  for (auto _ : State) {
+    PlainCopy(Disc->BinPath, out + "copy.bin", block.get());
+    State.PauseTiming();
+    Scratch->Empty("out");
+    State.ResumeTiming();
+  }
+  SetImageCounter(State, *Disc);
+}
+
+void ConvertThroughCore(benchmark::State& State, const ScratchFolder* Scratch,
+                        const BenchDisc* Disc, ConversionSetting Setting) {
+  NullHost host(Disc->CuePath, Scratch->SubFolder("out") + "track", Setting.Mode2, Setting.Audio);
+  for (auto _ : State) {
+    ConvertImage(host);
+    State.PauseTiming();
+    Scratch->Empty("out");
+    State.ResumeTiming();
+  }
+  SetImageCounter(State, *Disc);
+}
+
+}  // namespace
+
+const std::vector<ConversionSetting>& AllSettings() {
+  static const std::vector<ConversionSetting> settings = {
+      {0, 0, "Keep2352/WAV"},
+      {0, 1, "Keep2352/CDA"},
+      {1, 0, "Truncate2336/WAV"},
+      {1, 1, "Truncate2336/CDA"},
+  };
+  return settings;
+}
+
+std::vector<BenchDisc> WriteFullDiscs(const ScratchFolder& Scratch) {
+  return {WriteBenchDisc(Scratch.Path(), "mixed", DiscLayout::MixedMode, kFullDiscBytes),
+          WriteBenchDisc(Scratch.Path(), "psx", DiscLayout::PlayStation, kFullDiscBytes)};
+}
+
+benchmark::internal::Benchmark* ConversionTiming(benchmark::internal::Benchmark* Bench) {
+  return Bench->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+
+void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs) {
+  for (const BenchDisc& disc : Discs) {
+    const std::string layout = LayoutName(disc.Layout);
+    ConversionTiming(
+        benchmark::RegisterBenchmark(("Copy/" + layout).c_str(), CopyImage, &Scratch, &disc));
+    for (const ConversionSetting& setting : AllSettings())
+      ConversionTiming(benchmark::RegisterBenchmark(("Core/" + layout + "/" + setting.Name).c_str(),
+                                                    ConvertThroughCore, &Scratch, &disc, setting));
+  }
+}
+
+}  // namespace sorrelin::bench

@@ -1,0 +1,38 @@
+// ConversionBenchmarks: the benchmarks over the two 600 MB discs that both benchmark programs
+// run: the plain copy of each image ("Copy/<layout>") and the whole conversion through the core
+// with a host that does nothing ("Core/<layout>/<setting>"), for each of the four settings.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchDisc.h"
+#include "ScratchFolder.h"
+
+namespace sorrelin::bench {
+
+// About 600 MB: a full CD's worth of raw sectors.
+inline constexpr std::int64_t kFullDiscBytes = 600'000'000;
+
+struct ConversionSetting {
+  int Mode2;         // 0 = "Leave at 2352", 1 = "Truncate to 2336 for PSX"
+  int Audio;         // 0 = "Convert to WAV", 1 = "Convert to CDA"
+  const char* Name;  // "Keep2352/WAV", ...
+};
+
+// The four combinations of the two settings.
+const std::vector<ConversionSetting>& AllSettings();
+
+// Writes the mixed-mode and the PlayStation-style disc of kFullDiscBytes into Scratch.
+std::vector<BenchDisc> WriteFullDiscs(const ScratchFolder& Scratch);
+
+// Registers Copy/<layout> and Core/<layout>/<setting> for every disc. Track files go to
+// Scratch's folder "out" and are removed after each iteration, outside the timing.
+void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs);
+
+// The settings of every conversion benchmark: real time, milliseconds, at least two seconds.
+benchmark::internal::Benchmark* ConversionTiming(benchmark::internal::Benchmark* Bench);
+
+}  // namespace sorrelin::bench
