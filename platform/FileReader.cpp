@@ -107,8 +107,14 @@ std::size_t FileReader::Read(void* Buffer, std::size_t Count) {
     const bool inside =
         pos_ >= bufferStart_ && pos_ < bufferStart_ + static_cast<std::int64_t>(bufferLength_);
     if (!inside) {
+      const std::int64_t promised = size_;
       Fill();
-      if (bufferLength_ == 0) break;  // at or past the end
+      if (bufferLength_ == 0) {
+        // The size seen before said there were bytes here: the file was cut short meanwhile,
+        // and what it held is gone. Going on would pass that off as a short image.
+        if (pos_ < promised) throw IOError(kReadBeyondEnd);
+        break;  // at or past the end
+      }
     }
     const auto offset = static_cast<std::size_t>(pos_ - bufferStart_);
     const std::size_t take = std::min(Count - done, bufferLength_ - offset);

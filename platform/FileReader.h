@@ -31,7 +31,8 @@ class FileReader {
   // Moves the read position; past the end is allowed, before the start throws IOError(EINVAL).
   void Seek(std::int64_t Offset);
   // Reads up to Count bytes at the position and advances it; fewer (possibly none) near the
-  // end is no error. Throws IOError when the system fails the read.
+  // end is no error. Throws IOError when the system fails the read, and kReadBeyondEnd when
+  // the file has been cut short since its size was last seen.
   std::size_t Read(void* Buffer, std::size_t Count);
   std::int64_t Position() const noexcept { return pos_; }
   // The file's size as last seen: at open and at every read-ahead.
