@@ -1,0 +1,201 @@
+// Faults on the input side, each a real one: a cue sheet or a BIN image that is missing, is a
+// folder or a FIFO, or cannot be read; a BIN image shorter than the cue sheet says, or one that
+// is unlinked while the run reads it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "FaultDisc.h"
+#include "RIFFWave.h"
+#include "SectorGeometry.h"
+
+namespace sorrelin::testing {
+namespace {
+
+using ::testing::IsEmpty;
+
+bool FolderIsEmpty(const std::string& Folder) {
+  return std::filesystem::is_empty(std::filesystem::path(Folder));
+}
+
+// Faults the run meets before its first track: it must end with their error, having written
+// nothing, and ask for the image's location exactly when the FILE line's image is unusable.
+struct StartFault {
+  const char* Name;
+  std::function<void(FaultDisc&, FakeHost&)> Arrange;
+  const char* Message;
+  int LocationDialogs;
+  friend void PrintTo(const StartFault& Fault, std::ostream* Out) { *Out << Fault.Name; }
+};
+
+const StartFault kStartFaults[] = {
+    {"CueSheetMissing", [](FaultDisc& Disc, FakeHost&) { ::unlink(Disc.CuePath().c_str()); },
+     "File not found", 0},
+    {"CueSheetFolderMissing",
+     [](FaultDisc& Disc, FakeHost& Host) { Host.CueName = Disc.In() + "gone/disc.cue"; },
+     "Invalid filename", 0},
+    {"CueSheetIsAFolder",
+     [](FaultDisc& Disc, FakeHost&) {
+       ::unlink(Disc.CuePath().c_str());
+       ::mkdir(Disc.CuePath().c_str(), 0755);
+     },
+     "File access denied", 0},
+    // Opening a FIFO must not wait for a writer; it cannot be read by position.
+    {"CueSheetIsAFifo",
+     [](FaultDisc& Disc, FakeHost&) {
+       ::unlink(Disc.CuePath().c_str());
+       ::mkfifo(Disc.CuePath().c_str(), 0644);
+     },
+     "I/O error 29", 0},
+    // A read of the process's own memory at offset 0 fails with EIO: a cue sheet whose
+    // reading fails.
+    {"CueSheetCannotBeRead",
+     [](FaultDisc& Disc, FakeHost&) {
+       ::unlink(Disc.CuePath().c_str());
+       ::symlink("/proc/self/mem", Disc.CuePath().c_str());
+     },
+     "I/O error 5", 0},
+    {"ImageMissingAndDialogCancelled",
+     [](FaultDisc& Disc, FakeHost&) { ::unlink(Disc.ImagePath().c_str()); }, "File not found", 1},
+    {"ImageIsAFolder",
+     [](FaultDisc& Disc, FakeHost&) {
+       ::unlink(Disc.ImagePath().c_str());
+       ::mkdir(Disc.ImagePath().c_str(), 0755);
+     },
+     "File not found", 1},
+    {"ImageIsAFifo",
+     [](FaultDisc& Disc, FakeHost&) {
+       ::unlink(Disc.ImagePath().c_str());
+       ::mkfifo(Disc.ImagePath().c_str(), 0644);
+     },
+     "File not found", 1},
+    {"ImageChosenInTheDialogIsAFifo",
+     [](FaultDisc& Disc, FakeHost& Host) {
+       ::unlink(Disc.ImagePath().c_str());
+       ::mkfifo(Disc.ImagePath().c_str(), 0644);
+       Host.BinAnswer = Disc.ImagePath();
+     },
+     "I/O error 29", 1},
+    {"ImageChosenInTheDialogIsMissing",
+     [](FaultDisc& Disc, FakeHost& Host) {
+       ::unlink(Disc.ImagePath().c_str());
+       Host.BinAnswer = Disc.In() + "elsewhere.bin";
+     },
+     "File not found", 1},
+};
+
+class StartFaultTest : public ::testing::TestWithParam<StartFault> {};
+
+TEST_P(StartFaultTest, EndsWithItsErrorBeforeAnyTrack) {
+  const StartFault& fault = GetParam();
+  FaultDisc disc;
+  FakeHost host = disc.Host();
+  fault.Arrange(disc, host);
+
+  const GuardedRun run = disc.Run(host);
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, fault.Message);
+  EXPECT_EQ(host.OpenDialog2Calls, fault.LocationDialogs);
+  EXPECT_TRUE(FolderIsEmpty(disc.Out()));
+  EXPECT_THAT(host.Log, IsEmpty());
+  EXPECT_TRUE(host.OpenEnabled);
+  EXPECT_FALSE(host.SaveAsEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StartFaultTest, ::testing::ValuesIn(kStartFaults),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A read of the image that the system fails. A sysfs attribute that cannot be shown stands
+// for a bad medium: it opens, has a size, and every read of it fails.
+TEST(ImageFault, ReadFailureStopsTheTrackAndKeepsItsFileEmpty) {
+  const std::string unreadable = "/sys/class/net/lo/speed";
+  std::ifstream probe(unreadable);
+  std::string ignored;
+  if (!probe || std::getline(probe, ignored))
+    GTEST_SKIP() << unreadable << " is missing or readable here";
+  FaultDisc disc;
+  ::unlink(disc.ImagePath().c_str());
+  ASSERT_EQ(::symlink(unreadable.c_str(), disc.ImagePath().c_str()), 0);
+  FakeHost host = disc.Host();
+
+  const GuardedRun run = disc.Run(host);
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, "I/O error 22");
+  EXPECT_EQ(ReadFileBytes(disc.TrackPath(1)), "");
+  EXPECT_FALSE(FileExists(disc.TrackPath(2)));
+  EXPECT_EQ(host.Log.back(), "CUE reports track as MODE1/2352");
+}
+
+// A short image is no error: each track holds what the image has of it, and a .wav header
+// states exactly the audio that follows it.
+TEST(ImageFault, ShorterThanTheCueSheetSaysGivesTheTracksItHolds) {
+  constexpr std::int64_t kShortImage = FaultDisc::kTrack3Index0 - 25;
+  FaultDisc disc;
+  WriteImage(disc.ImagePath(), kShortImage);
+  FakeHost host = disc.Host();
+
+  const GuardedRun run = disc.Run(host);
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, std::nullopt);
+  EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
+  const std::string audio = TrackBytes(FaultDisc::kTrack2Index1, kShortImage - 1, kRawSectorSize);
+  EXPECT_TRUE(
+      SameBytes(ReadFileBytes(disc.TrackPath(2)),
+                WaveHeaderFor(static_cast<std::int64_t>(audio.size()) + kWaveHeaderSize) + audio));
+  EXPECT_EQ(ReadFileBytes(disc.TrackPath(3)), WaveHeaderFor(kWaveHeaderSize));
+  EXPECT_THAT(TrackFileProblems(disc.Out(), FaultDisc::kBaseName, ReadFileBytes(disc.ImagePath())),
+              IsEmpty());
+}
+
+// Unlinking an open file on this system removes its name only: the run goes on reading the
+// image it opened, to the end, and every track comes out whole.
+TEST(ImageFault, UnlinkedWhileReadStillConvertsWhole) {
+  FaultDisc disc;
+  FakeHost host = disc.Host();
+  host.OnMessages = [&disc](FakeHost&, int Call) {
+    if (Call == 1) ::unlink(disc.ImagePath().c_str());
+  };
+
+  const GuardedRun run = disc.Run(host, {disc.ImagePath()});
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, std::nullopt);
+  EXPECT_FALSE(FileExists(disc.ImagePath()));
+  for (int track = 1; track <= FaultDisc::kTracks; ++track)
+    EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(track)), disc.ExpectedTrack(track)))
+        << track;
+}
+
+// Another program cuts the image short while a track is copied: what the read-ahead holds is
+// still the image's, but past it the data is gone. That must end the run with an error, not
+// pass zeros off as audio under a header that states more than the file holds.
+TEST(ImageFault, CutShortWhileReadEndsTheRunWithAnError) {
+  constexpr std::int64_t kCutTo = FaultDisc::kTrack2Index1 + 20;
+  constexpr int kCopyingTrack2 = FaultDisc::kTrack2Index0 + 1 + 10;
+  FaultDisc disc;
+  FakeHost host = disc.Host();
+  host.OnMessages = [&disc](FakeHost&, int Call) {
+    if (Call == kCopyingTrack2) ::truncate(disc.ImagePath().c_str(), kCutTo * kRawSectorSize);
+  };
+
+  const GuardedRun run = disc.Run(host, {disc.ImagePath()});
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, "Read beyond end of file");
+  EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
+  const std::string kept = ReadFileBytes(disc.TrackPath(2));
+  EXPECT_TRUE(BeginsWhole(kept, disc.ExpectedTrack(2)));
+  EXPECT_FALSE(FileExists(disc.TrackPath(3)));
+  EXPECT_EQ(host.Log.back(), "CUE reports track as AUDIO");
+}
+
+}  // namespace
+}  // namespace sorrelin::testing

@@ -1,0 +1,224 @@
+// Faults on the output side, each a real one: the disk fills (a track file that is a link to
+// /dev/full, a small file system), a file grows past the process's size limit, the output folder
+// is missing or is a file, a track file cannot be created (a folder of its name, a read-only
+// file system, no descriptor left), and a track file that is the image itself. None relies on
+// file permissions, so they hold when the tests run as root. Each run must end with the error
+// the fault gives, keep the tracks before it intact and the stopped one as far as written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "FaultDisc.h"
+
+namespace sorrelin::testing {
+namespace {
+
+using ::testing::IsEmpty;
+
+// A fault that must not outlive its test: Undo runs when the scope goes. Unavailable says why
+// the machine cannot make the fault (the test is then skipped, not passed).
+struct FaultScope {
+  std::string Unavailable;
+  std::function<void()> Undo;
+  FaultScope() = default;
+  FaultScope(FaultScope&& Other) noexcept
+      : Unavailable(std::move(Other.Unavailable)), Undo(std::exchange(Other.Undo, {})) {}
+  FaultScope& operator=(FaultScope&&) = delete;
+  ~FaultScope() {
+    if (Undo) Undo();
+  }
+};
+
+// A FakeHost that also reports the run's end steps (Open enabled again), where a fault laid on
+// during the run is taken back before anything else needs the machine.
+class EndAwareHost : public FakeHost {
+ public:
+  std::function<void()> OnRunEnd;
+  void SetOpenEnabled(bool Enabled) override {
+    FakeHost::SetOpenEnabled(Enabled);
+    if (Enabled && OnRunEnd) std::exchange(OnRunEnd, {})();
+  }
+};
+
+void Check(bool Done, const char* What) {
+  if (!Done) throw std::runtime_error(std::string(What) + ": " + std::strerror(errno));
+}
+
+// Mounts a fresh tmpfs on Folder; the scope unmounts it.
+FaultScope MountTmpfs(const std::string& Folder, unsigned long Flags, const std::string& Options) {
+  FaultScope scope;
+  if (::mount("sorrelin-fault", Folder.c_str(), "tmpfs", Flags, Options.c_str()) != 0) {
+    scope.Unavailable = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    return scope;
+  }
+  scope.Undo = [Folder] { ::umount2(Folder.c_str(), MNT_DETACH); };
+  return scope;
+}
+
+// The descriptor open on Path.
+int DescriptorOf(const std::string& Path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(entry.path(), ec) == Path)
+      return std::stoi(entry.path().filename().string());
+  }
+  throw std::runtime_error("no descriptor open on " + Path);
+}
+
+// What becomes of the file of the track the fault stops.
+enum class Kept {
+  kNothing,        // no file of that name
+  kNotAFile,       // the name is the fault itself (a link, a folder), not a track file
+  kSomePrefix,     // a plain file: more than nothing, less than the whole track
+  kSizeLimitFull,  // a plain file: exactly the size limit's bytes
+};
+
+constexpr std::int64_t kFileSizeLimit = 512 * 1024;  // more than tracks 1 and 2, less than 3
+// Holds tracks 1 and 2 and part of track 3.
+constexpr const char* kSmallDisk = "size=640k";
+
+struct OutputFault {
+  const char* Name;
+  std::function<FaultScope(FaultDisc&, EndAwareHost&)> Arrange;
+  int StoppedTrack;
+  const char* Message;
+  Kept Stopped;
+  friend void PrintTo(const OutputFault& Fault, std::ostream* Out) { *Out << Fault.Name; }
+};
+
+const OutputFault kOutputFaults[] = {
+    {"DiskFullThroughALinkToDevFull",
+     [](FaultDisc& Disc, EndAwareHost&) {
+       Check(::symlink("/dev/full", Disc.TrackPath(2).c_str()) == 0, "symlink");
+       return FaultScope();
+     },
+     2, "Disk full", Kept::kNotAFile},
+    {"DiskFullOnASmallFileSystem",
+     [](FaultDisc& Disc, EndAwareHost&) { return MountTmpfs(Disc.Out(), 0, kSmallDisk); }, 3,
+     "Disk full", Kept::kSomePrefix},
+    {"FileSizeLimitReached",
+     [](FaultDisc&, EndAwareHost&) {
+       FaultScope scope;
+       rlimit old{};
+       Check(::getrlimit(RLIMIT_FSIZE, &old) == 0, "getrlimit");
+       // Past the limit a write fails with EFBIG instead of killing the process.
+       const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+       rlimit small = old;
+       small.rlim_cur = kFileSizeLimit;
+       Check(::setrlimit(RLIMIT_FSIZE, &small) == 0, "setrlimit");
+       scope.Undo = [old, oldHandler] {
+         ::setrlimit(RLIMIT_FSIZE, &old);
+         ::signal(SIGXFSZ, oldHandler);
+       };
+       return scope;
+     },
+     3, "I/O error 27", Kept::kSizeLimitFull},
+    {"OutputFolderMissing",
+     [](FaultDisc& Disc, EndAwareHost&) {
+       Check(::rmdir(Disc.Out().c_str()) == 0, "rmdir");
+       return FaultScope();
+     },
+     1, "Invalid filename", Kept::kNothing},
+    {"OutputFolderIsAFile",
+     [](FaultDisc& Disc, EndAwareHost&) {
+       Check(::rmdir(Disc.Out().c_str()) == 0, "rmdir");
+       WriteFileBytes(Disc.World() + "out", "not a folder");
+       return FaultScope();
+     },
+     1, "Invalid filename", Kept::kNothing},
+    {"TrackFileNameIsAFolder",
+     [](FaultDisc& Disc, EndAwareHost&) {
+       Check(::mkdir(Disc.TrackPath(2).c_str(), 0755) == 0, "mkdir");
+       return FaultScope();
+     },
+     2, "File access denied", Kept::kNotAFile},
+    {"ReadOnlyFileSystem",
+     [](FaultDisc& Disc, EndAwareHost&) { return MountTmpfs(Disc.Out(), MS_RDONLY, ""); }, 1,
+     "File access denied", Kept::kNothing},
+    {"NoDescriptorLeft",
+     [](FaultDisc& Disc, EndAwareHost& Host) {
+       // From the first sector on, no descriptor number is left for the next file: the limit
+       // is the number of track 1's, the lowest one free once it is closed.
+       FaultScope scope;
+       rlimit old{};
+       Check(::getrlimit(RLIMIT_NOFILE, &old) == 0, "getrlimit");
+       Host.OnMessages = [old, track1 = Disc.TrackPath(1)](FakeHost&, int Call) {
+         if (Call != 1) return;
+         rlimit none = old;
+         none.rlim_cur = static_cast<rlim_t>(DescriptorOf(track1));
+         Check(::setrlimit(RLIMIT_NOFILE, &none) == 0, "setrlimit");
+       };
+       Host.OnRunEnd = [old] { ::setrlimit(RLIMIT_NOFILE, &old); };
+       scope.Undo = [old] { ::setrlimit(RLIMIT_NOFILE, &old); };
+       return scope;
+     },
+     2, "Too many open files", Kept::kNothing},
+    {"TrackFileIsTheImage",
+     [](FaultDisc& Disc, EndAwareHost&) {
+       Check(::link(Disc.ImagePath().c_str(), Disc.TrackPath(2).c_str()) == 0, "link");
+       return FaultScope();
+     },
+     2, "File access denied", Kept::kNotAFile},
+};
+
+class OutputFaultTest : public ::testing::TestWithParam<OutputFault> {};
+
+TEST_P(OutputFaultTest, EndsWithItsErrorAndKeepsWhatWasWritten) {
+  const OutputFault& fault = GetParam();
+  FaultDisc disc;
+  EndAwareHost host;
+  static_cast<FakeHost&>(host) = disc.Host();
+  const FaultScope scope = fault.Arrange(disc, host);
+  if (!scope.Unavailable.empty()) GTEST_SKIP() << scope.Unavailable;
+
+  const GuardedRun run = disc.Run(host);
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, fault.Message);
+  for (int track = 1; track < fault.StoppedTrack; ++track)
+    EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(track)), disc.ExpectedTrack(track)))
+        << track;
+  for (int track = fault.StoppedTrack + 1; track <= FaultDisc::kTracks; ++track)
+    EXPECT_FALSE(FileExists(disc.TrackPath(track))) << track;
+
+  const std::string stopped = disc.TrackPath(fault.StoppedTrack);
+  const std::string whole = disc.ExpectedTrack(fault.StoppedTrack);
+  switch (fault.Stopped) {
+    case Kept::kNothing:
+      EXPECT_FALSE(FileExists(stopped));
+      break;
+    case Kept::kNotAFile:
+      break;
+    case Kept::kSomePrefix:
+    case Kept::kSizeLimitFull: {
+      const std::string kept = ReadFileBytes(stopped);
+      EXPECT_TRUE(BeginsWhole(kept, whole));
+      EXPECT_GT(kept.size(), 0u);
+      EXPECT_LT(kept.size(), whole.size());
+      if (fault.Stopped == Kept::kSizeLimitFull) {
+        EXPECT_EQ(kept.size(), kFileSizeLimit);
+      }
+      break;
+    }
+  }
+  // The writer's first line for the stopped track is the log's last; no end line follows.
+  ASSERT_FALSE(host.Log.empty());
+  EXPECT_EQ(host.Log.back(), fault.StoppedTrack == 1 ? "CUE reports track as MODE1/2352"
+                                                     : "CUE reports track as AUDIO");
+  EXPECT_TRUE(host.OpenEnabled);
+  EXPECT_FALSE(host.SaveAsEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, OutputFaultTest, ::testing::ValuesIn(kOutputFaults),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace sorrelin::testing

@@ -1,0 +1,260 @@
+// RunInvariants: checks of a finished run from the outside: the error, the descriptors, the
+// folders around it and the track files.
+#include "RunInvariants.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "ConvertError.h"
+#include "ConvertImage.h"
+#include "DiscFixture.h"
+#include "IOError.h"
+#include "RIFFWave.h"
+#include "RunError.h"
+#include "SectorGeometry.h"
+#include "WriteTrack.h"
+
+namespace sorrelin::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// CD audio, as every .wav track states it.
+constexpr std::int32_t kCdSampleRate = 44100;
+constexpr std::uint16_t kCdBitsPerSample = 16;
+
+std::string Describe(const fs::path& Path) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(Path, ec);
+  if (ec) return "unreadable";
+  switch (st.type()) {
+    case fs::file_type::directory:
+      return "folder";
+    case fs::file_type::symlink:
+      return "link to " + fs::read_symlink(Path, ec).string();
+    case fs::file_type::regular: {
+      const std::string bytes = ReadFileBytes(Path.string());
+      return "file of " + std::to_string(bytes.size()) + " bytes, hash " +
+             std::to_string(std::hash<std::string_view>{}(bytes));
+    }
+    case fs::file_type::fifo:
+      return "fifo";
+    default:
+      return "other";
+  }
+}
+
+bool Skipped(const fs::path& Path, const std::vector<fs::path>& Skip) {
+  for (const fs::path& s : Skip) {
+    const auto mismatch = std::mismatch(s.begin(), s.end(), Path.begin(), Path.end());
+    if (mismatch.first == s.end()) return true;
+  }
+  return false;
+}
+
+// The message when the error is one of the program's, in the form the program gives it.
+std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string& What) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const IOError& e) {
+    What = e.what();
+    // An operating system code without a message of its own reads "I/O error N", also where N
+    // is one of the file layer's codes (EIO is 5).
+    if (What == IOErrorMessage(e.Code()) || What == "I/O error " + std::to_string(e.Code()))
+      return What;
+  } catch (const ConvertError& e) {
+    What = e.what();
+    // A NUL byte in the text ends the message there, as the system's strings end at it.
+    static const std::regex kInvalidInteger(
+        "'[\\s\\S]*' is not a valid integer value|'[^\\0']{0,2}");
+    if (std::regex_match(What, kInvalidInteger)) return What;
+  } catch (const RunError& e) {
+    What = e.what();
+    static const std::regex kRunErrors(
+        "This cue sheet names more than one BIN file, which is not supported|"
+        "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it");
+    if (std::regex_match(What, kRunErrors)) return What;
+  } catch (const std::exception& e) {
+    What = std::string("unexpected exception: ") + e.what();
+  } catch (...) {
+    What = "unexpected exception of no standard type";
+  }
+  return std::nullopt;
+}
+
+// Sector Number of the image, padded with zeros past the image's end.
+std::string_view PaddedSector(const std::string& Image, std::int64_t Number, std::string& Scratch) {
+  Scratch.assign(kRawSectorSize, '\0');
+  const auto start = static_cast<std::size_t>(Number * kRawSectorSize);
+  if (start < Image.size())
+    Image.copy(Scratch.data(), std::min<std::size_t>(kRawSectorSize, Image.size() - start), start);
+  return Scratch;
+}
+
+// True when Body is whole consecutive sectors of Image, SectorSize bytes of each.
+bool IsSectorRun(std::string_view Body, const std::string& Image, std::int32_t SectorSize) {
+  if (Body.empty()) return true;
+  const auto size = static_cast<std::size_t>(SectorSize);
+  if (Body.size() % size != 0) return false;
+  const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
+  const auto sectors =
+      static_cast<std::int64_t>((Image.size() + kRawSectorSize - 1) / kRawSectorSize);
+  const auto count = static_cast<std::int64_t>(Body.size() / size);
+  std::string scratch;
+  for (std::int64_t first = 0; first + count <= sectors; ++first) {
+    bool all = true;
+    for (std::int64_t j = 0; all && j < count; ++j)
+      all = PaddedSector(Image, first + j, scratch).substr(from, size) ==
+            Body.substr(static_cast<std::size_t>(j) * size, size);
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
+                             const std::string& BaseName, const std::string& Image) {
+  static const std::regex kTrackName("_Track(0[1-9]|[1-9][0-9]+)\\.(iso|cda|wav)");
+  std::smatch match;
+  const std::string suffix = Name.substr(std::min(Name.size(), BaseName.size()));
+  if (!Name.starts_with(BaseName) || !std::regex_match(suffix, match, kTrackName))
+    return "not a track file name";
+  if (match[2] != "wav") {
+    for (const std::int32_t size : {kRawSectorSize, kMode2DataSize, kMode1DataSize})
+      if (IsSectorRun(Bytes, Image, size)) return {};
+    return "not the image's sectors in order";
+  }
+  if (Bytes.size() < static_cast<std::size_t>(kWaveHeaderSize)) return "shorter than its header";
+  if (Bytes.compare(0, kWaveHeaderSize, WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()))) !=
+      0)
+    return "its header does not state its length";
+  if (!IsSectorRun(std::string_view(Bytes).substr(kWaveHeaderSize), Image, kRawSectorSize))
+    return "its audio is not the image's sectors in order";
+  return {};
+}
+
+bool EndsWith(const std::string& Text, std::string_view End, std::string& Head) {
+  if (!Text.ends_with(End)) return false;
+  Head = Text.substr(0, Text.size() - End.size());
+  return true;
+}
+
+}  // namespace
+
+std::string WaveHeaderFor(std::int64_t FileLength) {
+  const auto bytes = WaveHeaderBytes(MakeWaveHeader(kCdSampleRate, kCdBitsPerSample, FileLength));
+  return {bytes.begin(), bytes.end()};
+}
+
+int CountOpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TreeSnapshot SnapshotTree(const std::string& Root, const std::vector<std::string>& Skip) {
+  std::vector<fs::path> skip;
+  for (const std::string& s : Skip) {
+    fs::path path = fs::path(s).lexically_normal();
+    skip.push_back(path.has_filename() ? path : path.parent_path());  // "out/" is "out"
+  }
+  TreeSnapshot snapshot;
+  for (auto it = fs::recursive_directory_iterator(Root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const fs::path path = it->path().lexically_normal();
+    if (Skipped(path, skip)) {
+      if (it->is_directory() && !it->is_symlink()) it.disable_recursion_pending();
+      continue;
+    }
+    snapshot[fs::relative(path, Root).string()] = Describe(path);
+  }
+  return snapshot;
+}
+
+std::vector<std::string> TreeChanges(const TreeSnapshot& Before, const TreeSnapshot& After) {
+  std::vector<std::string> changes;
+  for (const auto& [name, what] : Before) {
+    const auto now = After.find(name);
+    if (now == After.end())
+      changes.push_back(name + " has gone (was " + what + ")");
+    else if (now->second != what)
+      changes.push_back(name + " changed from " + what + " to " + now->second);
+  }
+  for (const auto& [name, what] : After)
+    if (!Before.contains(name)) changes.push_back(name + " appeared (" + what + ")");
+  return changes;
+}
+
+GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
+                      const std::vector<std::string>& Skip) {
+  GuardedRun run;
+  const TreeSnapshot before = SnapshotTree(World, Skip);
+  const int descriptors = CountOpenDescriptors();
+  try {
+    ConvertImage(Host);
+  } catch (...) {
+    std::string what;
+    run.Error = ProgramMessage(std::current_exception(), what);
+    if (!run.Error) {
+      run.Error = what;
+      run.Broken.push_back("ended with an error not of the program: " + what);
+    }
+  }
+  const int left = CountOpenDescriptors();
+  if (left != descriptors)
+    run.Broken.push_back("descriptors open before the run: " + std::to_string(descriptors) +
+                         ", after: " + std::to_string(left));
+  for (const std::string& change : TreeChanges(before, SnapshotTree(World, Skip)))
+    run.Broken.push_back("outside the output folder, " + change);
+  return run;
+}
+
+std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
+                                           const std::string& Image) {
+  std::vector<std::string> problems;
+  for (const auto& entry : fs::directory_iterator(Output)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || entry.is_symlink()) {
+      problems.push_back(name + ": not a plain file");
+      continue;
+    }
+    const std::string problem =
+        TrackFileProblem(name, ReadFileBytes(entry.path().string()), BaseName, Image);
+    if (!problem.empty()) problems.push_back(name + ": " + problem);
+  }
+  return problems;
+}
+
+std::vector<std::string> LogProblems(const std::vector<std::string>& Log, const std::string& Output,
+                                     bool EndedByError) {
+  std::vector<std::string> problems;
+  std::set<std::string> written;
+  for (const std::string& line : Log) {
+    std::string name;
+    if (EndsWith(line, " has been written", name)) {
+      written.insert(name);
+      if (!FileExists(Output + name)) problems.push_back(name + " is logged written but missing");
+    } else if (EndsWith(line, " has been deleted", name) && FileExists(Output + name)) {
+      problems.push_back(name + " is logged deleted but there");
+    }
+  }
+  std::vector<std::string> unlogged;
+  for (const auto& entry : fs::directory_iterator(Output))
+    if (!written.contains(entry.path().filename().string()))
+      unlogged.push_back(entry.path().filename().string());
+  const bool writerStopped =
+      !Log.empty() && (Log.back().starts_with("CUE reports track as ") ||
+                       Log.back() == "PSX mode set:  Truncating 2352 to 2336");
+  if (unlogged.size() > 1 || (unlogged.size() == 1 && !(EndedByError && writerStopped)))
+    for (const std::string& name : unlogged) problems.push_back(name + " is there but not logged");
+  return problems;
+}
+
+}  // namespace sorrelin::testing

@@ -1,0 +1,59 @@
+// RunInvariants: the rules a conversion run keeps whatever it meets, checked from outside the
+// run. It ends normally or with one of the program's own errors; it leaves no descriptor open;
+// it changes nothing but the output folder (so its inputs stay byte-identical); and every track
+// file it leaves is made of the image's own sectors, in order, as its log says. The fault tests
+// and the fuzzer share these checks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConversionHost.h"
+
+namespace sorrelin::testing {
+
+// The 44 header bytes of a .wav track file of FileLength bytes, as CD audio states it.
+std::string WaveHeaderFor(std::int64_t FileLength);
+
+// Entries of /proc/self/fd.
+int CountOpenDescriptors();
+
+// Every entry under a folder, by relative path, with what it is: its kind and, for a file, its
+// size and a hash of its bytes; for a link, its target. Links are not followed.
+using TreeSnapshot = std::map<std::string, std::string>;
+// Leaves out Skip (a folder, or a single entry) and everything under it.
+TreeSnapshot SnapshotTree(const std::string& Root, const std::vector<std::string>& Skip);
+
+// The differences between two snapshots, one line each; empty when they agree.
+std::vector<std::string> TreeChanges(const TreeSnapshot& Before, const TreeSnapshot& After);
+
+struct GuardedRun {
+  std::optional<std::string> Error;  // the message of the error that ended the run
+  std::vector<std::string> Broken;   // the rules the run broke, one line each
+};
+
+// Runs ConvertImage(Host) and checks that it ended normally or with one of the program's
+// errors, that it left as many descriptors open as it found, and that nothing under World
+// changed but what Skip names (the output folder, and whatever the fault itself changes).
+GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
+                      const std::vector<std::string>& Skip);
+
+// The problems of the track files in the folder Output, one line each: every entry must be a
+// file named after a track, BaseName + "_TrackNN." + iso, cda or wav; an .iso or .cda holds
+// whole consecutive sectors of the image (Image's bytes), each written with a sector size value
+// of 2352, 2336 or 2048, a short last sector padded with zeros; a .wav holds the header that
+// states its own length, then such sectors of 2352 bytes.
+std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
+                                           const std::string& Image);
+
+// The problems between the log of a run and the track files in Output: each file the log says
+// "has been written" is there, each it says "has been deleted" is not, and no other file is,
+// except the one a run that ended by an error was writing (the log's last line then reports its
+// track).
+std::vector<std::string> LogProblems(const std::vector<std::string>& Log, const std::string& Output,
+                                     bool EndedByError);
+
+}  // namespace sorrelin::testing
