@@ -15,9 +15,8 @@ struct StartupFailureGuard {
 };
 }  // namespace detail
 
+// No Q_OBJECT: the guard must be the first base, so that it is in place before QApplication.
 class Application : private detail::StartupFailureGuard, public QApplication {
-  Q_OBJECT
-
  public:
   // Initialises the windowing library with the program's arguments (kept alive by the caller).
   // Ask MissingDisplay() first; a display that fails to open ends the process with exit code 1.

@@ -77,8 +77,8 @@ void SetHelpFolders(std::vector<std::string> Folders) { FolderOverride() = std::
 
 std::optional<std::string> FindHelpFile(const std::string& FileName) {
   for (const std::string& folder : HelpFolders()) {
-    const std::string path = folder.empty() || folder.back() == '/' ? folder + FileName
-                                                                    : folder + "/" + FileName;
+    const std::string path =
+        folder.empty() || folder.back() == '/' ? folder + FileName : folder + "/" + FileName;
     if (QFileInfo(PathToQt(path)).isFile()) return path;
   }
   return std::nullopt;

@@ -12,8 +12,8 @@ class QWidget;
 namespace sorrelin {
 
 // Opens the help file FileName (a bare name, no folder) at its list of topics in the help window
-// owned by Owner (not null), showing and raising that window, and returns at once. When no folder holds the
-// file, the engine says so in a message box of its own instead.
+// owned by Owner (not null), showing and raising that window, and returns at once. When no folder
+// holds the file, the engine says so in a message box of its own instead.
 void ShowHelpContents(QWidget* Owner, const std::string& FileName);
 
 // The folders the help file is looked for in, in order: the executable's folder, then the

@@ -1,0 +1,45 @@
+// Marbleth_Options: layout of the Options window and its OK command.
+#include "Marbleth_Options.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "CommandGuard.h"
+#include "DesignedLayout.h"
+
+TOptionsForm* OptionsForm = nullptr;
+
+TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
+  setWindowTitle(QStringLiteral("Sorrelin Options"));
+  // Closing this window only hides it, and never ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
+  setFont(layout.Font());
+
+  // Controls are made in their tab order: OK, the page control, then the two groups.
+  OptionsOKButton = new QPushButton(QStringLiteral("OK"), this);
+  OptionsOKButton->setAutoDefault(false);
+  layout.Place(OptionsOKButton, 212, 168, 75, 25);
+
+  PageControl1 = new QTabWidget(this);
+  layout.Place(PageControl1, 14, 18, 472, 135);
+  CDRWIN = new QWidget;
+  PageControl1->addTab(CDRWIN, QStringLiteral("CDRWIN"));
+
+  Mode2RadioGroup = new sorrelin::RadioGroup(
+      QStringLiteral("2352 Tracks:"),
+      {QStringLiteral("Leave at 2352"), QStringLiteral("Truncate to 2336 for PSX")}, CDRWIN);
+  layout.Place(Mode2RadioGroup, 16, 9, 193, 71);
+  AudioRadioGroup = new sorrelin::RadioGroup(
+      QStringLiteral("Audio Tracks:"),
+      {QStringLiteral("Convert to WAV"), QStringLiteral("Convert to CDA")}, CDRWIN);
+  layout.Place(AudioRadioGroup, 223, 9, 193, 71);
+
+  connect(OptionsOKButton, &QPushButton::clicked, this, [this] {
+    sorrelin::RunCommand(this, [this] { OptionsOKButtonClick(OptionsOKButton); });
+  });
+
+  sorrelin::PlaceWindow(this, 238, 187, 507, 230);
+}
+
+void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

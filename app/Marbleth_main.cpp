@@ -1,0 +1,169 @@
+// Marbleth_main: the main window's layout, its five commands and the operations it offers the
+// conversion.
+#include "Marbleth_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "Application.h"
+#include "CommandGuard.h"
+#include "ConvertImage.h"
+#include "DesignedLayout.h"
+#include "HelpEngine.h"
+#include "Marbleth_Options.h"
+#include "TextCodec.h"
+#include "WarningBox.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Everything up to and including the last "/": local paths separate folders with it.
+std::string FolderPart(const std::string& Path) {
+  const auto slash = Path.rfind('/');
+  return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* Parent)
+    : QMainWindow(Parent),
+      OpenDialog(sorrelin::FileDialog::Kind::Open, QStringLiteral("Open"),
+                 QStringLiteral("cue (CDRWIN) (*.cue)"), QStringLiteral("CUE")),
+      OpenDialog2(sorrelin::FileDialog::Kind::Open,
+                  QStringLiteral("BIN file not found - please specify location"),
+                  QStringLiteral("bin (*.bin)"), QStringLiteral("BIN")),
+      SaveAsDialog(sorrelin::FileDialog::Kind::Save, QString(),
+                   QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")) {
+  setWindowTitle(QStringLiteral("Sorrelin V1.4 by Zendrik"));
+
+  // The client area keeps its controls where they were designed; resizing moves nothing.
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
+  client->setFont(layout.Font());
+
+  // Made in their tab order: the log, the progress bar, Cancel.
+  ListBox1 = new QListWidget(client);
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListBox1->setUniformItemSizes(true);
+  layout.Place(ListBox1, 8, 34, 370, 297);
+
+  ProgressBar1 = new QProgressBar(client);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  layout.Place(ProgressBar1, 8, 4, 370, 25);
+
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
+  CancelButton->setAutoDefault(false);
+  CancelButton->setEnabled(false);
+  layout.Place(CancelButton, 156, 336, 75, 25);
+  connect(CancelButton, &QPushButton::clicked, this,
+          [this] { sorrelin::RunCommand(this, [this] { CancelButtonClick(CancelButton); }); });
+
+  MainMenu1 = menuBar();
+  File2 = MainMenu1->addMenu(QStringLiteral("File"));
+  Open = File2->addAction(QStringLiteral("Open"));
+  SaveAs = File2->addAction(QStringLiteral("Save As"));
+  SaveAs->setEnabled(false);
+  Tools1 = MainMenu1->addMenu(QStringLiteral("Tools"));
+  Options = Tools1->addAction(QStringLiteral("Options"));
+  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+  Contents = Help1->addAction(QStringLiteral("Topics"));
+  Connect(Open, &TForm1::OpenClick);
+  Connect(SaveAs, &TForm1::SaveAsClick);
+  Connect(Options, &TForm1::OptionsClick);
+  Connect(Contents, &TForm1::ContentsClick);
+
+  sorrelin::PlaceWindow(this, 78, 89, 394, 411);
+}
+
+void TForm1::Connect(QAction* Item, void (TForm1::*Handler)(QObject*)) {
+  connect(Item, &QAction::triggered, this, [this, Item, Handler] {
+    sorrelin::RunCommand(this, [this, Item, Handler] { (this->*Handler)(Item); });
+    // A close asked for during a run ends the program now that the run (and its error box,
+    // if any) is over.
+    if (closeAfterRun_ && !running_) {
+      closeAfterRun_ = false;
+      close();
+    }
+  });
+}
+
+void TForm1::OpenClick(QObject* /*Sender*/) {
+  OpenDialog.Execute(this);
+  // Also after a cancel: a name chosen earlier is still held and still usable.
+  if (!OpenDialog.FileName().empty()) SaveAs->setEnabled(true);
+}
+
+void TForm1::SaveAsClick(QObject* /*Sender*/) {
+  if (!SaveAsDialog.Execute(this)) return;
+  if (FolderPart(SaveAsDialog.FileName()).empty()) return;
+  ConvertImage();
+}
+
+void TForm1::ContentsClick(QObject* /*Sender*/) {
+  sorrelin::ShowHelpContents(this, "Sorrelin.hlp");
+}
+
+void TForm1::CancelButtonClick(QObject* /*Sender*/) { CancelRequestedFlag = true; }
+
+void TForm1::OptionsClick(QObject* /*Sender*/) {
+  if (OptionsForm->isMinimized()) OptionsForm->showNormal();
+  OptionsForm->show();
+  OptionsForm->raise();
+  OptionsForm->activateWindow();
+}
+
+void TForm1::ConvertImage() {
+  struct RunningScope {
+    bool& Flag;
+    explicit RunningScope(bool& F) : Flag(F) { Flag = true; }
+    ~RunningScope() { Flag = false; }
+  } scope(running_);
+  sorrelin::ConvertImage(*this);
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+  if (running_) {
+    // The run goes on to its end (or to a Cancel); the window stays until then.
+    closeAfterRun_ = true;
+    Event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(Event);
+}
+
+void TForm1::ClearLog() { ListBox1->clear(); }
+
+void TForm1::AppendLog(const std::string& Line) { ListBox1->addItem(sorrelin::TextToQt(Line)); }
+
+void TForm1::SetProgress(int Position) {
+  // Called after every sector; the bar changes about a hundred times a run.
+  if (ProgressBar1->value() != Position) ProgressBar1->setValue(Position);
+}
+
+void TForm1::ProcessMessages() { sorrelin::Application::ProcessMessages(); }
+
+void TForm1::SetOpenEnabled(bool Enabled) { Open->setEnabled(Enabled); }
+
+void TForm1::SetSaveAsEnabled(bool Enabled) { SaveAs->setEnabled(Enabled); }
+
+void TForm1::SetCancelEnabled(bool Enabled) { CancelButton->setEnabled(Enabled); }
+
+std::optional<std::string> TForm1::ExecuteOpenDialog2() {
+  if (!OpenDialog2.Execute(this)) return std::nullopt;
+  return OpenDialog2.FileName();
+}
+
+void TForm1::ShowWarning(const std::string& Text) { sorrelin::ShowWarningBox(this, Text); }
+
+int TForm1::Mode2ItemIndex() const { return OptionsForm->Mode2RadioGroup->ItemIndex(); }
+
+int TForm1::AudioItemIndex() const { return OptionsForm->AudioRadioGroup->ItemIndex(); }

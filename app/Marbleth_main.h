@@ -1,0 +1,95 @@
+// Marbleth_main: the main window, the program's one working surface: the File, Tools and Help
+// menus, the progress bar, the run log and the Cancel button. It runs the conversion inside its
+// Save As command and offers the conversion the user-interface operations it needs.
+#pragma once
+
+#include <QMainWindow>
+
+#include "ConversionHost.h"
+#include "FileDialog.h"
+
+class QAction;
+class QCloseEvent;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+
+class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
+  Q_OBJECT
+
+ public:
+  // Creates the window hidden, in its start-up state: empty log, progress 0, Save As and
+  // Cancel disabled. Reads its settings from the global OptionsForm, which must exist before
+  // a conversion runs.
+  explicit TForm1(QWidget* Parent = nullptr);
+
+  // The window's components, in their declared order.
+  sorrelin::FileDialog OpenDialog;   // the cue sheet
+  QListWidget* ListBox1;             // the run log
+  QProgressBar* ProgressBar1;        // 0 to 100
+  sorrelin::FileDialog OpenDialog2;  // the BIN image, when it is not beside the cue sheet
+  QMenuBar* MainMenu1;
+  QAction* Open;
+  QMenu* File2;
+  QAction* SaveAs;
+  QMenu* Help1;
+  QAction* Contents;
+  sorrelin::FileDialog SaveAsDialog;  // the output folder and base name
+  QPushButton* CancelButton;
+  QMenu* Tools1;
+  QAction* Options;
+
+  // File > Open: asks for the cue sheet; enables Save As once a name is held.
+  void OpenClick(QObject* Sender);
+  // File > Save As: asks for the output name and, when confirmed, runs the conversion;
+  // returns when the run has ended.
+  void SaveAsClick(QObject* Sender);
+  // Help > Topics: opens the help file at its list of topics.
+  void ContentsClick(QObject* Sender);
+  // Cancel: asks the running conversion to stop after the sector being copied.
+  void CancelButtonClick(QObject* Sender);
+  // Tools > Options: shows the Options window, not modal, in front.
+  void OptionsClick(QObject* Sender);
+
+  // One whole conversion run with this window as its user interface.
+  void ConvertImage();
+
+  // The conversion's user-interface operations.
+  void ClearLog() override;
+  void AppendLog(const std::string& Line) override;
+  void SetProgress(int Position) override;
+  void ProcessMessages() override;
+  void SetOpenEnabled(bool Enabled) override;
+  void SetSaveAsEnabled(bool Enabled) override;
+  void SetCancelEnabled(bool Enabled) override;
+  bool CancelRequested() const override { return CancelRequestedFlag; }
+  void ClearCancelRequested() override { CancelRequestedFlag = false; }
+  std::string OpenDialogFileName() const override { return OpenDialog.FileName(); }
+  std::string SaveAsDialogFileName() const override { return SaveAsDialog.FileName(); }
+  std::optional<std::string> ExecuteOpenDialog2() override;
+  void ShowWarning(const std::string& Text) override;
+  int Mode2ItemIndex() const override;
+  int AudioItemIndex() const override;
+
+  // Set by the Cancel button, cleared by the run; false when the window is made.
+  bool CancelRequestedFlag = false;
+
+  // True while a conversion runs.
+  bool Running() const { return running_; }
+
+ protected:
+  // Closing the window ends the program; during a run it waits for the run's end.
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  // Makes Item's triggers run Handler under the command guard.
+  void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
+
+  bool running_ = false;
+  bool closeAfterRun_ = false;
+};
+
+// The program's main window, made first at start-up.
+extern TForm1* Form1;

@@ -1,0 +1,29 @@
+// Sorrelin: start-up. Initialise the application, make the main window, then the Options window
+// hidden, and handle window messages until the main window is closed.
+#include <QIcon>
+#include <cstdio>
+
+#include "Application.h"
+#include "DisplayCheck.h"
+#include "Marbleth_Options.h"
+#include "Marbleth_main.h"
+
+int main(int argc, char** argv) {
+  if (const auto missing = sorrelin::MissingDisplay()) {
+    std::fprintf(stderr, "Sorrelin: %s\n", missing->c_str());
+    return 1;
+  }
+  sorrelin::Application application(argc, argv);
+  application.setWindowIcon(QIcon(QStringLiteral(":/sorrelin/sorrelin.xpm")));
+
+  TForm1 mainWindow;
+  Form1 = &mainWindow;
+  TOptionsForm optionsWindow;
+  OptionsForm = &optionsWindow;
+
+  Form1->show();
+  const int exitCode = application.Run();
+  OptionsForm = nullptr;
+  Form1 = nullptr;
+  return exitCode;
+}

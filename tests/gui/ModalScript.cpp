@@ -1,0 +1,109 @@
+// ModalScript: polling for modal widgets from a timer, which runs inside their own event loops.
+#include "ModalScript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QAbstractButton* ButtonWithRole(QWidget* Dialog, QDialogButtonBox::ButtonRole Role) {
+  for (auto* box : Dialog->findChildren<QDialogButtonBox*>()) {
+    for (auto* button : box->buttons()) {
+      if (box->buttonRole(button) == Role) return button;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ModalScript::ModalScript() {
+  timer_.setInterval(10);
+  connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+  timer_.start();
+}
+
+ModalScript::~ModalScript() = default;
+
+ModalScript& ModalScript::Then(Step Answer) {
+  steps_.push_back(std::move(Answer));
+  return *this;
+}
+
+void ModalScript::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || !modal->isVisible()) return;
+  if (modal == handled_) {
+    // A step that failed to close its dialog must not leave the test waiting for ever.
+    if (handledSince_.elapsed() > kStuckMilliseconds) {
+      unexpected_ << "still open: " + modal->windowTitle();
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
+    return;
+  }
+  handled_ = modal;
+  handledSince_.start();
+  if (steps_.empty()) {
+    unexpected_ << modal->windowTitle();
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    return;
+  }
+  Step step = std::move(steps_.front());
+  steps_.pop_front();
+  step(modal);
+}
+
+ModalScript::Step ModalScript::TypeFileName(const QString& Name, QString* Title) {
+  return [Name, Title](QWidget* Modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(Modal);
+    QVERIFY2(dialog != nullptr, qPrintable("not a file dialog: " + Modal->windowTitle()));
+    if (Title != nullptr) *Title = dialog->windowTitle();
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit != nullptr);
+    // As a user does: go to the folder, type the name, press Enter. (Typing a whole path
+    // straight after the dialog opens races the dialog's folder loading, which then selects
+    // the path's folders instead of the typed name.)
+    const QFileInfo target(Name);
+    dialog->setDirectory(target.absolutePath());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, target.fileName());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY2(!dialog->isVisible(), qPrintable("Enter did not confirm " + Name));
+  };
+}
+
+ModalScript::Step ModalScript::CancelDialog(QString* Title) {
+  return [Title](QWidget* Modal) {
+    if (Title != nullptr) *Title = Modal->windowTitle();
+    QAbstractButton* cancel = ButtonWithRole(Modal, QDialogButtonBox::RejectRole);
+    QVERIFY(cancel != nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  };
+}
+
+ModalScript::Step ModalScript::CloseBox(SeenBox* Seen, Qt::Key Key) {
+  return [Seen, Key](QWidget* Modal) {
+    auto* box = qobject_cast<QMessageBox*>(Modal);
+    QVERIFY2(box != nullptr, qPrintable("not a message box: " + Modal->windowTitle()));
+    Seen->Title = box->windowTitle();
+    Seen->Text = box->text();
+    Seen->Icon = box->icon();
+    Seen->Frame = box->frameGeometry();
+    for (auto* button : box->buttons()) Seen->Buttons << button->text();
+    const auto buttons = box->buttons();
+    if (buttons.size() == 1) {
+      Seen->OkIsDefault = box->defaultButton() == buttons.first();
+      Seen->OkIsEscape = box->escapeButton() == buttons.first();
+    }
+    QTest::keyClick(box, Key);
+  };
+}
