@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
@@ -31,6 +33,17 @@ namespace {
 constexpr std::int32_t kCdSampleRate = 44100;
 constexpr std::uint16_t kCdBitsPerSample = 16;
 
+// A whole file in one read: the checks read every input twice a run, the fuzzer thousands of
+// runs a second.
+std::string FileBytes(const fs::path& Path) {
+  std::ifstream in(Path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 std::string Describe(const fs::path& Path) {
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(Path, ec);
@@ -41,7 +54,7 @@ std::string Describe(const fs::path& Path) {
     case fs::file_type::symlink:
       return "link to " + fs::read_symlink(Path, ec).string();
     case fs::file_type::regular: {
-      const std::string bytes = ReadFileBytes(Path.string());
+      const std::string bytes = FileBytes(Path);
       return "file of " + std::to_string(bytes.size()) + " bytes, hash " +
              std::to_string(std::hash<std::string_view>{}(bytes));
     }
@@ -225,8 +238,7 @@ std::vector<std::string> TrackFileProblems(const std::string& Output, const std:
       problems.push_back(name + ": not a plain file");
       continue;
     }
-    const std::string problem =
-        TrackFileProblem(name, ReadFileBytes(entry.path().string()), BaseName, Image);
+    const std::string problem = TrackFileProblem(name, FileBytes(entry.path()), BaseName, Image);
     if (!problem.empty()) problems.push_back(name + ": " + problem);
   }
   return problems;
