@@ -1,6 +1,415 @@
+// Tests of the main window and the Options window, driven through their menu commands, buttons
+// and the real dialogs, on small generated discs.
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+
+#include "DiscFixture.h"
+#include "Marbleth_Options.h"
+#include "Marbleth_main.h"
+#include "ModalScript.h"
+#include "TextCodec.h"
+
+using sorrelin::testing::ReadFileBytes;
+using sorrelin::testing::TrackBytes;
+using sorrelin::testing::WriteFileBytes;
+using sorrelin::testing::WriteImage;
+
+namespace {
+
+constexpr std::int64_t kSectors = 1000;
+
+// The three-track disc: a data track, then two audio tracks, the second without INDEX 00.
+const char* const kThreeTracks =
+    "FILE IMAGE.BIN BINARY\r\n"
+    "  TRACK 01 MODE1/2352\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n"
+    "    INDEX 00 00:06:00\r\n"
+    "    INDEX 01 00:08:00\r\n"
+    "  TRACK 03 AUDIO\r\n"
+    "    INDEX 01 00:12:00\r\n";
+
+QStringList LogOf(const TForm1& Form) {
+  QStringList lines;
+  for (int i = 0; i < Form.ListBox1->count(); ++i) lines << Form.ListBox1->item(i)->text();
+  return lines;
+}
+
+struct Enabled {
+  bool Open, SaveAs, Cancel;
+  bool operator==(const Enabled&) const = default;
+};
+
+Enabled StatesOf(const TForm1& Form) {
+  return {Form.Open->isEnabled(), Form.SaveAs->isEnabled(), Form.CancelButton->isEnabled()};
+}
+
+}  // namespace
+
+namespace QTest {
+template <>
+char* toString(const Enabled& E) {
+  return qstrdup(QByteArray("Open ") + (E.Open ? "on" : "off") + ", Save As " +
+                 (E.SaveAs ? "on" : "off") + ", Cancel " + (E.Cancel ? "on" : "off"));
+}
+}  // namespace QTest
+
 class MainWindowTest : public QObject {
   Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TOptionsForm> options_;
+  std::unique_ptr<ModalScript> script_;
+
+  std::string Path(const char* Name) const { return dir_->filePath(Name).toStdString(); }
+  QString QPath(const char* Name) const { return dir_->filePath(Name); }
+
+  void WriteDisc(const char* Cue, std::int64_t Sectors = kSectors) {
+    WriteImage(Path("IMAGE.BIN"), Sectors);
+    WriteFileBytes(Path("disc.cue"), Cue);
+  }
+
+  // File > Open, answered by Answer.
+  void ChooseCueSheet(ModalScript::Step Answer) {
+    script_->Then(std::move(Answer));
+    form_->Open->trigger();
+  }
+  // File > Save As with Name typed, and every further modal answered by More; returns after
+  // the run.
+  void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {}) {
+    script_->Then(ModalScript::TypeFileName(Name));
+    for (auto& step : More) script_->Then(std::move(step));
+    form_->SaveAs->trigger();
+  }
+  // Calls Action once, when the progress bar first reaches Percent during a run.
+  void AtProgress(int Percent, std::function<void()> Action) {
+    auto done = std::make_shared<bool>(false);
+    connect(form_->ProgressBar1, &QProgressBar::valueChanged, form_.get(),
+            [Percent, Action, done](int Value) {
+              if (*done || Value < Percent) return;
+              *done = true;
+              Action();
+            });
+  }
+  void VerifyScriptDone() {
+    QCOMPARE(script_->Pending(), 0);
+    QVERIFY2(script_->Unexpected().isEmpty(), qPrintable(script_->Unexpected().join(", ")));
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    form_ = std::make_unique<TForm1>();
+    Form1 = form_.get();
+    options_ = std::make_unique<TOptionsForm>();
+    OptionsForm = options_.get();
+    script_ = std::make_unique<ModalScript>();
+    form_->show();
+  }
+  void cleanup() {
+    script_.reset();
+    OptionsForm = nullptr;
+    options_.reset();
+    Form1 = nullptr;
+    form_.reset();
+    dir_.reset();
+  }
+
+  void startUpState() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Sorrelin V1.4 by Zendrik"));
+    QCOMPARE(form_->ListBox1->count(), 0);
+    QCOMPARE(form_->ProgressBar1->value(), 0);
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
+    QVERIFY(form_->Options->isEnabled());
+    QVERIFY(form_->Contents->isEnabled());
+    QVERIFY(!form_->CancelRequested());
+    QCOMPARE(form_->CancelButton->text(), QStringLiteral("Cancel"));
+    // The menus, in order, without shortcuts, check marks or separators.
+    QStringList menus;
+    for (QAction* menu : form_->MainMenu1->actions()) {
+      QStringList items;
+      for (QAction* item : menu->menu()->actions()) {
+        QVERIFY(item->shortcut().isEmpty());
+        QVERIFY(!item->isCheckable());
+        QVERIFY(!item->isSeparator());
+        items << item->text();
+      }
+      menus << menu->text() + ": " + items.join(", ");
+    }
+    QCOMPARE(menus, (QStringList{"File: Open, Save As", "Tools: Options", "Help: Topics"}));
+
+    QVERIFY(!options_->isVisible());
+    QCOMPARE(options_->windowTitle(), QStringLiteral("Sorrelin Options"));
+    QCOMPARE(options_->PageControl1->tabText(0), QStringLiteral("CDRWIN"));
+    QCOMPARE(options_->Mode2RadioGroup->title(), QStringLiteral("2352 Tracks:"));
+    QCOMPARE(options_->Mode2RadioGroup->Item(0)->text(), QStringLiteral("Leave at 2352"));
+    QCOMPARE(options_->Mode2RadioGroup->Item(1)->text(),
+             QStringLiteral("Truncate to 2336 for PSX"));
+    QCOMPARE(options_->AudioRadioGroup->title(), QStringLiteral("Audio Tracks:"));
+    QCOMPARE(options_->AudioRadioGroup->Item(0)->text(), QStringLiteral("Convert to WAV"));
+    QCOMPARE(options_->AudioRadioGroup->Item(1)->text(), QStringLiteral("Convert to CDA"));
+    QCOMPARE(form_->Mode2ItemIndex(), 0);
+    QCOMPARE(form_->AudioItemIndex(), 0);
+  }
+
+  // The whole road of a conversion, by the menu commands and the real dialogs.
+  void wholeConversion() {
+    WriteDisc(kThreeTracks);
+    QString openTitle;
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue"), &openTitle));
+    QCOMPARE(openTitle, QStringLiteral("Open"));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, true, false}));
+
+    SaveAs(QPath("out"));  // typed without an extension
+    VerifyScriptDone();
+    QCOMPARE(sorrelin::PathToQt(form_->SaveAsDialogFileName()), QPath("out.ISO"));
+    QCOMPARE(LogOf(*form_),
+             (QStringList{"Track 1", " TrackEnd is 00:06:00   End Block is 450",
+                          "CUE reports track as MODE1/2352", "out_Track01.iso has been written", "",
+                          "Track 2", "TrackStart is 00:08:00  Start Block is 600",
+                          "Warning:  Fixing missing INDEX 00 from CUE file",
+                          " TrackEnd is 00:10:01   End Block is 751", "CUE reports track as AUDIO",
+                          "out_Track02.wav has been written", "", "Track 3",
+                          "TrackStart is 00:12:00  Start Block is 900", "End Block is 1000",
+                          "CUE reports track as AUDIO", "out_Track03.wav has been written", ""}));
+    QVERIFY(ReadFileBytes(Path("out_Track01.iso")) == TrackBytes(0, 450, 2048));
+    const std::string wav = ReadFileBytes(Path("out_Track02.wav"));
+    QCOMPARE(wav.size(), 44u + 152u * 2352u);
+    QVERIFY(wav.substr(44) == TrackBytes(600, 751, 2352));
+    QVERIFY(ReadFileBytes(Path("out_Track03.wav")).substr(44) == TrackBytes(900, 999, 2352));
+    QCOMPARE(form_->ProgressBar1->value(), 100);
+    // A normal end: Open back, Save As off until the next Open, Cancel still enabled.
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
+  }
+
+  // Save As is enabled by an Open dialog that holds a name, even one cancelled later on; a
+  // cancelled Save As starts nothing.
+  void openDecidesSaveAs() {
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::CancelDialog());
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
+
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("first.iso"));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
+    const QStringList firstLog = LogOf(*form_);
+
+    ChooseCueSheet(ModalScript::CancelDialog());  // the earlier name is still held
+    QCOMPARE(StatesOf(*form_), (Enabled{true, true, true}));
+    script_->Then(ModalScript::CancelDialog());
+    form_->SaveAs->trigger();
+    QCOMPARE(LogOf(*form_), firstLog);
+    QVERIFY(form_->SaveAs->isEnabled());
+
+    SaveAs(QPath("second.iso"));
+    VerifyScriptDone();
+    QVERIFY(sorrelin::testing::FileExists(Path("second_Track03.wav")));
+    QCOMPARE(LogOf(*form_).size(), firstLog.size());  // emptied before the second run
+    QVERIFY(LogOf(*form_).contains("second_Track01.iso has been written"));
+  }
+
+  void cancelDuringTrack_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("once") << 1;
+    QTest::newRow("twice") << 2;
+  }
+  void cancelDuringTrack() {
+    QFETCH(int, clicks);
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    AtProgress(10, [this, clicks] {
+      for (int i = 0; i < clicks; ++i) QTest::mouseClick(form_->CancelButton, Qt::LeftButton);
+    });
+    SaveAs(QPath("out.iso"));
+    VerifyScriptDone();
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.mid(log.size() - 6),
+             (QStringList{"CUE reports track as MODE1/2352", "out_Track01.iso aborted",
+                          "out_Track01.iso has been deleted", "", "***CANCELED BY USER***", ""}));
+    QVERIFY(!sorrelin::testing::FileExists(Path("out_Track01.iso")));
+    QVERIFY(!sorrelin::testing::FileExists(Path("out_Track02.wav")));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
+    QVERIFY(!form_->CancelRequested());
+  }
+
+  // After a normal end Cancel stays enabled; a click then does not touch the next run.
+  void cancelBetweenRunsIsForgotten() {
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("a.iso"));
+    QVERIFY(form_->CancelButton->isEnabled());
+    QTest::mouseClick(form_->CancelButton, Qt::LeftButton);
+    ChooseCueSheet(ModalScript::CancelDialog());
+    SaveAs(QPath("b.iso"));
+    VerifyScriptDone();
+    QVERIFY(sorrelin::testing::FileExists(Path("b_Track03.wav")));
+    QVERIFY(!LogOf(*form_).contains("***CANCELED BY USER***"));
+  }
+
+  // The Options window: non-modal, OK and the title-bar close both only hide it, and the
+  // settings live on.
+  void optionsWindow() {
+    form_->Options->trigger();
+    QVERIFY(options_->isVisible());
+    QVERIFY(!options_->isModal());
+    QTest::mouseClick(options_->AudioRadioGroup->Item(1), Qt::LeftButton);
+    QCOMPARE(form_->AudioItemIndex(), 1);
+    options_->close();  // the title-bar close button
+    QVERIFY(!options_->isVisible());
+    QCOMPARE(form_->AudioItemIndex(), 1);
+    form_->Options->trigger();
+    form_->Options->trigger();  // again while open: front, selections kept
+    QVERIFY(options_->isVisible());
+    QCOMPARE(form_->AudioItemIndex(), 1);
+    QCOMPARE(form_->Mode2ItemIndex(), 0);
+    QTest::mouseClick(options_->OptionsOKButton, Qt::LeftButton);
+    QVERIFY(!options_->isVisible());
+    QCOMPARE(form_->AudioItemIndex(), 1);
+  }
+
+  // A choice made while a run goes applies to the TRACK lines read after it. Track 2's TRACK
+  // line is read before track 1 is copied, so a change during track 1 reaches track 3 first.
+  void optionsChangeDuringRun() {
+    WriteDisc(
+        "FILE IMAGE.BIN BINARY\r\n"
+        "  TRACK 01 AUDIO\r\n"
+        "    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n"
+        "    INDEX 00 00:04:00\r\n"
+        "    INDEX 01 00:04:00\r\n"
+        "  TRACK 03 AUDIO\r\n"
+        "    INDEX 00 00:08:00\r\n"
+        "    INDEX 01 00:08:00\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    form_->Options->trigger();
+    AtProgress(10,
+               [this] { QTest::mouseClick(options_->AudioRadioGroup->Item(1), Qt::LeftButton); });
+    SaveAs(QPath("mix.iso"));
+    VerifyScriptDone();
+    QVERIFY(sorrelin::testing::FileExists(Path("mix_Track01.wav")));
+    QVERIFY(sorrelin::testing::FileExists(Path("mix_Track02.wav")));
+    QVERIFY(sorrelin::testing::FileExists(Path("mix_Track03.cda")));
+    QVERIFY(ReadFileBytes(Path("mix_Track03.cda")) == TrackBytes(600, 999, 2352));
+  }
+
+  // MODE2/2352 tracks: kept whole after the warning box, or cut to 2336 bytes a sector.
+  void mode2Track_data() {
+    QTest::addColumn<bool>("truncate");
+    QTest::newRow("Leave at 2352") << false;
+    QTest::newRow("Truncate to 2336 for PSX") << true;
+  }
+  void mode2Track() {
+    QFETCH(bool, truncate);
+    WriteDisc("FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n", 20);
+    if (truncate) options_->Mode2RadioGroup->SetItemIndex(1);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SeenBox warning;
+    std::vector<ModalScript::Step> more;
+    if (!truncate) more.push_back(ModalScript::CloseBox(&warning));
+    SaveAs(QPath("psx.iso"), std::move(more));
+    VerifyScriptDone();
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.contains("PSX mode set:  Truncating 2352 to 2336"), truncate);
+    QVERIFY(ReadFileBytes(Path("psx_Track01.iso")) == TrackBytes(0, 19, truncate ? 2336 : 2352));
+    if (truncate) return;
+    QCOMPARE(warning.Title, QStringLiteral("Warning"));
+    QCOMPARE(warning.Text,
+             QStringLiteral("This track is MODE2/2352.  Please see the help file for special "
+                            "instructions on how to burn MODE2/2352 ISOs."));
+    QCOMPARE(warning.Icon, QMessageBox::Warning);
+    QCOMPARE(warning.Buttons, QStringList{"OK"});
+  }
+
+  // The BIN image is asked for when it is not beside the cue sheet.
+  void binImageElsewhere_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("dialog cancelled") << false;
+  }
+  void binImageElsewhere() {
+    QFETCH(bool, choose);
+    WriteImage(Path("ELSEWHERE.BIN"), 30);
+    WriteFileBytes(Path("disc.cue"),
+                   "FILE MISSING.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    QString title;
+    SeenBox error;
+    if (choose) {
+      SaveAs(QPath("out.iso"), {ModalScript::TypeFileName(QPath("ELSEWHERE.BIN"), &title)});
+    } else {
+      SaveAs(QPath("out.iso"), {ModalScript::CancelDialog(&title), ModalScript::CloseBox(&error)});
+    }
+    VerifyScriptDone();
+    QCOMPARE(title, QStringLiteral("BIN file not found - please specify location"));
+    QCOMPARE(sorrelin::testing::FileExists(Path("out_Track01.iso")), choose);
+    if (!choose) QCOMPARE(error.Text, QStringLiteral("File not found."));
+  }
+
+  // An error ends the run with one error box; the commands are as after any run, Cancel as
+  // it was when the error came.
+  void errorEndsRun_data() {
+    QTest::addColumn<QString>("cue");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cancelEnabled");
+    QTest::newRow("missing cue sheet") << ""
+                                       << "File not found." << false;
+    QTest::newRow("bad INDEX time")
+        << "FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+           "  TRACK 02 AUDIO\r\n    INDEX 01 0X:08:00\r\n"
+        << "'0X' is not a valid integer value." << true;
+  }
+  void errorEndsRun() {
+    QFETCH(QString, cue);
+    QFETCH(QString, message);
+    QFETCH(bool, cancelEnabled);
+    if (!cue.isEmpty()) WriteDisc(cue.toLatin1().constData());
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SeenBox error;
+    SaveAs(QPath("out.iso"), {ModalScript::CloseBox(&error)});
+    VerifyScriptDone();
+    QCOMPARE(error.Title, QStringLiteral("Sorrelin"));
+    QCOMPARE(error.Text, message);
+    QCOMPARE(error.Icon, QMessageBox::Critical);
+    QCOMPARE(error.Buttons, QStringList{"OK"});
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, cancelEnabled}));
+    QVERIFY(!LogOf(*form_).contains(message));  // errors are not logged
+    QVERIFY(form_->isVisible());                // and the program carries on
+  }
+
+  // Closing the main window during a run: the run goes on to its end, then the program ends,
+  // even with the Options window open.
+  void closeDuringRun() {
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    form_->Options->trigger();
+    bool stillShownAfterClose = false;
+    AtProgress(10, [this, &stillShownAfterClose] {
+      form_->close();
+      stillShownAfterClose = form_->isVisible();
+    });
+    script_->Then(ModalScript::TypeFileName(QPath("out.iso")));
+    QTimer::singleShot(0, form_.get(), [this] { form_->SaveAs->trigger(); });
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });  // never hang
+    const int code = QApplication::exec();
+    QCOMPARE(code, 0);
+    QVERIFY(stillShownAfterClose);
+    QVERIFY(!form_->isVisible());
+    QVERIFY(LogOf(*form_).contains("out_Track03.wav has been written"));
+    QVERIFY(sorrelin::testing::FileExists(Path("out_Track03.wav")));
+  }
 };
+
 QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"
