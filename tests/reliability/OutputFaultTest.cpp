@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "FaultDisc.h"
+#include "IOError.h"
 
 namespace sorrelin::testing {
 namespace {
@@ -152,6 +153,12 @@ const OutputFault kOutputFaults[] = {
        Check(::getrlimit(RLIMIT_NOFILE, &old) == 0, "getrlimit");
        Host.OnMessages = [old, track1 = Disc.TrackPath(1)](FakeHost&, int Call) {
          if (Call != 1) return;
+         // UBSan checks a dynamic type by probing memory through a pipe, which cannot be made
+         // with no descriptor left; an IOError made and dropped now leaves its checks cached.
+         {
+           const IOError warm(kTooManyOpenFiles);
+           Check(warm.what() != nullptr && warm.Code() == kTooManyOpenFiles, "IOError");
+         }
          rlimit none = old;
          none.rlim_cur = static_cast<rlim_t>(DescriptorOf(track1));
          Check(::setrlimit(RLIMIT_NOFILE, &none) == 0, "setrlimit");
