@@ -1,0 +1,177 @@
+// Faults met through the window: Cancel while a later track is written, a disk that is full for
+// one track, and a close of the window followed by Cancel. After each, the stopped track's file
+// is gone (Cancel) or left as the error found it, the tracks before it are whole, the inputs are
+// unchanged, no descriptor is left open, and the next run through the same window converts the
+// disc whole.
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "FaultDisc.h"
+#include "Marbleth_Options.h"
+#include "Marbleth_main.h"
+#include "ModalScript.h"
+
+using namespace sorrelin::testing;
+
+namespace {
+
+// Percent of the image read while track 2 (its sectors 152 to 225 of 600) is copied.
+constexpr int kInsideTrack2 =
+    100 * (FaultDisc::kTrack2Index1 + FaultDisc::kTrack3Index0) / 2 / FaultDisc::kImageSectors;
+
+// Descriptors open on anything under Folder: the window opens its own (dialogs, fonts) as it
+// likes, the run only the disc's files.
+int DescriptorsUnder(const std::string& Folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(entry.path(), ec).string().starts_with(Folder)) ++count;
+  }
+  return count;
+}
+
+QStringList LogOf(const TForm1& Form) {
+  QStringList lines;
+  for (int i = 0; i < Form.ListBox1->count(); ++i) lines << Form.ListBox1->item(i)->text();
+  return lines;
+}
+
+}  // namespace
+
+class WindowFaultTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<FaultDisc> disc_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TOptionsForm> options_;
+  std::unique_ptr<ModalScript> script_;
+  TreeSnapshot inputs_;
+
+  QString Out(const std::string& Name) const { return QString::fromStdString(disc_->Out() + Name); }
+
+  void ChooseCueSheet() {
+    script_->Then(ModalScript::TypeFileName(QString::fromStdString(disc_->CuePath())));
+    form_->Open->trigger();
+  }
+  void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {}) {
+    script_->Then(ModalScript::TypeFileName(Name));
+    for (auto& step : More) script_->Then(std::move(step));
+    form_->SaveAs->trigger();
+  }
+  void AtProgress(int Percent, std::function<void()> Action) {
+    auto done = std::make_shared<bool>(false);
+    connect(form_->ProgressBar1, &QProgressBar::valueChanged, form_.get(),
+            [Percent, Action, done](int Value) {
+              if (*done || Value < Percent) return;
+              *done = true;
+              Action();
+            });
+  }
+  // What must hold after any run, whatever stopped it.
+  void VerifyRunLeftNoTrace() {
+    QCOMPARE(script_->Pending(), 0);
+    QVERIFY2(script_->Unexpected().isEmpty(), qPrintable(script_->Unexpected().join(", ")));
+    QCOMPARE(DescriptorsUnder(disc_->World()), 0);
+    const auto changes = TreeChanges(inputs_, SnapshotTree(disc_->World(), {disc_->Out()}));
+    QVERIFY2(changes.empty(), changes.empty() ? "" : changes.front().c_str());
+    QVERIFY(SameBytes(ReadFileBytes(disc_->TrackPath(1)), disc_->ExpectedTrack(1)));
+    QVERIFY(!FileExists(disc_->TrackPath(3)));
+    QCOMPARE(form_->Open->isEnabled(), true);
+    QCOMPARE(form_->SaveAs->isEnabled(), false);
+  }
+  // The window converts the disc whole once more, under another name.
+  void VerifyNextRunConvertsWhole() {
+    ChooseCueSheet();
+    SaveAs(Out("again.bin"));
+    QCOMPARE(script_->Pending(), 0);
+    for (int track = 1; track <= FaultDisc::kTracks; ++track) {
+      const std::string name =
+          "again_Track0" + std::to_string(track) + (track == 1 ? ".iso" : ".wav");
+      QVERIFY2(SameBytes(ReadFileBytes(disc_->Out() + name), disc_->ExpectedTrack(track)),
+               name.c_str());
+    }
+    QCOMPARE(LogOf(*form_).last(), QString());
+    QVERIFY(LogOf(*form_).contains("again_Track03.wav has been written"));
+  }
+
+ private slots:
+  void init() {
+    disc_ = std::make_unique<FaultDisc>();
+    form_ = std::make_unique<TForm1>();
+    Form1 = form_.get();
+    options_ = std::make_unique<TOptionsForm>();
+    OptionsForm = options_.get();
+    script_ = std::make_unique<ModalScript>();
+    form_->show();
+    QCoreApplication::processEvents();
+    inputs_ = SnapshotTree(disc_->World(), {disc_->Out()});
+  }
+  void cleanup() {
+    script_.reset();
+    OptionsForm = nullptr;
+    options_.reset();
+    Form1 = nullptr;
+    form_.reset();
+    disc_.reset();
+  }
+
+  void cancelWhileALaterTrackIsWritten() {
+    ChooseCueSheet();
+    AtProgress(kInsideTrack2, [this] { QTest::mouseClick(form_->CancelButton, Qt::LeftButton); });
+    SaveAs(Out("disc.bin"));
+    VerifyRunLeftNoTrace();
+    QVERIFY(!FileExists(disc_->TrackPath(2)));
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.mid(log.size() - 6),
+             (QStringList{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
+                          "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
+    QCOMPARE(form_->CancelButton->isEnabled(), false);
+    VerifyNextRunConvertsWhole();
+  }
+
+  void diskFullWhileATrackIsWritten() {
+    QCOMPARE(::symlink("/dev/full", disc_->TrackPath(2).c_str()), 0);
+    ChooseCueSheet();
+    SeenBox error;
+    SaveAs(Out("disc.bin"), {ModalScript::CloseBox(&error)});
+    VerifyRunLeftNoTrace();
+    QCOMPARE(error.Text, QStringLiteral("Disk full."));
+    QCOMPARE(LogOf(*form_).last(), QStringLiteral("CUE reports track as AUDIO"));
+    QCOMPARE(form_->CancelButton->isEnabled(), true);  // as it was when the error came
+    VerifyNextRunConvertsWhole();
+  }
+
+  // Closing the window lets the run go on; a Cancel then ends it, and the window with it.
+  void closeThenCancelWhileATrackIsWritten() {
+    ChooseCueSheet();
+    bool shownAfterClose = false;
+    AtProgress(kInsideTrack2, [this, &shownAfterClose] {
+      form_->close();
+      shownAfterClose = form_->isVisible();
+      QTest::mouseClick(form_->CancelButton, Qt::LeftButton);
+    });
+    script_->Then(ModalScript::TypeFileName(Out("disc.bin")));
+    QTimer::singleShot(0, form_.get(), [this] { form_->SaveAs->trigger(); });
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });  // never hang
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(shownAfterClose);
+    QVERIFY(!form_->isVisible());
+    VerifyRunLeftNoTrace();
+    QVERIFY(!FileExists(disc_->TrackPath(2)));
+    QCOMPARE(LogOf(*form_).mid(LogOf(*form_).size() - 2),
+             (QStringList{"***CANCELED BY USER***", ""}));
+  }
+};
+
+QTEST_MAIN(WindowFaultTest)
+#include "WindowFaultTest.moc"
