@@ -149,7 +149,13 @@ void TForm1::SetProgress(int Position) {
   if (ProgressBar1->value() != Position) ProgressBar1->setValue(Position);
 }
 
-void TForm1::ProcessMessages() { sorrelin::Application::ProcessMessages(); }
+void TForm1::ProcessMessages() {
+  // Called after every sector: a full pass of the event loop each time would cost more than the
+  // copy itself. Once a millisecond keeps the window and Cancel as live as a user can tell.
+  if (messagesRun_.isValid() && messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds) return;
+  sorrelin::Application::ProcessMessages();
+  messagesRun_.start();
+}
 
 void TForm1::SetOpenEnabled(bool Enabled) { Open->setEnabled(Enabled); }
 

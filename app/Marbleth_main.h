@@ -3,6 +3,7 @@
 // Save As command and offers the conversion the user-interface operations it needs.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include "ConversionHost.h"
@@ -87,8 +88,11 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // Makes Item's triggers run Handler under the command guard.
   void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
 
+  static constexpr qint64 kMessageIntervalNanoseconds = 1'000'000;
+
   bool running_ = false;
   bool closeAfterRun_ = false;
+  QElapsedTimer messagesRun_;  // since pending messages last ran during a run
 };
 
 // The program's main window, made first at start-up.
