@@ -52,7 +52,10 @@ class OuterSizeKeeper : public QObject {
 }  // namespace
 
 DesignedLayout::DesignedLayout(int PixelsPerInch) {
-  font_.setFamily(QStringLiteral("MS Sans Serif"));
+  // Where the designed font is missing, a stand-in of similar widths, so captions still fit.
+  font_.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                     QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                     QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")});
   font_.setStyleHint(QFont::SansSerif);
   font_.setPixelSize(
       std::max(1, MulDiv(kDesignedFontHeight, PixelsPerInch, kDesignedPixelsPerInch)));

@@ -31,7 +31,7 @@ void RadioGroup::PlaceItems() {
   if (buttons_.empty()) return;
   const int textHeight = fontMetrics().height();
   const int top = textHeight;  // below the caption in the frame's top edge
-  const int left = textHeight / 2;
+  const int left = textHeight / 4;
   const int rowHeight = (height() - top - textHeight / 4) / static_cast<int>(buttons_.size());
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const int rowTop = top + static_cast<int>(i) * rowHeight;
