@@ -112,7 +112,7 @@ void TForm1::ContentsClick(QObject* /*Sender*/) {
   sorrelin::ShowHelpContents(this, "Sorrelin.hlp");
 }
 
-void TForm1::CancelButtonClick(QObject* /*Sender*/) { CancelRequestedFlag = true; }
+void TForm1::CancelButtonClick(QObject* /*Sender*/) { CancelRequested = true; }
 
 void TForm1::OptionsClick(QObject* /*Sender*/) {
   if (OptionsForm->isMinimized()) OptionsForm->showNormal();

@@ -65,8 +65,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void SetOpenEnabled(bool Enabled) override;
   void SetSaveAsEnabled(bool Enabled) override;
   void SetCancelEnabled(bool Enabled) override;
-  bool CancelRequested() const override { return CancelRequestedFlag; }
-  void ClearCancelRequested() override { CancelRequestedFlag = false; }
+  bool ReadCancelRequested() const override { return CancelRequested; }
+  void ClearCancelRequested() override { CancelRequested = false; }
   std::string OpenDialogFileName() const override { return OpenDialog.FileName(); }
   std::string SaveAsDialogFileName() const override { return SaveAsDialog.FileName(); }
   std::optional<std::string> ExecuteOpenDialog2() override;
@@ -75,7 +75,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   int AudioItemIndex() const override;
 
   // Set by the Cancel button, cleared by the run; false when the window is made.
-  bool CancelRequestedFlag = false;
+  bool CancelRequested = false;
 
   // True while a conversion runs.
   bool Running() const { return running_; }

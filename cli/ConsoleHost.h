@@ -30,7 +30,7 @@ class ConsoleHost : public ConversionHost {
   void SetOpenEnabled(bool) override {}
   void SetSaveAsEnabled(bool) override {}
   void SetCancelEnabled(bool) override {}
-  bool CancelRequested() const override { return cancelRequested_; }
+  bool ReadCancelRequested() const override { return cancelRequested_; }
   void ClearCancelRequested() override { cancelRequested_ = false; }
   std::string OpenDialogFileName() const override { return line_.CueFile; }
   std::string SaveAsDialogFileName() const override { return OutputNameOf(line_.Output); }

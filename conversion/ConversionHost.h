@@ -27,7 +27,7 @@ class ConversionHost {
   virtual void SetSaveAsEnabled(bool Enabled) = 0;
   virtual void SetCancelEnabled(bool Enabled) = 0;
 
-  virtual bool CancelRequested() const = 0;
+  virtual bool ReadCancelRequested() const = 0;
   virtual void ClearCancelRequested() = 0;
 
   // The cue sheet's name (from the Open dialog) and the output name (from the Save As dialog),

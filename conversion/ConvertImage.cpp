@@ -149,7 +149,7 @@ void TrackPass(RunState& State, ConversionHost& Host) {
   if (IsLastTrack(State)) State.RunDone = true;
   Host.AppendLog("");
   State.TrackNumber += 1;
-  if (Host.CancelRequested()) {
+  if (Host.ReadCancelRequested()) {
     Host.ClearCancelRequested();
     Host.SetCancelEnabled(false);
     Host.AppendLog("***CANCELED BY USER***");

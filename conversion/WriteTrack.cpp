@@ -40,7 +40,7 @@ void CopyLoop(RunState& State, ConversionHost& Host, std::int64_t EndByte, std::
     Host.SetProgress(ProgressPosition(State.BinFile.Position(), State.BinFile.Size()));
     Host.ProcessMessages();
     State.BinPosition += static_cast<std::int64_t>(n);
-    if (n < static_cast<std::size_t>(SectorSize) || Host.CancelRequested()) return;
+    if (n < static_cast<std::size_t>(SectorSize) || Host.ReadCancelRequested()) return;
   }
 }
 
@@ -102,7 +102,7 @@ void WriteTrack(RunState& State, ConversionHost& Host, std::int64_t StartByte, s
   State.OutputFile.Close();
 
   const std::string name = State.OutputBaseName + suffix;
-  if (!Host.CancelRequested()) {
+  if (!Host.ReadCancelRequested()) {
     Host.AppendLog(name + " has been written");
     return;
   }

@@ -24,7 +24,7 @@ std::int64_t CopiedAudioBytes(std::int64_t StartByte, std::int64_t EndByte, std:
 // image, SectorSize bytes of each (from byte 0 for 2352, from byte 16 otherwise). Needs an open
 // BIN image. Throws IOError (the file keeps what was written and is left open in State for the
 // run's end steps to close), RunError for a WAV track too long for its header; leaves
-// Host.CancelRequested() as it finds it.
+// the cancel request as it finds it.
 void WriteTrack(RunState& State, ConversionHost& Host, std::int64_t StartByte, std::int64_t EndByte,
                 std::int32_t SectorSize, std::int32_t TrackNumber, const std::string& Extension,
                 const std::string& Mode);

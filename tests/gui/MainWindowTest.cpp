@@ -134,7 +134,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
     QVERIFY(form_->Options->isEnabled());
     QVERIFY(form_->Contents->isEnabled());
-    QVERIFY(!form_->CancelRequested());
+    QVERIFY(!form_->CancelRequested);
     QCOMPARE(form_->CancelButton->text(), QStringLiteral("Cancel"));
     // The menus, in order, without shortcuts, check marks or separators.
     QStringList menus;
@@ -241,7 +241,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!sorrelin::testing::FileExists(Path("out_Track01.iso")));
     QVERIFY(!sorrelin::testing::FileExists(Path("out_Track02.wav")));
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
-    QVERIFY(!form_->CancelRequested());
+    QVERIFY(!form_->CancelRequested);
   }
 
   // After a normal end Cancel stays enabled; a click then does not touch the next run.

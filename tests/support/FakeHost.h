@@ -45,7 +45,7 @@ class FakeHost : public ConversionHost {
   void SetOpenEnabled(bool Enabled) override { OpenEnabled = Enabled; }
   void SetSaveAsEnabled(bool Enabled) override { SaveAsEnabled = Enabled; }
   void SetCancelEnabled(bool Enabled) override { CancelEnabled = Enabled; }
-  bool CancelRequested() const override { return Cancel; }
+  bool ReadCancelRequested() const override { return Cancel; }
   void ClearCancelRequested() override { Cancel = false; }
   std::string OpenDialogFileName() const override { return CueName; }
   std::string SaveAsDialogFileName() const override { return OutputName; }
