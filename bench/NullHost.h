@@ -23,7 +23,7 @@ class NullHost final : public ConversionHost {
   void SetOpenEnabled(bool) override {}
   void SetSaveAsEnabled(bool) override {}
   void SetCancelEnabled(bool) override {}
-  bool CancelRequested() const override { return false; }
+  bool ReadCancelRequested() const override { return false; }
   void ClearCancelRequested() override {}
   std::string OpenDialogFileName() const override { return cue_; }
   std::string SaveAsDialogFileName() const override { return output_; }
