@@ -2,9 +2,9 @@
 #include "WarningBox.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 
+#include "OkBox.h"
 #include "TextCodec.h"
 
 namespace sorrelin {
@@ -31,13 +31,8 @@ class CentredMessageBox : public QMessageBox {
 void ShowWarningBox(QWidget* Owner, const std::string& Text) {
   CentredMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), TextToQt(Text),
                         QMessageBox::NoButton, Owner);
-  // Some desktop themes give the standard OK button an access key; this one has none.
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  box.setWindowModality(Qt::ApplicationModal);
   // QMessageBox itself wraps the text at the smaller of half the screen's width and 500 pixels.
-  box.exec();
+  ExecWithSingleOk(box);
 }
 
 }  // namespace sorrelin

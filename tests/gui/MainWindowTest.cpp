@@ -18,6 +18,7 @@
 #include "Marbleth_main.h"
 #include "ModalScript.h"
 #include "TextCodec.h"
+#include "WindowDriver.h"
 
 using sorrelin::testing::ReadFileBytes;
 using sorrelin::testing::TrackBytes;
@@ -70,6 +71,7 @@ class MainWindowTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TForm1> form_;
+  std::unique_ptr<WindowDriver> driver_;
   std::unique_ptr<TOptionsForm> options_;
   std::unique_ptr<ModalScript> script_;
 
@@ -81,32 +83,14 @@ class MainWindowTest : public QObject {
     WriteFileBytes(Path("disc.cue"), Cue);
   }
 
-  // File > Open, answered by Answer.
-  void ChooseCueSheet(ModalScript::Step Answer) {
-    script_->Then(std::move(Answer));
-    form_->Open->trigger();
-  }
-  // File > Save As with Name typed, and every further modal answered by More; returns after
-  // the run.
+  void ChooseCueSheet(ModalScript::Step Answer) { driver_->ChooseCueSheet(std::move(Answer)); }
   void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {}) {
-    script_->Then(ModalScript::TypeFileName(Name));
-    for (auto& step : More) script_->Then(std::move(step));
-    form_->SaveAs->trigger();
+    driver_->SaveAs(Name, std::move(More));
   }
-  // Calls Action once, when the progress bar first reaches Percent during a run.
   void AtProgress(int Percent, std::function<void()> Action) {
-    auto done = std::make_shared<bool>(false);
-    connect(form_->ProgressBar1, &QProgressBar::valueChanged, form_.get(),
-            [Percent, Action, done](int Value) {
-              if (*done || Value < Percent) return;
-              *done = true;
-              Action();
-            });
+    driver_->AtProgress(Percent, std::move(Action));
   }
-  void VerifyScriptDone() {
-    QCOMPARE(script_->Pending(), 0);
-    QVERIFY2(script_->Unexpected().isEmpty(), qPrintable(script_->Unexpected().join(", ")));
-  }
+  void VerifyScriptDone() { driver_->VerifyScriptDone(); }
 
  private slots:
   void init() {
@@ -116,9 +100,11 @@ class MainWindowTest : public QObject {
     options_ = std::make_unique<TOptionsForm>();
     OptionsForm = options_.get();
     script_ = std::make_unique<ModalScript>();
+    driver_ = std::make_unique<WindowDriver>(*form_, *script_);
     form_->show();
   }
   void cleanup() {
+    driver_.reset();
     script_.reset();
     OptionsForm = nullptr;
     options_.reset();

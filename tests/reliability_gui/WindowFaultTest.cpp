@@ -19,6 +19,7 @@
 #include "Marbleth_Options.h"
 #include "Marbleth_main.h"
 #include "ModalScript.h"
+#include "WindowDriver.h"
 
 using namespace sorrelin::testing;
 
@@ -55,32 +56,23 @@ class WindowFaultTest : public QObject {
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TOptionsForm> options_;
   std::unique_ptr<ModalScript> script_;
+  std::unique_ptr<WindowDriver> driver_;
   TreeSnapshot inputs_;
 
   QString Out(const std::string& Name) const { return QString::fromStdString(disc_->Out() + Name); }
 
   void ChooseCueSheet() {
-    script_->Then(ModalScript::TypeFileName(QString::fromStdString(disc_->CuePath())));
-    form_->Open->trigger();
+    driver_->ChooseCueSheet(ModalScript::TypeFileName(QString::fromStdString(disc_->CuePath())));
   }
   void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {}) {
-    script_->Then(ModalScript::TypeFileName(Name));
-    for (auto& step : More) script_->Then(std::move(step));
-    form_->SaveAs->trigger();
+    driver_->SaveAs(Name, std::move(More));
   }
   void AtProgress(int Percent, std::function<void()> Action) {
-    auto done = std::make_shared<bool>(false);
-    connect(form_->ProgressBar1, &QProgressBar::valueChanged, form_.get(),
-            [Percent, Action, done](int Value) {
-              if (*done || Value < Percent) return;
-              *done = true;
-              Action();
-            });
+    driver_->AtProgress(Percent, std::move(Action));
   }
   // What must hold after any run, whatever stopped it.
   void VerifyRunLeftNoTrace() {
-    QCOMPARE(script_->Pending(), 0);
-    QVERIFY2(script_->Unexpected().isEmpty(), qPrintable(script_->Unexpected().join(", ")));
+    driver_->VerifyScriptDone();
     QCOMPARE(DescriptorsUnder(disc_->World()), 0);
     const auto changes = TreeChanges(inputs_, SnapshotTree(disc_->World(), {disc_->Out()}));
     QVERIFY2(changes.empty(), changes.empty() ? "" : changes.front().c_str());
@@ -112,11 +104,13 @@ class WindowFaultTest : public QObject {
     options_ = std::make_unique<TOptionsForm>();
     OptionsForm = options_.get();
     script_ = std::make_unique<ModalScript>();
+    driver_ = std::make_unique<WindowDriver>(*form_, *script_);
     form_->show();
     QCoreApplication::processEvents();
     inputs_ = SnapshotTree(disc_->World(), {disc_->Out()});
   }
   void cleanup() {
+    driver_.reset();
     script_.reset();
     OptionsForm = nullptr;
     options_.reset();

@@ -1,0 +1,17 @@
+// OkBox: the single-OK message box.
+#include "OkBox.h"
+
+#include <QPushButton>
+
+namespace sorrelin {
+
+void ExecWithSingleOk(QMessageBox& Box) {
+  // Some desktop themes give the standard OK button an access key; this one has none.
+  QPushButton* ok = Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  Box.setDefaultButton(ok);
+  Box.setEscapeButton(ok);
+  Box.setWindowModality(Qt::ApplicationModal);
+  Box.exec();
+}
+
+}  // namespace sorrelin
