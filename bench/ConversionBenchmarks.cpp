@@ -5,6 +5,7 @@
 
 #include "ConvertImage.h"
 #include "NullHost.h"
+#include "PairedTiming.h"
 #include "PlainCopy.h"
 
 namespace sorrelin::bench {
@@ -28,15 +29,16 @@ void CopyImage(benchmark::State& State, const ScratchFolder* Scratch, const Benc
   SetImageCounter(State, *Disc);
 }
 
+// The conversion, paired with the plain copy of the same image for the ratio core/copy.
 void ConvertThroughCore(benchmark::State& State, const ScratchFolder* Scratch,
                         const BenchDisc* Disc, ConversionSetting Setting) {
-  NullHost host(Disc->CuePath, Scratch->SubFolder("out") + "track", Setting.Mode2, Setting.Audio);
-  for (auto _ : State) {
-    ConvertImage(host);
-    State.PauseTiming();
-    Scratch->Empty("out");
-    State.ResumeTiming();
-  }
+  const std::string out = Scratch->SubFolder("out");
+  const auto block = std::make_unique<unsigned char[]>(kPlainCopyBlock);
+  NullHost host(Disc->CuePath, out + "track", Setting.Mode2, Setting.Audio);
+  RunPaired(
+      State, [&] { ConvertImage(host); },
+      [&] { PlainCopy(Disc->BinPath, out + "copy.bin", block.get()); },
+      [&] { Scratch->Empty("out"); }, "core/copy");
   SetImageCounter(State, *Disc);
 }
 
@@ -58,17 +60,19 @@ std::vector<BenchDisc> WriteFullDiscs(const ScratchFolder& Scratch) {
 }
 
 benchmark::internal::Benchmark* ConversionTiming(benchmark::internal::Benchmark* Bench) {
-  return Bench->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  return Bench->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
 void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs) {
   for (const BenchDisc& disc : Discs) {
     const std::string layout = LayoutName(disc.Layout);
     ConversionTiming(
-        benchmark::RegisterBenchmark(("Copy/" + layout).c_str(), CopyImage, &Scratch, &disc));
+        benchmark::RegisterBenchmark(("Copy/" + layout).c_str(), CopyImage, &Scratch, &disc))
+        ->UseRealTime();
     for (const ConversionSetting& setting : AllSettings())
       ConversionTiming(benchmark::RegisterBenchmark(("Core/" + layout + "/" + setting.Name).c_str(),
-                                                    ConvertThroughCore, &Scratch, &disc, setting));
+                                                    ConvertThroughCore, &Scratch, &disc, setting))
+          ->UseManualTime();
   }
 }
 

@@ -1,6 +1,7 @@
 // ConversionBenchmarks: the benchmarks over the two 600 MB discs that both benchmark programs
 // run: the plain copy of each image ("Copy/<layout>") and the whole conversion through the core
-// with a host that does nothing ("Core/<layout>/<setting>"), for each of the four settings.
+// with a host that does nothing ("Core/<layout>/<setting>"), for each of the four settings,
+// each conversion paired with a plain copy for the ratio core/copy.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ std::vector<BenchDisc> WriteFullDiscs(const ScratchFolder& Scratch);
 // Scratch's folder "out" and are removed after each iteration, outside the timing.
 void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs);
 
-// The settings of every conversion benchmark: real time, milliseconds, at least two seconds.
+// The settings every conversion benchmark shares: milliseconds, at least two seconds.
 benchmark::internal::Benchmark* ConversionTiming(benchmark::internal::Benchmark* Bench);
 
 }  // namespace sorrelin::bench

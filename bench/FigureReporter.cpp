@@ -15,6 +15,13 @@ bool StartsWith(const std::string& Text, const std::string& Prefix) {
   return Text.compare(0, Prefix.size(), Prefix) == 0;
 }
 
+double Median(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const std::size_t n = Values.size();
+  return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
+
 std::string Line(const char* Format, const std::string& Name, double A, double B, double Target,
                  bool Met) {
   char text[256];
@@ -32,32 +39,33 @@ void FigureReporter::ReportRuns(const std::vector<Run>& Reports) {
   for (const Run& run : Reports) {
     if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
     const std::string name = run.run_name.function_name;
-    if (!figures_.count(name)) order_.push_back(name);
+    if (!figures_.count(name)) {
+      order_.push_back(name);
+      figures_[name].Family = run.family_index;
+      std::stable_sort(order_.begin(), order_.end(), [this](const auto& A, const auto& B) {
+        return figures_.at(A).Family < figures_.at(B).Family;
+      });
+    }
     Figure& figure = figures_[name];
     figure.Seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
     if (auto it = run.counters.find("image_MB"); it != run.counters.end())
       figure.ImageMB = it->second.value;
+    for (const char* ratio : {"core/copy", "window/core"})
+      if (auto it = run.counters.find(ratio); it != run.counters.end())
+        figure.Ratios.push_back(it->second.value);
     if (auto it = run.counters.find("peak_KiB"); it != run.counters.end())
       figure.PeakKiB = std::max(figure.PeakKiB, it->second.value);
   }
 }
 
-double FigureReporter::MedianSeconds(const std::string& Name) const {
-  auto it = figures_.find(Name);
-  if (it == figures_.end() || it->second.Seconds.empty()) return 0;
-  std::vector<double> seconds = it->second.Seconds;
-  std::sort(seconds.begin(), seconds.end());
-  const std::size_t n = seconds.size();
-  return n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
-}
-
 bool FigureReporter::PrintSummary(std::ostream& Out) const {
   bool allMet = true;
-  Out << "\nSummary (MB = 10^6 bytes of BIN image; median of the repetitions)\n";
+  Out << "\nSummary (MB = 10^6 bytes of BIN image; ratios of times measured in alternation, "
+         "median)\n";
   std::vector<std::pair<std::string, double>> memory;
   for (const std::string& name : order_) {
     const Figure& figure = figures_.at(name);
-    const double seconds = MedianSeconds(name);
+    const double seconds = Median(figure.Seconds);
     if (StartsWith(name, "CliPeakMemory/")) {
       memory.emplace_back(name, figure.PeakKiB);
       continue;
@@ -65,18 +73,9 @@ bool FigureReporter::PrintSummary(std::ostream& Out) const {
     if (seconds <= 0 || figure.ImageMB <= 0) continue;
     const double rate = figure.ImageMB / seconds;
     char text[256];
-    if (StartsWith(name, "Core/") || StartsWith(name, "Window/")) {
+    if (!figure.Ratios.empty()) {
       const bool core = StartsWith(name, "Core/");
-      // Core/<layout>/<setting> pairs with Copy/<layout>; Window/... with Core/... .
-      const std::string rest = name.substr(name.find('/') + 1);
-      const std::string base = core ? "Copy/" + rest.substr(0, rest.find('/')) : "Core/" + rest;
-      const double baseSeconds = MedianSeconds(base);
-      if (baseSeconds <= 0) {
-        std::snprintf(text, sizeof text, "  %-36s %8.0f MB/s\n", name.c_str(), rate);
-        Out << text;
-        continue;
-      }
-      const double ratio = seconds / baseSeconds;
+      const double ratio = Median(figure.Ratios);
       const double target = core ? kCoreOverCopyTarget : kWindowOverCoreTarget;
       const bool met = ratio <= target;
       allMet = allMet && met;

@@ -2,13 +2,15 @@
 // the runs side by side: MB/s of every conversion and copy, the ratios the targets speak of
 // (core / plain copy, window / core) and the peak memory of sorrelin-cli, each with its verdict.
 //
-// It pairs runs by name: "Copy/<layout>", "Core/<layout>/<setting>",
+// It knows runs by name: "Copy/<layout>", "Core/<layout>/<setting>",
 // "Window/<layout>/<setting>" and "CliPeakMemory/<size>". Conversion and copy runs carry the
-// counter "image_MB" (the image's size in 10^6 bytes), memory runs "peak_KiB".
+// counter "image_MB" (the image's size in 10^6 bytes); core and window runs carry their ratio,
+// measured in pairs, as "core/copy" and "window/core"; memory runs carry "peak_KiB".
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -29,13 +31,14 @@ class FigureReporter : public benchmark::ConsoleReporter {
 
  private:
   struct Figure {
-    std::vector<double> Seconds;  // real time per iteration, one entry per repetition
+    std::int64_t Family = 0;      // registration order
+    std::vector<double> Seconds;  // time per iteration, one entry per repetition
+    std::vector<double> Ratios;   // the paired ratio, one entry per repetition
     double ImageMB = 0;
     double PeakKiB = 0;
   };
-  double MedianSeconds(const std::string& Name) const;
 
-  std::vector<std::string> order_;  // names in the order they ran
+  std::vector<std::string> order_;  // names in the order they were registered
   std::map<std::string, Figure> figures_;
 };
 

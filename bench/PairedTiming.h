@@ -1,0 +1,22 @@
+// PairedTiming: times a run against its yardstick in alternation, one of each per benchmark
+// iteration, so that both see the same machine. Other work on a shared machine shifts both
+// alike and leaves the ratio of each pair nearly untouched, where two benchmarks run one after
+// the other can differ by a fifth for no reason of their own.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace sorrelin::bench {
+
+// For a benchmark registered with UseManualTime: every iteration runs Measured and Yardstick
+// once each (taking turns at going first) with Tidy after each, outside the timing. The
+// iteration time is Measured's; the counter RatioName is the median of Measured / Yardstick
+// over the iterations.
+void RunPaired(benchmark::State& State, const std::function<void()>& Measured,
+               const std::function<void()>& Yardstick, const std::function<void()>& Tidy,
+               const std::string& RatioName);
+
+}  // namespace sorrelin::bench
