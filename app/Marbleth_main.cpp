@@ -15,21 +15,12 @@
 #include "ConvertImage.h"
 #include "DesignedLayout.h"
 #include "HelpEngine.h"
+#include "LocalPath.h"
 #include "Marbleth_Options.h"
 #include "TextCodec.h"
 #include "WarningBox.h"
 
 TForm1* Form1 = nullptr;
-
-namespace {
-
-// Everything up to and including the last "/": local paths separate folders with it.
-std::string FolderPart(const std::string& Path) {
-  const auto slash = Path.rfind('/');
-  return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 TForm1::TForm1(QWidget* Parent)
     : QMainWindow(Parent),
@@ -104,7 +95,7 @@ void TForm1::OpenClick(QObject* /*Sender*/) {
 
 void TForm1::SaveAsClick(QObject* /*Sender*/) {
   if (!SaveAsDialog.Execute(this)) return;
-  if (FolderPart(SaveAsDialog.FileName()).empty()) return;
+  if (sorrelin::FolderPart(SaveAsDialog.FileName()).empty()) return;
   ConvertImage();
 }
 

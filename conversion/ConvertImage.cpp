@@ -5,6 +5,7 @@
 
 #include "CueLineParsers.h"
 #include "IOError.h"
+#include "LocalPath.h"
 #include "RunState.h"
 #include "TextRules.h"
 #include "WriteTrack.h"
@@ -12,14 +13,6 @@
 namespace sorrelin {
 
 namespace {
-
-// Local paths, as the dialogs and the command line give them, separate folders with "/".
-std::string FolderPart(const std::string& Path) {
-  const auto slash = Path.rfind('/');
-  return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
-}
-
-std::string FileNamePart(const std::string& Path) { return Path.substr(FolderPart(Path).size()); }
 
 // The BIN name of the FILE line: the text after its first blank, up to the next blank, or the
 // text between double quotes when it is quoted. Any folder part, whichever separator it uses,

@@ -1,0 +1,13 @@
+// LocalPath: folder and file-name parts of a local path.
+#include "LocalPath.h"
+
+namespace sorrelin {
+
+std::string FolderPart(const std::string& Path) {
+  const auto slash = Path.rfind('/');
+  return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
+}
+
+std::string FileNamePart(const std::string& Path) { return Path.substr(FolderPart(Path).size()); }
+
+}  // namespace sorrelin
