@@ -46,8 +46,9 @@ int FileReader::OpenDescriptor(const std::string& Path, int& Err, std::int64_t& 
   }
   struct stat st {};
   const bool got = ::fstat(fd, &st) == 0;
-  // Reads are positioned, which a FIFO cannot serve: it is refused like a folder.
-  if (!got || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+  // Only regular files have a size and positions to read at: a FIFO cannot serve positioned
+  // reads, and a device such as /dev/zero would hand out an endless cue sheet or image.
+  if (!got || !S_ISREG(st.st_mode)) {
     Err = !got ? errno : S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
     ::close(fd);
     return -1;

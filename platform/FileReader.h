@@ -20,8 +20,8 @@ class FileReader {
   FileReader& operator=(const FileReader&) = delete;
   ~FileReader();  // closes without reporting
 
-  // Opens the existing file Path for reading. Throws IOError; a folder is kAccessDenied, a FIFO
-  // (which cannot be read by position) ESPIPE.
+  // Opens the existing file Path for reading. Throws IOError; a folder is kAccessDenied; any other
+  // file that is not a regular one (a FIFO, a device) gives ESPIPE.
   static FileReader Open(const std::string& Path);
   // Like Open, but a failure of any kind (a folder included) gives nothing instead of throwing.
   static std::optional<FileReader> TryOpen(const std::string& Path);

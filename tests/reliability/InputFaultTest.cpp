@@ -52,6 +52,9 @@ const StartFault kStartFaults[] = {
        ::mkfifo(Disc.CuePath().c_str(), 0644);
      },
      "I/O error 29", 0},
+    // A device is no cue sheet: /dev/zero would be one endless line.
+    {"CueSheetIsADevice", [](FaultDisc&, FakeHost& Host) { Host.CueName = "/dev/zero"; },
+     "I/O error 29", 0},
     // A read of the process's own memory at offset 0 fails with EIO: a cue sheet whose
     // reading fails.
     {"CueSheetCannotBeRead",
@@ -79,6 +82,12 @@ const StartFault kStartFaults[] = {
        ::unlink(Disc.ImagePath().c_str());
        ::mkfifo(Disc.ImagePath().c_str(), 0644);
        Host.BinAnswer = Disc.ImagePath();
+     },
+     "I/O error 29", 1},
+    {"ImageChosenInTheDialogIsADevice",
+     [](FaultDisc& Disc, FakeHost& Host) {
+       ::unlink(Disc.ImagePath().c_str());
+       Host.BinAnswer = "/dev/zero";
      },
      "I/O error 29", 1},
     {"ImageChosenInTheDialogIsMissing",
