@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it with apt-get as a user would, converts a small
+# generated disc with the installed sorrelin-cli, checks the track files, and removes the
+# package again. The package is built in its own folder, configured for the prefix /usr it
+# installs to (the window finds its help file there).
+set -euo pipefail
+root=${SORRELIN_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+build="$root/build-package"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DBUILD_TESTING=OFF -DSORRELIN_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+rm -f "$build"/sorrelin_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/sorrelin_*.deb)
+echo "Package: $deb"
+dpkg-deb --field "$deb" Package Version Depends
+
+work=$(mktemp -d)
+installed=0
+cleanup() {
+  [ "$installed" -eq 0 ] || $sudo apt-get remove -y sorrelin >/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb" >/dev/null
+installed=1
+fail() { echo "40-package: $*" >&2; exit 1; }
+for f in /usr/bin/sorrelin-cli /usr/share/man/man1/sorrelin-cli.1.gz; do
+  [ -e "$f" ] || [ -e "${f%.gz}" ] || fail "$f is not installed"
+done
+if dpkg-deb --contents "$deb" | grep './usr/bin/Sorrelin$' >/dev/null; then
+  for f in /usr/bin/Sorrelin /usr/share/sorrelin/Sorrelin.hlp \
+    /usr/share/icons/hicolor/32x32/apps/sorrelin.xpm /usr/share/applications/sorrelin.desktop; do
+    [ -e "$f" ] || fail "$f is not installed"
+  done
+fi
+
+# A small disc: a MODE1/2352 data track of 10 sectors, then an audio track of 5 with a pregap
+# of 2 (INDEX 00 at 10, INDEX 01 at 12). Every byte of sector n is n.
+sector() { head -c "$2" /dev/zero | tr '\0' "\\$(printf %03o "$1")"; }
+for n in $(seq 0 16); do sector "$n" 2352; done >"$work/disc.bin"
+printf 'FILE "disc.bin" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n' >"$work/disc.cue"
+printf '  TRACK 02 AUDIO\r\n    INDEX 00 00:00:10\r\n    INDEX 01 00:00:12\r\n' >>"$work/disc.cue"
+(cd "$work" && /usr/bin/sorrelin-cli disc.cue out) >"$work/log" || fail "sorrelin-cli failed"
+grep -q "out_Track02.wav has been written" "$work/log" || fail "no end line in the log"
+
+# Track 1 ends with the sector at track 2's INDEX 00 (sector 10): 11 sectors of user data.
+for n in $(seq 0 10); do sector "$n" 2048; done >"$work/want1"
+cmp -s "$work/want1" "$work/out_Track01.iso" || fail "track 1 holds the wrong bytes"
+for n in $(seq 12 16); do sector "$n" 2352; done >"$work/want2"
+tail -c +45 "$work/out_Track02.wav" | cmp -s "$work/want2" - || fail "track 2 holds the wrong audio"
+[ "$(od -An -t u4 -j 40 -N 4 "$work/out_Track02.wav" | tr -d ' ')" = $((5 * 2352)) ] ||
+  fail "the WAV header states the wrong data size"
+file "$work/out_Track02.wav" | grep -q "WAVE audio" || fail "file does not see a WAV file"
+/usr/bin/sorrelin-cli --version
+echo "40-package: the installed package converts"
