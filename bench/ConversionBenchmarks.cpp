@@ -63,12 +63,17 @@ benchmark::internal::Benchmark* ConversionTiming(benchmark::internal::Benchmark*
   return Bench->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
+void RegisterCopy(const ScratchFolder& Scratch, const BenchDisc& Disc) {
+  ConversionTiming(
+      benchmark::RegisterBenchmark(("Copy/" + std::string(LayoutName(Disc.Layout))).c_str(),
+                                   CopyImage, &Scratch, &Disc))
+      ->UseRealTime();
+}
+
 void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs) {
   for (const BenchDisc& disc : Discs) {
     const std::string layout = LayoutName(disc.Layout);
-    ConversionTiming(
-        benchmark::RegisterBenchmark(("Copy/" + layout).c_str(), CopyImage, &Scratch, &disc))
-        ->UseRealTime();
+    RegisterCopy(Scratch, disc);
     for (const ConversionSetting& setting : AllSettings())
       ConversionTiming(benchmark::RegisterBenchmark(("Core/" + layout + "/" + setting.Name).c_str(),
                                                     ConvertThroughCore, &Scratch, &disc, setting))

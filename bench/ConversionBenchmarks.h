@@ -29,6 +29,9 @@ const std::vector<ConversionSetting>& AllSettings();
 // Writes the mixed-mode and the PlayStation-style disc of kFullDiscBytes into Scratch.
 std::vector<BenchDisc> WriteFullDiscs(const ScratchFolder& Scratch);
 
+// Registers Copy/<layout> for Disc: the plain copy of its image.
+void RegisterCopy(const ScratchFolder& Scratch, const BenchDisc& Disc);
+
 // Registers Copy/<layout> and Core/<layout>/<setting> for every disc. Track files go to
 // Scratch's folder "out" and are removed after each iteration, outside the timing.
 void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs);
