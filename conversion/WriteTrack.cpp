@@ -1,8 +1,12 @@
 // WriteTrack: the track writer and its copy loop.
 #include "WriteTrack.h"
 
+#include <sys/uio.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "FileSystem.h"
 #include "IOError.h"
@@ -23,25 +27,77 @@ int ProgressPosition(std::int64_t Position, std::int64_t Size) {
   return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
 }
 
+// The most sectors a batch holds: those whole in one read-ahead, and the one before them.
+constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kRawSectorSize + 1;
+
+// The sectors copied since the last write to the track file, taken where they lie (the image's
+// read-ahead, or SectorBuffer) and written with one system call before the next read that may
+// refill those, when the copy stops, and on the way out of an error. The file holds at every
+// stop what a write per sector would have left there, through the file's own buffer.
+class Batch {
+ public:
+  explicit Batch(FileWriter& File) : file_(File) {}
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  ~Batch() {
+    try {
+      Write();
+    } catch (...) {
+      // Only reached on the way out of an error, which is the one to report.
+    }
+  }
+
+  void Add(const unsigned char* Data, std::size_t Count) {
+    if (count_ > 0) {
+      iovec& last = pieces_[count_ - 1];
+      if (static_cast<const unsigned char*>(last.iov_base) + last.iov_len == Data) {
+        last.iov_len += Count;  // whole sectors lie end to end
+        return;
+      }
+    }
+    if (count_ == pieces_.size()) Write();
+    pieces_[count_++] = {const_cast<unsigned char*>(Data), Count};
+  }
+
+  void Write() {
+    if (count_ > 0) file_.WritePieces(pieces_.data(), static_cast<int>(std::exchange(count_, 0)));
+  }
+
+ private:
+  FileWriter& file_;
+  std::array<iovec, kBatchSectors> pieces_{};
+  std::size_t count_ = 0;
+};
+
 // Copies sectors from State.BinPosition while they begin inside the image and at or before
-// EndByte, writing SectorSize bytes of each from SectorBuffer[From]. Stops after a short read
-// or a cancel.
+// EndByte, writing SectorSize bytes of each from its byte From. Stops after a short read or a
+// cancel. A sector the read-ahead holds whole is taken in place; the others (one per
+// read-ahead, and a short last one) are read into SectorBuffer.
 void CopyLoop(RunState& State, ConversionHost& Host, std::int64_t EndByte, std::int32_t SectorSize,
               std::size_t From) {
   unsigned char* const buffer = State.SectorBuffer.data();
+  Batch batch(State.OutputFile);
   for (;;) {
-    if (State.BinFile.AtEnd()) return;
-    if (State.BinPosition > EndByte) return;
-    const std::size_t n = State.BinFile.Read(buffer, kRawSectorSize);
-    // A short read at the image's end must not leave an earlier sector's bytes in the output.
-    if (n < static_cast<std::size_t>(kRawSectorSize))
-      std::memset(buffer + n, 0, kRawSectorSize - n);
-    State.OutputFile.Write(buffer + From, static_cast<std::size_t>(SectorSize));
+    if (State.BinFile.AtEnd()) break;
+    if (State.BinPosition > EndByte) break;
+    const unsigned char* sector = buffer;
+    std::size_t n = kRawSectorSize;
+    if (State.BinFile.Buffered() >= static_cast<std::size_t>(kRawSectorSize)) {
+      sector = State.BinFile.ReadBuffered(kRawSectorSize);
+    } else {
+      batch.Write();  // the read refills what the batch points into
+      n = State.BinFile.Read(buffer, kRawSectorSize);
+      // A short read at the image's end must not leave an earlier sector's bytes in the output.
+      if (n < static_cast<std::size_t>(kRawSectorSize))
+        std::memset(buffer + n, 0, kRawSectorSize - n);
+    }
+    batch.Add(sector + From, static_cast<std::size_t>(SectorSize));
     Host.SetProgress(ProgressPosition(State.BinFile.Position(), State.BinFile.Size()));
     Host.ProcessMessages();
     State.BinPosition += static_cast<std::int64_t>(n);
-    if (n < static_cast<std::size_t>(SectorSize) || Host.ReadCancelRequested()) return;
+    if (n < static_cast<std::size_t>(SectorSize) || Host.ReadCancelRequested()) break;
   }
+  batch.Write();
 }
 
 void CopyRaw(RunState& State, ConversionHost& Host, std::int64_t StartByte, std::int64_t EndByte,

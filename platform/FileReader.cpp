@@ -126,6 +126,17 @@ std::size_t FileReader::Read(void* Buffer, std::size_t Count) {
   return done;
 }
 
+std::size_t FileReader::Buffered() const noexcept {
+  const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+  return pos_ >= bufferStart_ && pos_ < bufferEnd ? static_cast<std::size_t>(bufferEnd - pos_) : 0;
+}
+
+const unsigned char* FileReader::ReadBuffered(std::size_t Count) noexcept {
+  const unsigned char* const data = buffer_.get() + (pos_ - bufferStart_);
+  pos_ += static_cast<std::int64_t>(Count);
+  return data;
+}
+
 void FileReader::Close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);

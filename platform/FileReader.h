@@ -34,6 +34,13 @@ class FileReader {
   // end is no error. Throws IOError when the system fails the read, and kReadBeyondEnd when
   // the file has been cut short since its size was last seen.
   std::size_t Read(void* Buffer, std::size_t Count);
+  // The bytes from the read position on that the read-ahead buffer already holds.
+  std::size_t Buffered() const noexcept;
+  // Reads Count bytes (at most Buffered()) without copying them: returns where they lie in the
+  // read-ahead buffer, valid until the next Read.
+  const unsigned char* ReadBuffered(std::size_t Count) noexcept;
+  // The read-ahead buffer's size.
+  static constexpr std::size_t kReadAhead = 1024 * 1024;
   std::int64_t Position() const noexcept { return pos_; }
   // The file's size as last seen: at open and at every read-ahead.
   std::int64_t Size() const noexcept { return size_; }
@@ -42,7 +49,6 @@ class FileReader {
   void Close();
 
  private:
-  static constexpr std::size_t kReadAhead = 256 * 1024;
   static int OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size);
   static FileReader Adopt(int Fd, const std::string& Path, std::int64_t Size);
   void Fill();

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -74,6 +76,27 @@ void FileWriter::Write(const void* Data, std::size_t Count) {
     in += take;
     Count -= take;
     pos_ += static_cast<std::int64_t>(take);
+  }
+}
+
+void FileWriter::WritePieces(iovec* Pieces, int Count) {
+  Flush();
+  int first = 0;
+  for (;;) {
+    while (first < Count && Pieces[first].iov_len == 0) ++first;
+    if (first == Count) return;
+    const ssize_t put = ::writev(fd_, Pieces + first, std::min(Count - first, IOV_MAX));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) ThrowIOError(errno, path_);
+    if (put == 0) throw IOError(kDiskFull);
+    pos_ += put;
+    // Step past what the disk took; a piece it took in part goes on from there.
+    auto taken = static_cast<std::size_t>(put);
+    while (taken > 0 && taken >= Pieces[first].iov_len) taken -= Pieces[first++].iov_len;
+    if (taken > 0) {
+      Pieces[first].iov_base = static_cast<unsigned char*>(Pieces[first].iov_base) + taken;
+      Pieces[first].iov_len -= taken;
+    }
   }
 }
 

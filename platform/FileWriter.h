@@ -4,6 +4,8 @@
 // written before a failure is in the file after the failure, as far as the disk took it.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,10 @@ class FileWriter {
   // Appends Count bytes at the position. Throws IOError; a disk that takes fewer bytes than
   // asked is kDiskFull.
   void Write(const void* Data, std::size_t Count);
+  // Appends the Count pieces in order, as that many Writes would, but straight from where they
+  // lie: after what is gathered, one system call for them all and no copy. Pieces is used up
+  // (its entries change). Throws IOError like Write.
+  void WritePieces(iovec* Pieces, int Count);
   // Writes out what is gathered and moves the position. Throws IOError.
   void Seek(std::int64_t Offset);
   std::int64_t Position() const noexcept { return pos_; }
