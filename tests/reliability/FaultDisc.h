@@ -1,7 +1,7 @@
 // FaultDisc: the disc the fault tests start from, in a folder of its own (the "world"): the cue
 // sheet and its BIN image in in/, the output folder out/, and beside in/ a decoy image of the
 // same name that no run may read. Three tracks: a MODE1/2352 data track, then two audio tracks
-// with INDEX 00 lines; the last is long enough to take several of the file layer's buffers.
+// with INDEX 00 lines; the image is longer than one of the file layer's read-aheads.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "FaultDisc.h"
+#include "FileReader.h"
 #include "RIFFWave.h"
 #include "SectorGeometry.h"
 
@@ -187,12 +188,16 @@ TEST(ImageFault, UnlinkedWhileReadStillConvertsWhole) {
 // still the image's, but past it the data is gone. That must end the run with an error, not
 // pass zeros off as audio under a header that states more than the file holds.
 TEST(ImageFault, CutShortWhileReadEndsTheRunWithAnError) {
-  constexpr std::int64_t kCutTo = FaultDisc::kTrack2Index1 + 20;
-  constexpr int kCopyingTrack2 = FaultDisc::kTrack2Index0 + 1 + 10;
+  // Track 3 reaches past any one read-ahead of the image; it is cut short 20 sectors in, while
+  // its 10th sector is copied, so the next read-ahead finds the data gone.
+  constexpr std::int64_t kCutTo = FaultDisc::kTrack3Index1 + 20;
+  constexpr int kCopyingTrack3 = (FaultDisc::kTrack2Index0 + 1) +
+                                 (FaultDisc::kTrack3Index0 - FaultDisc::kTrack2Index1 + 1) + 10;
+  static_assert(FaultDisc::kImageSectors * kRawSectorSize > FileReader::kReadAhead);
   FaultDisc disc;
   FakeHost host = disc.Host();
   host.OnMessages = [&disc](FakeHost&, int Call) {
-    if (Call == kCopyingTrack2) ::truncate(disc.ImagePath().c_str(), kCutTo * kRawSectorSize);
+    if (Call == kCopyingTrack3) ::truncate(disc.ImagePath().c_str(), kCutTo * kRawSectorSize);
   };
 
   const GuardedRun run = disc.Run(host, {disc.ImagePath()});
@@ -200,9 +205,8 @@ TEST(ImageFault, CutShortWhileReadEndsTheRunWithAnError) {
   EXPECT_THAT(run.Broken, IsEmpty());
   EXPECT_EQ(run.Error, "Read beyond end of file");
   EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
-  const std::string kept = ReadFileBytes(disc.TrackPath(2));
-  EXPECT_TRUE(BeginsWhole(kept, disc.ExpectedTrack(2)));
-  EXPECT_FALSE(FileExists(disc.TrackPath(3)));
+  EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(2)), disc.ExpectedTrack(2)));
+  EXPECT_TRUE(BeginsWhole(ReadFileBytes(disc.TrackPath(3)), disc.ExpectedTrack(3)));
   EXPECT_EQ(host.Log.back(), "CUE reports track as AUDIO");
 }
 
