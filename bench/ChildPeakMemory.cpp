@@ -1,19 +1,37 @@
-// ChildPeakMemory: posix_spawn, then wait4 for the child's own resource usage (RUSAGE_CHILDREN
-// would fold in every earlier child).
+// ChildPeakMemory: posix_spawn, then the child's own high-water mark (VmHWM) sampled from /proc
+// until it exits. The kernel's ru_maxrss will not do: a spawned child's figure includes the
+// high-water mark of the address space it was started from, here the benchmark's own.
 #include "ChildPeakMemory.h"
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 extern char** environ;
 
 namespace sorrelin::bench {
+
+namespace {
+
+constexpr useconds_t kSampleMicroseconds = 500;
+
+// The VmHWM line of /proc/PID/status, in KiB; 0 once the process has gone.
+long HighWaterKiB(pid_t Pid) {
+  std::ifstream status("/proc/" + std::to_string(Pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+}  // namespace
 
 ChildRun RunChild(const std::vector<std::string>& Argv) {
   std::vector<char*> argv;
@@ -30,14 +48,16 @@ ChildRun RunChild(const std::vector<std::string>& Argv) {
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) throw std::runtime_error("cannot start " + Argv[0] + ": " + std::strerror(err));
 
-  int status = 0;
-  struct rusage usage {};
-  while (::wait4(pid, &status, 0, &usage) < 0) {
-    if (errno != EINTR) throw std::runtime_error("cannot wait for " + Argv[0]);
-  }
   ChildRun run;
+  int status = 0;
+  for (;;) {
+    run.PeakKiB = std::max(run.PeakKiB, HighWaterKiB(pid));
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("cannot wait for " + Argv[0]);
+    ::usleep(kSampleMicroseconds);
+  }
   run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.PeakKiB = usage.ru_maxrss;
   return run;
 }
 

@@ -1,5 +1,5 @@
 // ChildPeakMemory: runs a program as a child process and reports its peak memory, the maximum
-// resident set the kernel saw for that child alone.
+// resident set of its own address space (sampled every half millisecond while it runs).
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@ namespace sorrelin::bench {
 
 struct ChildRun {
   int ExitStatus = -1;  // the exit code, or -1 when the child died of a signal
-  long PeakKiB = 0;     // maximum resident set size
+  long PeakKiB = 0;     // maximum resident set size (VmHWM)
 };
 
 // Runs Argv (Argv[0] is the program's path) with standard input, output and error on
