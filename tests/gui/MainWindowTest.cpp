@@ -40,12 +40,6 @@ const char* const kThreeTracks =
     "  TRACK 03 AUDIO\r\n"
     "    INDEX 01 00:12:00\r\n";
 
-QStringList LogOf(const TForm1& Form) {
-  QStringList lines;
-  for (int i = 0; i < Form.ListBox1->count(); ++i) lines << Form.ListBox1->item(i)->text();
-  return lines;
-}
-
 struct Enabled {
   bool Open, SaveAs, Cancel;
   bool operator==(const Enabled&) const = default;
@@ -70,10 +64,10 @@ class MainWindowTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<TForm1> form_;
+  TForm1* form_ = nullptr;
   std::unique_ptr<WindowDriver> driver_;
-  std::unique_ptr<TOptionsForm> options_;
-  std::unique_ptr<ModalScript> script_;
+  TOptionsForm* options_ = nullptr;
+  ModalScript* script_ = nullptr;
 
   std::string Path(const char* Name) const { return dir_->filePath(Name).toStdString(); }
   QString QPath(const char* Name) const { return dir_->filePath(Name); }
@@ -95,21 +89,16 @@ class MainWindowTest : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    form_ = std::make_unique<TForm1>();
-    Form1 = form_.get();
-    options_ = std::make_unique<TOptionsForm>();
-    OptionsForm = options_.get();
-    script_ = std::make_unique<ModalScript>();
-    driver_ = std::make_unique<WindowDriver>(*form_, *script_);
-    form_->show();
+    driver_ = std::make_unique<WindowDriver>();
+    form_ = &driver_->Form();
+    options_ = &driver_->Options();
+    script_ = &driver_->Script();
   }
   void cleanup() {
+    form_ = nullptr;
+    options_ = nullptr;
+    script_ = nullptr;
     driver_.reset();
-    script_.reset();
-    OptionsForm = nullptr;
-    options_.reset();
-    Form1 = nullptr;
-    form_.reset();
     dir_.reset();
   }
 
@@ -386,7 +375,7 @@ class MainWindowTest : public QObject {
       stillShownAfterClose = form_->isVisible();
     });
     script_->Then(ModalScript::TypeFileName(QPath("out.iso")));
-    QTimer::singleShot(0, form_.get(), [this] { form_->SaveAs->trigger(); });
+    QTimer::singleShot(0, form_, [this] { form_->SaveAs->trigger(); });
     QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });  // never hang
     const int code = QApplication::exec();
     QCOMPARE(code, 0);

@@ -1,24 +1,48 @@
 // WindowDriver: menu commands and progress hooks for window tests.
 #include "WindowDriver.h"
 
+#include <QListWidget>
 #include <QProgressBar>
 #include <QtTest>
 #include <memory>
 
+QStringList LogOf(const TForm1& Form) {
+  QStringList lines;
+  for (int i = 0; i < Form.ListBox1->count(); ++i) lines << Form.ListBox1->item(i)->text();
+  return lines;
+}
+
+WindowDriver::WindowDriver() {
+  form_ = std::make_unique<TForm1>();
+  Form1 = form_.get();
+  options_ = std::make_unique<TOptionsForm>();
+  OptionsForm = options_.get();
+  script_ = std::make_unique<ModalScript>();
+  form_->show();
+}
+
+WindowDriver::~WindowDriver() {
+  script_.reset();
+  OptionsForm = nullptr;
+  options_.reset();
+  Form1 = nullptr;
+  form_.reset();
+}
+
 void WindowDriver::ChooseCueSheet(ModalScript::Step Answer) {
-  script_.Then(std::move(Answer));
-  form_.Open->trigger();
+  script_->Then(std::move(Answer));
+  form_->Open->trigger();
 }
 
 void WindowDriver::SaveAs(const QString& Name, std::vector<ModalScript::Step> More) {
-  script_.Then(ModalScript::TypeFileName(Name));
-  for (auto& step : More) script_.Then(std::move(step));
-  form_.SaveAs->trigger();
+  script_->Then(ModalScript::TypeFileName(Name));
+  for (auto& step : More) script_->Then(std::move(step));
+  form_->SaveAs->trigger();
 }
 
 void WindowDriver::AtProgress(int Percent, std::function<void()> Action) {
   auto done = std::make_shared<bool>(false);
-  QObject::connect(form_.ProgressBar1, &QProgressBar::valueChanged, &form_,
+  QObject::connect(form_->ProgressBar1, &QProgressBar::valueChanged, form_.get(),
                    [Percent, Action, done](int Value) {
                      if (*done || Value < Percent) return;
                      *done = true;
@@ -27,6 +51,6 @@ void WindowDriver::AtProgress(int Percent, std::function<void()> Action) {
 }
 
 void WindowDriver::VerifyScriptDone() {
-  QCOMPARE(script_.Pending(), 0);
-  QVERIFY2(script_.Unexpected().isEmpty(), qPrintable(script_.Unexpected().join(", ")));
+  QCOMPARE(script_->Pending(), 0);
+  QVERIFY2(script_->Unexpected().isEmpty(), qPrintable(script_->Unexpected().join(", ")));
 }

@@ -1,18 +1,33 @@
-// WindowDriver: drives the main window through its menu commands as a user would, answering
-// the dialogs they open from a ModalScript; shared by the window tests and the fault tests.
+// WindowDriver: the two windows as start-up makes them, driven through the main window's menu
+// commands as a user would, with the dialogs they open answered from a ModalScript; shared by
+// the window tests and the fault tests.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "Marbleth_Options.h"
 #include "Marbleth_main.h"
 #include "ModalScript.h"
 
+// The lines of Form's run log.
+QStringList LogOf(const TForm1& Form);
+
 class WindowDriver {
  public:
-  // Drives Form, answering its modal widgets through Script; both must outlive the driver.
-  WindowDriver(TForm1& Form, ModalScript& Script) : form_(Form), script_(Script) {}
+  // Makes Form1, then OptionsForm hidden, and shows the main window.
+  WindowDriver();
+  // Stops answering, then destroys the Options window and the main window.
+  ~WindowDriver();
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  TForm1& Form() { return *form_; }
+  TOptionsForm& Options() { return *options_; }
+  ModalScript& Script() { return *script_; }
 
   // File > Open, answered by Answer.
   void ChooseCueSheet(ModalScript::Step Answer);
@@ -25,6 +40,7 @@ class WindowDriver {
   void VerifyScriptDone();
 
  private:
-  TForm1& form_;
-  ModalScript& script_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TOptionsForm> options_;
+  std::unique_ptr<ModalScript> script_;
 };

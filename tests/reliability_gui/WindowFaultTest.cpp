@@ -40,12 +40,6 @@ int DescriptorsUnder(const std::string& Folder) {
   return count;
 }
 
-QStringList LogOf(const TForm1& Form) {
-  QStringList lines;
-  for (int i = 0; i < Form.ListBox1->count(); ++i) lines << Form.ListBox1->item(i)->text();
-  return lines;
-}
-
 }  // namespace
 
 class WindowFaultTest : public QObject {
@@ -53,9 +47,9 @@ class WindowFaultTest : public QObject {
 
  private:
   std::unique_ptr<FaultDisc> disc_;
-  std::unique_ptr<TForm1> form_;
-  std::unique_ptr<TOptionsForm> options_;
-  std::unique_ptr<ModalScript> script_;
+  TForm1* form_ = nullptr;
+  TOptionsForm* options_ = nullptr;
+  ModalScript* script_ = nullptr;
   std::unique_ptr<WindowDriver> driver_;
   TreeSnapshot inputs_;
 
@@ -99,23 +93,18 @@ class WindowFaultTest : public QObject {
  private slots:
   void init() {
     disc_ = std::make_unique<FaultDisc>();
-    form_ = std::make_unique<TForm1>();
-    Form1 = form_.get();
-    options_ = std::make_unique<TOptionsForm>();
-    OptionsForm = options_.get();
-    script_ = std::make_unique<ModalScript>();
-    driver_ = std::make_unique<WindowDriver>(*form_, *script_);
-    form_->show();
+    driver_ = std::make_unique<WindowDriver>();
+    form_ = &driver_->Form();
+    options_ = &driver_->Options();
+    script_ = &driver_->Script();
     QCoreApplication::processEvents();
     inputs_ = SnapshotTree(disc_->World(), {disc_->Out()});
   }
   void cleanup() {
+    form_ = nullptr;
+    options_ = nullptr;
+    script_ = nullptr;
     driver_.reset();
-    script_.reset();
-    OptionsForm = nullptr;
-    options_.reset();
-    Form1 = nullptr;
-    form_.reset();
     disc_.reset();
   }
 
@@ -155,7 +144,7 @@ class WindowFaultTest : public QObject {
       QTest::mouseClick(form_->CancelButton, Qt::LeftButton);
     });
     script_->Then(ModalScript::TypeFileName(Out("disc.bin")));
-    QTimer::singleShot(0, form_.get(), [this] { form_->SaveAs->trigger(); });
+    QTimer::singleShot(0, form_, [this] { form_->SaveAs->trigger(); });
     QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });  // never hang
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(shownAfterClose);
