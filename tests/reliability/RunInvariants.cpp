@@ -249,6 +249,8 @@ std::vector<std::string> LogProblems(const std::vector<std::string>& Log, const 
   std::vector<std::string> problems;
   std::set<std::string> written;
   for (const std::string& line : Log) {
+    // The mode keyword is the cue sheet's own text and may end like any writer line.
+    if (line.starts_with("CUE reports track as ")) continue;
     std::string name;
     if (EndsWith(line, " has been written", name)) {
       written.insert(name);
