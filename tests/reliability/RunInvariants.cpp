@@ -85,9 +85,10 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
       return What;
   } catch (const ConvertError& e) {
     What = e.what();
-    // A NUL byte in the text ends the message there, as the system's strings end at it.
+    // A NUL byte in the text ends the message there, as the system's strings end at it; what
+    // is left is the quote and the part of the (two-character) slice before the NUL.
     static const std::regex kInvalidInteger(
-        "'[\\s\\S]*' is not a valid integer value|'[^\\0']{0,2}");
+        "'[\\s\\S]*' is not a valid integer value|'[^\\0]{0,2}");
     if (std::regex_match(What, kInvalidInteger)) return What;
   } catch (const RunError& e) {
     What = e.what();
