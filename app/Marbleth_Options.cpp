@@ -1,11 +1,11 @@
 // Marbleth_Options: layout of the Options window and its OK command.
-#include "Marbleth_Options.h"
+#include "app/Marbleth_Options.h"
 
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "CommandGuard.h"
-#include "DesignedLayout.h"
+#include "platform/qt/CommandGuard.h"
+#include "platform/qt/DesignedLayout.h"
 
 TOptionsForm* OptionsForm = nullptr;
 

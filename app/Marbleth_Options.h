@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "RadioGroup.h"
+#include "platform/qt/RadioGroup.h"
 
 class QPushButton;
 class QTabWidget;

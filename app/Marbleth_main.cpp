@@ -1,6 +1,6 @@
 // Marbleth_main: the main window's layout, its five commands and the operations it offers the
 // conversion.
-#include "Marbleth_main.h"
+#include "app/Marbleth_main.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,15 +10,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "Application.h"
-#include "CommandGuard.h"
-#include "ConvertImage.h"
-#include "DesignedLayout.h"
-#include "HelpEngine.h"
-#include "LocalPath.h"
-#include "Marbleth_Options.h"
-#include "TextCodec.h"
-#include "WarningBox.h"
+#include "app/Marbleth_Options.h"
+#include "conversion/ConvertImage.h"
+#include "platform/LocalPath.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/CommandGuard.h"
+#include "platform/qt/DesignedLayout.h"
+#include "platform/qt/HelpEngine.h"
+#include "platform/qt/TextCodec.h"
+#include "platform/qt/WarningBox.h"
 
 TForm1* Form1 = nullptr;
 

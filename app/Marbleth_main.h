@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include "ConversionHost.h"
-#include "FileDialog.h"
+#include "conversion/ConversionHost.h"
+#include "platform/qt/FileDialog.h"
 
 class QAction;
 class QCloseEvent;

@@ -3,10 +3,10 @@
 #include <QIcon>
 #include <cstdio>
 
-#include "Application.h"
-#include "DisplayCheck.h"
-#include "Marbleth_Options.h"
-#include "Marbleth_main.h"
+#include "app/Marbleth_Options.h"
+#include "app/Marbleth_main.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/DisplayCheck.h"
 
 int main(int argc, char** argv) {
   if (const auto missing = sorrelin::MissingDisplay()) {

@@ -1,5 +1,5 @@
 // BenchDisc: image and cue sheet generation.
-#include "BenchDisc.h"
+#include "bench/BenchDisc.h"
 
 #include <fcntl.h>
 #include <unistd.h>

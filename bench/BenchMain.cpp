@@ -5,9 +5,9 @@
 #include <exception>
 #include <iostream>
 
-#include "CliMemoryBenchmarks.h"
-#include "ConversionBenchmarks.h"
-#include "FigureReporter.h"
+#include "bench/CliMemoryBenchmarks.h"
+#include "bench/ConversionBenchmarks.h"
+#include "bench/FigureReporter.h"
 
 int main(int argc, char** argv) {
   using namespace sorrelin::bench;

@@ -1,7 +1,7 @@
 // ChildPeakMemory: posix_spawn, then the child's own high-water mark (VmHWM) sampled from /proc
 // until it exits. The kernel's ru_maxrss will not do: a spawned child's figure includes the
 // high-water mark of the address space it was started from, here the benchmark's own.
-#include "ChildPeakMemory.h"
+#include "bench/ChildPeakMemory.h"
 
 #include <fcntl.h>
 #include <spawn.h>

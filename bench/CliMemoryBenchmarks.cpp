@@ -1,11 +1,11 @@
 // CliMemoryBenchmarks: sorrelin-cli under wait4.
-#include "CliMemoryBenchmarks.h"
+#include "bench/CliMemoryBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
-#include "ChildPeakMemory.h"
+#include "bench/ChildPeakMemory.h"
 
 namespace sorrelin::bench {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchDisc.h"
-#include "ScratchFolder.h"
+#include "bench/BenchDisc.h"
+#include "bench/ScratchFolder.h"
 
 namespace sorrelin::bench {
 

@@ -1,12 +1,12 @@
 // ConversionBenchmarks: the plain copy and the core conversion, timed over the same images.
-#include "ConversionBenchmarks.h"
+#include "bench/ConversionBenchmarks.h"
 
 #include <memory>
 
-#include "ConvertImage.h"
-#include "NullHost.h"
-#include "PairedTiming.h"
-#include "PlainCopy.h"
+#include "bench/NullHost.h"
+#include "bench/PairedTiming.h"
+#include "bench/PlainCopy.h"
+#include "conversion/ConvertImage.h"
 
 namespace sorrelin::bench {
 

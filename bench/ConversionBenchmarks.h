@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchDisc.h"
-#include "ScratchFolder.h"
+#include "bench/BenchDisc.h"
+#include "bench/ScratchFolder.h"
 
 namespace sorrelin::bench {
 

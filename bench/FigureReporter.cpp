@@ -1,5 +1,5 @@
 // FigureReporter: collects per-iteration times by run name and prints the comparisons.
-#include "FigureReporter.h"
+#include "bench/FigureReporter.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "ConversionHost.h"
+#include "conversion/ConversionHost.h"
 
 namespace sorrelin::bench {
 

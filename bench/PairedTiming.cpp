@@ -1,5 +1,5 @@
 // PairedTiming: steady-clock timing of both runs, the median of the per-pair ratios.
-#include "PairedTiming.h"
+#include "bench/PairedTiming.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // PlainCopy: read() and write() of one large block at a time.
-#include "PlainCopy.h"
+#include "bench/PlainCopy.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // ScratchFolder: mkdtemp on the way in, remove_all on the way out.
-#include "ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 
 #include <stdlib.h>
 

@@ -1,5 +1,5 @@
 // CommandLine: argument parsing for sorrelin-cli.
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace sorrelin {
 

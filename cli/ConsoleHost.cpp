@@ -1,5 +1,5 @@
 // ConsoleHost: terminal output, the progress bar and Ctrl-C.
-#include "ConsoleHost.h"
+#include "cli/ConsoleHost.h"
 
 #include <csignal>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "CommandLine.h"
-#include "ConversionHost.h"
+#include "cli/CommandLine.h"
+#include "conversion/ConversionHost.h"
 
 namespace sorrelin {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "ConsoleHost.h"
-#include "ConvertImage.h"
-#include "ErrorText.h"
+#include "cli/ConsoleHost.h"
+#include "conversion/ConvertImage.h"
+#include "platform/ErrorText.h"
 
 namespace {
 constexpr int kExitError = 1;

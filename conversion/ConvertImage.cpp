@@ -1,14 +1,14 @@
 // ConvertImage: the conversion run. It reads the cue sheet by position (the FILE line, then
 // per track a TRACK line and its INDEX lines), works out where each track begins and ends in
 // the BIN image, logs what it finds and hands each track to WriteTrack.
-#include "ConvertImage.h"
+#include "conversion/ConvertImage.h"
 
-#include "CueLineParsers.h"
-#include "IOError.h"
-#include "LocalPath.h"
-#include "RunState.h"
-#include "TextRules.h"
-#include "WriteTrack.h"
+#include "conversion/CueLineParsers.h"
+#include "conversion/RunState.h"
+#include "conversion/WriteTrack.h"
+#include "platform/IOError.h"
+#include "platform/LocalPath.h"
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 

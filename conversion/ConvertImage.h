@@ -2,7 +2,7 @@
 // track file per track beside the output name the Save As dialog gives.
 #pragma once
 
-#include "ConversionHost.h"
+#include "conversion/ConversionHost.h"
 
 namespace sorrelin {
 

@@ -1,8 +1,8 @@
 // CueLineParsers: the TRACK and INDEX line decoders.
-#include "CueLineParsers.h"
+#include "conversion/CueLineParsers.h"
 
-#include "SectorGeometry.h"
-#include "TextRules.h"
+#include "conversion/SectorGeometry.h"
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ConversionHost.h"
+#include "conversion/ConversionHost.h"
 
 namespace sorrelin {
 

@@ -1,5 +1,5 @@
 // CueSheetReader: sorting cue sheet lines into layout lines and lines to pass over.
-#include "CueSheetReader.h"
+#include "conversion/CueSheetReader.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "ConvertError.h"
-#include "RunError.h"
-#include "TextRules.h"
+#include "conversion/RunError.h"
+#include "platform/ConvertError.h"
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "TextFile.h"
+#include "platform/TextFile.h"
 
 namespace sorrelin {
 

@@ -1,5 +1,5 @@
 // RIFFWave: building and writing the RIFF/WAVE header byte for byte.
-#include "RIFFWave.h"
+#include "conversion/RIFFWave.h"
 
 #include <cstring>
 

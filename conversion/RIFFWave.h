@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "FileWriter.h"
+#include "platform/FileWriter.h"
 
 namespace sorrelin {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "CueSheetReader.h"
-#include "FileReader.h"
-#include "FileWriter.h"
-#include "SectorGeometry.h"
+#include "conversion/CueSheetReader.h"
+#include "conversion/SectorGeometry.h"
+#include "platform/FileReader.h"
+#include "platform/FileWriter.h"
 
 namespace sorrelin {
 

@@ -1,5 +1,5 @@
 // WriteTrack: the track writer and its copy loop.
-#include "WriteTrack.h"
+#include "conversion/WriteTrack.h"
 
 #include <sys/uio.h>
 
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <utility>
 
-#include "FileSystem.h"
-#include "IOError.h"
-#include "RIFFWave.h"
-#include "RunError.h"
-#include "TextRules.h"
+#include "conversion/RIFFWave.h"
+#include "conversion/RunError.h"
+#include "platform/FileSystem.h"
+#include "platform/IOError.h"
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ConversionHost.h"
-#include "RunState.h"
+#include "conversion/ConversionHost.h"
+#include "conversion/RunState.h"
 
 namespace sorrelin {
 

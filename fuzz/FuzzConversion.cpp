@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "DiscFixture.h"
-#include "FakeHost.h"
-#include "RunInvariants.h"
-#include "SectorGeometry.h"
+#include "conversion/SectorGeometry.h"
+#include "tests/reliability/RunInvariants.h"
+#include "tests/support/DiscFixture.h"
+#include "tests/support/FakeHost.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // ErrorText: the period rule of the error box.
-#include "ErrorText.h"
+#include "platform/ErrorText.h"
 
 namespace sorrelin {
 

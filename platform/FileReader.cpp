@@ -1,5 +1,5 @@
 // FileReader: read-only byte stream over a POSIX descriptor with a read-ahead buffer.
-#include "FileReader.h"
+#include "platform/FileReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "IOError.h"
+#include "platform/IOError.h"
 
 namespace sorrelin {
 

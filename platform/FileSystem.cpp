@@ -1,5 +1,5 @@
 // FileSystem: path-level file operations on POSIX.
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

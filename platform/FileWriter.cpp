@@ -1,5 +1,5 @@
 // FileWriter: write-only byte stream over a POSIX descriptor with a gathering buffer.
-#include "FileWriter.h"
+#include "platform/FileWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "IOError.h"
+#include "platform/IOError.h"
 
 namespace sorrelin {
 

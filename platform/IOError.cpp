@@ -1,5 +1,5 @@
 // IOError: messages of the file layer's codes and the errno mapping.
-#include "IOError.h"
+#include "platform/IOError.h"
 
 #include <sys/stat.h>
 

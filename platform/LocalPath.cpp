@@ -1,5 +1,5 @@
 // LocalPath: folder and file-name parts of a local path.
-#include "LocalPath.h"
+#include "platform/LocalPath.h"
 
 namespace sorrelin {
 

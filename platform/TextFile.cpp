@@ -1,5 +1,5 @@
 // TextFile: line reading over FileReader, chunk by chunk.
-#include "TextFile.h"
+#include "platform/TextFile.h"
 
 namespace sorrelin {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "FileReader.h"
+#include "platform/FileReader.h"
 
 namespace sorrelin {
 

@@ -1,10 +1,10 @@
 // TextRules: text trimming, finding, deleting, number reading and rounding.
-#include "TextRules.h"
+#include "platform/TextRules.h"
 
 #include <cmath>
 #include <limits>
 
-#include "ConvertError.h"
+#include "platform/ConvertError.h"
 
 namespace sorrelin {
 

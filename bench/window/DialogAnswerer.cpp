@@ -1,5 +1,5 @@
 // DialogAnswerer: an application-wide event filter on show events.
-#include "DialogAnswerer.h"
+#include "bench/window/DialogAnswerer.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -9,15 +9,15 @@
 #include <exception>
 #include <iostream>
 
-#include "Application.h"
-#include "ConversionBenchmarks.h"
-#include "ConvertImage.h"
-#include "DialogAnswerer.h"
-#include "FigureReporter.h"
-#include "Marbleth_Options.h"
-#include "Marbleth_main.h"
-#include "NullHost.h"
-#include "PairedTiming.h"
+#include "app/Marbleth_Options.h"
+#include "app/Marbleth_main.h"
+#include "bench/ConversionBenchmarks.h"
+#include "bench/FigureReporter.h"
+#include "bench/NullHost.h"
+#include "bench/PairedTiming.h"
+#include "bench/window/DialogAnswerer.h"
+#include "conversion/ConvertImage.h"
+#include "platform/qt/Application.h"
 
 namespace {
 

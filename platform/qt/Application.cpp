@@ -1,5 +1,5 @@
 // Application: start-up of the windowing library and the message loop.
-#include "Application.h"
+#include "platform/qt/Application.h"
 
 #include <QtGlobal>
 #include <cstdio>

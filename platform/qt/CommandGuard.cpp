@@ -1,9 +1,9 @@
 // CommandGuard: handlers run inside a catch.
-#include "CommandGuard.h"
+#include "platform/qt/CommandGuard.h"
 
 #include <exception>
 
-#include "ErrorBox.h"
+#include "platform/qt/ErrorBox.h"
 
 namespace sorrelin {
 

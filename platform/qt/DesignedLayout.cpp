@@ -1,5 +1,5 @@
 // DesignedLayout: font and control scaling, and outer-size placement of windows.
-#include "DesignedLayout.h"
+#include "platform/qt/DesignedLayout.h"
 
 #include <QEvent>
 #include <QFontMetrics>

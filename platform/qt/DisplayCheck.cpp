@@ -1,5 +1,5 @@
 // DisplayCheck: the environment test for a display.
-#include "DisplayCheck.h"
+#include "platform/qt/DisplayCheck.h"
 
 #include <cstdlib>
 #include <string_view>

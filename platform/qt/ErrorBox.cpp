@@ -1,12 +1,12 @@
 // ErrorBox: the default error box.
-#include "ErrorBox.h"
+#include "platform/qt/ErrorBox.h"
 
 #include <QMessageBox>
 
-#include "ErrorText.h"
-#include "OkBox.h"
-#include "ProgramTitle.h"
-#include "TextCodec.h"
+#include "platform/ErrorText.h"
+#include "platform/qt/OkBox.h"
+#include "platform/qt/ProgramTitle.h"
+#include "platform/qt/TextCodec.h"
 
 namespace sorrelin {
 

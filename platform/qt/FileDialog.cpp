@@ -1,11 +1,11 @@
 // FileDialog: Qt's own file dialog, not the desktop's, so that it behaves the same everywhere
 // (default extension, no overwrite question) and can be driven by the tests.
-#include "FileDialog.h"
+#include "platform/qt/FileDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 namespace sorrelin {
 

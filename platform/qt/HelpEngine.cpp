@@ -1,5 +1,5 @@
 // HelpEngine: finds the help file and shows it in a browser window with "Contents" and "Back".
-#include "HelpEngine.h"
+#include "platform/qt/HelpEngine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 #ifndef SORRELIN_DATA_DIR
 #define SORRELIN_DATA_DIR "/usr/local/share/sorrelin"

@@ -1,5 +1,5 @@
 // OkBox: the single-OK message box.
-#include "OkBox.h"
+#include "platform/qt/OkBox.h"
 
 #include <QPushButton>
 

@@ -1,10 +1,10 @@
 // ProgramTitle: the title rule and the title of the running executable.
-#include "ProgramTitle.h"
+#include "platform/qt/ProgramTitle.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 namespace sorrelin {
 

@@ -1,6 +1,6 @@
 // RadioGroup: the items share the space below the caption evenly, one row each, as a designed
 // radio group lays them out.
-#include "RadioGroup.h"
+#include "platform/qt/RadioGroup.h"
 
 #include <QFontMetrics>
 #include <QRadioButton>

@@ -1,5 +1,5 @@
 // TextCodec: conversions between the file layer's byte strings and QString.
-#include "TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 #include <QFile>
 

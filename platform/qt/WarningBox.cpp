@@ -1,11 +1,11 @@
 // WarningBox: a message box that centres itself on the screen rather than on its owner.
-#include "WarningBox.h"
+#include "platform/qt/WarningBox.h"
 
 #include <QMessageBox>
 #include <QScreen>
 
-#include "OkBox.h"
-#include "TextCodec.h"
+#include "platform/qt/OkBox.h"
+#include "platform/qt/TextCodec.h"
 
 namespace sorrelin {
 

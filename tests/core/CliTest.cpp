@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "ConversionHarness.h"
+#include "tests/core/ConversionHarness.h"
 
 extern char** environ;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ConvertImage.h"
-#include "DiscFixture.h"
-#include "FakeHost.h"
-#include "RIFFWave.h"
+#include "conversion/ConvertImage.h"
+#include "conversion/RIFFWave.h"
+#include "tests/support/DiscFixture.h"
+#include "tests/support/FakeHost.h"
 
 namespace sorrelin::testing {
 

@@ -2,8 +2,8 @@
 // commands' enabled states and the errors, over cue sheets in the layouts real tools write.
 #include <gtest/gtest.h>
 
-#include "ConversionHarness.h"
-#include "SectorGeometry.h"
+#include "conversion/SectorGeometry.h"
+#include "tests/core/ConversionHarness.h"
 
 namespace sorrelin {
 namespace {

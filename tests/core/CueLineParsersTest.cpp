@@ -1,10 +1,10 @@
 // Tests of the TRACK and INDEX line decoders.
 #include <gtest/gtest.h>
 
-#include "ConvertError.h"
-#include "CueLineParsers.h"
-#include "FakeHost.h"
-#include "SectorGeometry.h"
+#include "conversion/CueLineParsers.h"
+#include "conversion/SectorGeometry.h"
+#include "platform/ConvertError.h"
+#include "tests/support/FakeHost.h"
 
 namespace sorrelin {
 namespace {

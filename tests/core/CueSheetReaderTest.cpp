@@ -1,10 +1,10 @@
 // Tests of the cue sheet's text reading (line ends, Ctrl-Z) and of the layout-line filter.
 #include <gtest/gtest.h>
 
-#include "CueSheetReader.h"
-#include "DiscFixture.h"
-#include "RunError.h"
-#include "TextFile.h"
+#include "conversion/CueSheetReader.h"
+#include "conversion/RunError.h"
+#include "platform/TextFile.h"
+#include "tests/support/DiscFixture.h"
 
 namespace sorrelin {
 namespace {

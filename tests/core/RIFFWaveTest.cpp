@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "RIFFWave.h"
+#include "conversion/RIFFWave.h"
 
 namespace sorrelin {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cerrno>
 
-#include "ConvertError.h"
-#include "DiscFixture.h"
-#include "ErrorText.h"
-#include "IOError.h"
-#include "TextRules.h"
+#include "platform/ConvertError.h"
+#include "platform/ErrorText.h"
+#include "platform/IOError.h"
+#include "platform/TextRules.h"
+#include "tests/support/DiscFixture.h"
 
 namespace sorrelin {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "ConversionHarness.h"
-#include "WriteTrack.h"
+#include "conversion/WriteTrack.h"
+#include "tests/core/ConversionHarness.h"
 
 namespace sorrelin {
 namespace {

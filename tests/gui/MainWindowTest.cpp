@@ -13,12 +13,12 @@
 #include <QTest>
 #include <functional>
 
-#include "DiscFixture.h"
-#include "Marbleth_Options.h"
-#include "Marbleth_main.h"
-#include "ModalScript.h"
-#include "TextCodec.h"
-#include "WindowDriver.h"
+#include "app/Marbleth_Options.h"
+#include "app/Marbleth_main.h"
+#include "platform/qt/TextCodec.h"
+#include "tests/gui/ModalScript.h"
+#include "tests/gui/WindowDriver.h"
+#include "tests/support/DiscFixture.h"
 
 using sorrelin::testing::ReadFileBytes;
 using sorrelin::testing::TrackBytes;

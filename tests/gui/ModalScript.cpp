@@ -1,5 +1,5 @@
 // ModalScript: polling for modal widgets from a timer, which runs inside their own event loops.
-#include "ModalScript.h"
+#include "tests/gui/ModalScript.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -12,17 +12,17 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "CommandGuard.h"
-#include "DesignedLayout.h"
-#include "DisplayCheck.h"
-#include "FileDialog.h"
-#include "HelpEngine.h"
-#include "IOError.h"
-#include "ModalScript.h"
-#include "ProgramTitle.h"
-#include "RadioGroup.h"
-#include "TextCodec.h"
-#include "WarningBox.h"
+#include "platform/IOError.h"
+#include "platform/qt/CommandGuard.h"
+#include "platform/qt/DesignedLayout.h"
+#include "platform/qt/DisplayCheck.h"
+#include "platform/qt/FileDialog.h"
+#include "platform/qt/HelpEngine.h"
+#include "platform/qt/ProgramTitle.h"
+#include "platform/qt/RadioGroup.h"
+#include "platform/qt/TextCodec.h"
+#include "platform/qt/WarningBox.h"
+#include "tests/gui/ModalScript.h"
 
 using sorrelin::FileDialog;
 

@@ -1,5 +1,5 @@
 // WindowDriver: menu commands and progress hooks for window tests.
-#include "WindowDriver.h"
+#include "tests/gui/WindowDriver.h"
 
 #include <QListWidget>
 #include <QProgressBar>

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "Marbleth_Options.h"
-#include "Marbleth_main.h"
-#include "ModalScript.h"
+#include "app/Marbleth_Options.h"
+#include "app/Marbleth_main.h"
+#include "tests/gui/ModalScript.h"
 
 // The lines of Form's run log.
 QStringList LogOf(const TForm1& Form);

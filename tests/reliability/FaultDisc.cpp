@@ -1,13 +1,13 @@
 // FaultDisc: the three-track disc of the fault tests.
-#include "FaultDisc.h"
+#include "tests/reliability/FaultDisc.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "RIFFWave.h"
-#include "SectorGeometry.h"
+#include "conversion/RIFFWave.h"
+#include "conversion/SectorGeometry.h"
 
 namespace sorrelin::testing {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DiscFixture.h"
-#include "FakeHost.h"
-#include "RunInvariants.h"
+#include "tests/reliability/RunInvariants.h"
+#include "tests/support/DiscFixture.h"
+#include "tests/support/FakeHost.h"
 
 namespace sorrelin::testing {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <random>
 
-#include "FaultDisc.h"
-#include "SectorGeometry.h"
+#include "conversion/SectorGeometry.h"
+#include "tests/reliability/FaultDisc.h"
 
 namespace sorrelin::testing {
 namespace {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <functional>
 
-#include "FaultDisc.h"
-#include "FileReader.h"
-#include "RIFFWave.h"
-#include "SectorGeometry.h"
+#include "conversion/RIFFWave.h"
+#include "conversion/SectorGeometry.h"
+#include "platform/FileReader.h"
+#include "tests/reliability/FaultDisc.h"
 
 namespace sorrelin::testing {
 namespace {

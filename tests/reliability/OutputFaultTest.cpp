@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "FaultDisc.h"
-#include "IOError.h"
+#include "platform/IOError.h"
+#include "tests/reliability/FaultDisc.h"
 
 namespace sorrelin::testing {
 namespace {

@@ -1,6 +1,6 @@
 // RunInvariants: checks of a finished run from the outside: the error, the descriptors, the
 // folders around it and the track files.
-#include "RunInvariants.h"
+#include "tests/reliability/RunInvariants.h"
 
 #include <sys/stat.h>
 
@@ -14,14 +14,14 @@
 #include <string_view>
 #include <system_error>
 
-#include "ConvertError.h"
-#include "ConvertImage.h"
-#include "DiscFixture.h"
-#include "IOError.h"
-#include "RIFFWave.h"
-#include "RunError.h"
-#include "SectorGeometry.h"
-#include "WriteTrack.h"
+#include "conversion/ConvertImage.h"
+#include "conversion/RIFFWave.h"
+#include "conversion/RunError.h"
+#include "conversion/SectorGeometry.h"
+#include "conversion/WriteTrack.h"
+#include "platform/ConvertError.h"
+#include "platform/IOError.h"
+#include "tests/support/DiscFixture.h"
 
 namespace sorrelin::testing {
 

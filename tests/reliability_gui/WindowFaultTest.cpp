@@ -15,11 +15,11 @@
 #include <functional>
 #include <memory>
 
-#include "FaultDisc.h"
-#include "Marbleth_Options.h"
-#include "Marbleth_main.h"
-#include "ModalScript.h"
-#include "WindowDriver.h"
+#include "app/Marbleth_Options.h"
+#include "app/Marbleth_main.h"
+#include "tests/gui/ModalScript.h"
+#include "tests/gui/WindowDriver.h"
+#include "tests/reliability/FaultDisc.h"
 
 using namespace sorrelin::testing;
 

@@ -1,5 +1,5 @@
 // DiscFixture: temporary folders, recognisable images and whole-file helpers.
-#include "DiscFixture.h"
+#include "tests/support/DiscFixture.h"
 
 #include <sys/stat.h>
 

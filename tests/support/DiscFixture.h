@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SectorGeometry.h"
+#include "conversion/SectorGeometry.h"
 
 namespace sorrelin::testing {
 

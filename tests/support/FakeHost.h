@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ConversionHost.h"
+#include "conversion/ConversionHost.h"
 
 namespace sorrelin::testing {
 
