@@ -32,7 +32,12 @@ TForm1::TForm1(QWidget* Parent)
       SaveAsDialog(sorrelin::FileDialog::Kind::Save, QString(),
                    QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")) {
   setWindowTitle(QStringLiteral("Sorrelin V1.4 by Zendrik"));
+  CreateControls();
+  CreateMenus();
+  sorrelin::PlaceWindow(this, 78, 89, 394, 411);
+}
 
+void TForm1::CreateControls() {
   // The client area keeps its controls where they were designed; resizing moves nothing.
   auto* client = new QWidget(this);
   setCentralWidget(client);
@@ -57,7 +62,9 @@ TForm1::TForm1(QWidget* Parent)
   layout.Place(CancelButton, 156, 336, 75, 25);
   connect(CancelButton, &QPushButton::clicked, this,
           [this] { sorrelin::RunCommand(this, [this] { CancelButtonClick(CancelButton); }); });
+}
 
+void TForm1::CreateMenus() {
   MainMenu1 = menuBar();
   File2 = MainMenu1->addMenu(QStringLiteral("File"));
   Open = File2->addAction(QStringLiteral("Open"));
@@ -71,8 +78,6 @@ TForm1::TForm1(QWidget* Parent)
   Connect(SaveAs, &TForm1::SaveAsClick);
   Connect(Options, &TForm1::OptionsClick);
   Connect(Contents, &TForm1::ContentsClick);
-
-  sorrelin::PlaceWindow(this, 78, 89, 394, 411);
 }
 
 void TForm1::Connect(QAction* Item, void (TForm1::*Handler)(QObject*)) {
@@ -154,13 +159,19 @@ void TForm1::SetSaveAsEnabled(bool Enabled) { SaveAs->setEnabled(Enabled); }
 
 void TForm1::SetCancelEnabled(bool Enabled) { CancelButton->setEnabled(Enabled); }
 
-std::optional<std::string> TForm1::ExecuteOpenDialog2() {
+std::optional<std::string> TForm1::AskImageLocation(const sorrelin::MissingImage& /*Image*/) {
   if (!OpenDialog2.Execute(this)) return std::nullopt;
   return OpenDialog2.FileName();
 }
 
 void TForm1::ShowWarning(const std::string& Text) { sorrelin::ShowWarningBox(this, Text); }
 
-int TForm1::Mode2ItemIndex() const { return OptionsForm->Mode2RadioGroup->ItemIndex(); }
+sorrelin::Mode2Setting TForm1::Mode2() const {
+  return OptionsForm->Mode2RadioGroup->ItemIndex() == 0 ? sorrelin::Mode2Setting::Keep2352
+                                                        : sorrelin::Mode2Setting::Truncate2336;
+}
 
-int TForm1::AudioItemIndex() const { return OptionsForm->AudioRadioGroup->ItemIndex(); }
+sorrelin::AudioSetting TForm1::Audio() const {
+  return OptionsForm->AudioRadioGroup->ItemIndex() == 0 ? sorrelin::AudioSetting::Wav
+                                                        : sorrelin::AudioSetting::Cda;
+}

@@ -67,24 +67,26 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void SetCancelEnabled(bool Enabled) override;
   bool ReadCancelRequested() const override { return CancelRequested; }
   void ClearCancelRequested() override { CancelRequested = false; }
-  std::string OpenDialogFileName() const override { return OpenDialog.FileName(); }
-  std::string SaveAsDialogFileName() const override { return SaveAsDialog.FileName(); }
-  std::optional<std::string> ExecuteOpenDialog2() override;
+  std::string CueSheetPath() const override { return OpenDialog.FileName(); }
+  std::string OutputName() const override { return SaveAsDialog.FileName(); }
+  // Shows OpenDialog2 and takes its file name.
+  std::optional<std::string> AskImageLocation(const sorrelin::MissingImage& Image) override;
   void ShowWarning(const std::string& Text) override;
-  int Mode2ItemIndex() const override;
-  int AudioItemIndex() const override;
+  // Mode2RadioGroup.ItemIndex and AudioRadioGroup.ItemIndex of OptionsForm.
+  sorrelin::Mode2Setting Mode2() const override;
+  sorrelin::AudioSetting Audio() const override;
 
   // Set by the Cancel button, cleared by the run; false when the window is made.
   bool CancelRequested = false;
-
-  // True while a conversion runs.
-  bool Running() const { return running_; }
 
  protected:
   // Closing the window ends the program; during a run it waits for the run's end.
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // The construction steps: the log, progress bar and Cancel button; the menu bar.
+  void CreateControls();
+  void CreateMenus();
   // Makes Item's triggers run Handler under the command guard.
   void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
 

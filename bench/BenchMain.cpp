@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   try {
-    ScratchFolder scratch;
+    TempDir scratch;
     std::cout << "Writing the images in " << scratch.Path() << " ..." << std::endl;
     const std::vector<BenchDisc> full = WriteFullDiscs(scratch);
     const std::vector<BenchDisc> forMemory = {

@@ -11,7 +11,7 @@ namespace sorrelin::bench {
 
 namespace {
 
-void MeasureCli(benchmark::State& State, const ScratchFolder* Scratch, std::string CliPath,
+void MeasureCli(benchmark::State& State, const TempDir* Scratch, std::string CliPath,
                 const BenchDisc* Disc) {
   const std::string output = Scratch->SubFolder("out") + "track";
   long peak = 0;
@@ -32,7 +32,7 @@ void MeasureCli(benchmark::State& State, const ScratchFolder* Scratch, std::stri
 
 }  // namespace
 
-void RegisterCliMemory(const ScratchFolder& Scratch, const std::string& CliPath,
+void RegisterCliMemory(const TempDir& Scratch, const std::string& CliPath,
                        const std::vector<BenchDisc>& Discs) {
   for (const BenchDisc& disc : Discs) {
     const std::string size = std::to_string((disc.Bytes + 500'000) / 1'000'000) + "MB";

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "bench/NullHost.h"
 #include "bench/PairedTiming.h"
 #include "bench/PlainCopy.h"
 #include "conversion/ConvertImage.h"
+#include "tests/support/NullHost.h"
 
 namespace sorrelin::bench {
 
@@ -17,7 +17,7 @@ void SetImageCounter(benchmark::State& State, const BenchDisc& Disc) {
   State.counters["image_MB"] = static_cast<double>(Disc.Bytes) / 1e6;
 }
 
-void CopyImage(benchmark::State& State, const ScratchFolder* Scratch, const BenchDisc* Disc) {
+void CopyImage(benchmark::State& State, const TempDir* Scratch, const BenchDisc* Disc) {
   const std::string out = Scratch->SubFolder("out");
   const auto block = std::make_unique<unsigned char[]>(kPlainCopyBlock);
   for (auto _ : State) {
@@ -30,11 +30,11 @@ void CopyImage(benchmark::State& State, const ScratchFolder* Scratch, const Benc
 }
 
 // The conversion, paired with the plain copy of the same image for the ratio core/copy.
-void ConvertThroughCore(benchmark::State& State, const ScratchFolder* Scratch,
-                        const BenchDisc* Disc, ConversionSetting Setting) {
+void ConvertThroughCore(benchmark::State& State, const TempDir* Scratch, const BenchDisc* Disc,
+                        ConversionSetting Setting) {
   const std::string out = Scratch->SubFolder("out");
   const auto block = std::make_unique<unsigned char[]>(kPlainCopyBlock);
-  NullHost host(Disc->CuePath, out + "track", Setting.Mode2, Setting.Audio);
+  testing::NullHost host(Disc->CuePath, out + "track", Setting.Mode2, Setting.Audio);
   RunPaired(
       State, [&] { ConvertImage(host); },
       [&] { PlainCopy(Disc->BinPath, out + "copy.bin", block.get()); },
@@ -54,7 +54,7 @@ const std::vector<ConversionSetting>& AllSettings() {
   return settings;
 }
 
-std::vector<BenchDisc> WriteFullDiscs(const ScratchFolder& Scratch) {
+std::vector<BenchDisc> WriteFullDiscs(const TempDir& Scratch) {
   return {WriteBenchDisc(Scratch.Path(), "mixed", DiscLayout::MixedMode, kFullDiscBytes),
           WriteBenchDisc(Scratch.Path(), "psx", DiscLayout::PlayStation, kFullDiscBytes)};
 }
@@ -63,14 +63,14 @@ benchmark::internal::Benchmark* ConversionTiming(benchmark::internal::Benchmark*
   return Bench->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
-void RegisterCopy(const ScratchFolder& Scratch, const BenchDisc& Disc) {
+void RegisterCopy(const TempDir& Scratch, const BenchDisc& Disc) {
   ConversionTiming(
       benchmark::RegisterBenchmark(("Copy/" + std::string(LayoutName(Disc.Layout))).c_str(),
                                    CopyImage, &Scratch, &Disc))
       ->UseRealTime();
 }
 
-void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs) {
+void RegisterCopyAndCore(const TempDir& Scratch, const std::vector<BenchDisc>& Discs) {
   for (const BenchDisc& disc : Discs) {
     const std::string layout = LayoutName(disc.Layout);
     RegisterCopy(Scratch, disc);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "bench/BenchDisc.h"
-#include "bench/ScratchFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace sorrelin::bench {
+
+using testing::TempDir;
 
 // About 600 MB: a full CD's worth of raw sectors.
 inline constexpr std::int64_t kFullDiscBytes = 600'000'000;
@@ -27,14 +29,14 @@ struct ConversionSetting {
 const std::vector<ConversionSetting>& AllSettings();
 
 // Writes the mixed-mode and the PlayStation-style disc of kFullDiscBytes into Scratch.
-std::vector<BenchDisc> WriteFullDiscs(const ScratchFolder& Scratch);
+std::vector<BenchDisc> WriteFullDiscs(const TempDir& Scratch);
 
 // Registers Copy/<layout> for Disc: the plain copy of its image.
-void RegisterCopy(const ScratchFolder& Scratch, const BenchDisc& Disc);
+void RegisterCopy(const TempDir& Scratch, const BenchDisc& Disc);
 
 // Registers Copy/<layout> and Core/<layout>/<setting> for every disc. Track files go to
 // Scratch's folder "out" and are removed after each iteration, outside the timing.
-void RegisterCopyAndCore(const ScratchFolder& Scratch, const std::vector<BenchDisc>& Discs);
+void RegisterCopyAndCore(const TempDir& Scratch, const std::vector<BenchDisc>& Discs);
 
 // The settings every conversion benchmark shares: milliseconds, at least two seconds.
 benchmark::internal::Benchmark* ConversionTiming(benchmark::internal::Benchmark* Bench);

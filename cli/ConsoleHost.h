@@ -32,12 +32,17 @@ class ConsoleHost : public ConversionHost {
   void SetCancelEnabled(bool) override {}
   bool ReadCancelRequested() const override { return cancelRequested_; }
   void ClearCancelRequested() override { cancelRequested_ = false; }
-  std::string OpenDialogFileName() const override { return line_.CueFile; }
-  std::string SaveAsDialogFileName() const override { return OutputNameOf(line_.Output); }
-  std::optional<std::string> ExecuteOpenDialog2() override { return line_.BinFile; }
+  std::string CueSheetPath() const override { return line_.CueFile; }
+  std::string OutputName() const override { return OutputNameOf(line_.Output); }
+  // The image given with --bin, if any.
+  std::optional<std::string> AskImageLocation(const MissingImage&) override {
+    return line_.BinFile;
+  }
   void ShowWarning(const std::string& Text) override;
-  int Mode2ItemIndex() const override { return line_.Psx ? 1 : 0; }
-  int AudioItemIndex() const override { return line_.Cda ? 1 : 0; }
+  Mode2Setting Mode2() const override {
+    return line_.Psx ? Mode2Setting::Truncate2336 : Mode2Setting::Keep2352;
+  }
+  AudioSetting Audio() const override { return line_.Cda ? AudioSetting::Cda : AudioSetting::Wav; }
 
  private:
   void EraseBar();

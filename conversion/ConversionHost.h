@@ -1,6 +1,6 @@
-// ConversionHost: the operations a conversion run needs of the user interface, and nothing
-// more. The main window implements it; the command-line converter and the tests implement it
-// too, so the run never depends on a window system.
+// ConversionHost: what a conversion run asks of its user interface, named by what the run
+// wants, not by the widgets that answer it. The main window implements it; the command-line
+// converter and the tests implement it too, so the run never depends on a window system.
 #pragma once
 
 #include <optional>
@@ -8,44 +8,66 @@
 
 namespace sorrelin {
 
+// How MODE2/2352 tracks are written.
+enum class Mode2Setting {
+  Keep2352,      // "Leave at 2352": whole sectors, with a warning per track
+  Truncate2336,  // "Truncate to 2336 for PSX"
+};
+
+// How audio tracks are written.
+enum class AudioSetting {
+  Wav,  // "Convert to WAV"
+  Cda,  // "Convert to CDA"
+};
+
+// An image that the cue sheet names and that is not where the run looked for it.
+struct MissingImage {
+  std::string Name;    // as the cue sheet writes it, any folder dropped
+  std::string Folder;  // where it was looked for: the cue sheet's folder, with its final "/"
+};
+
 class ConversionHost {
  public:
   virtual ~ConversionHost() = default;
 
-  // The run log: emptied at the start of each run, otherwise only appended to.
+  // Empties the run log; called at the start of each run.
   virtual void ClearLog() = 0;
+  // Appends one line (possibly empty) to the run log.
   virtual void AppendLog(const std::string& Line) = 0;
 
-  // Progress through the BIN image, 0 to 100.
+  // Shows how far the run has read through its image, 0 to 100.
   virtual void SetProgress(int Position) = 0;
 
-  // Lets pending user input run (the Cancel button, the Options window). Called after every
-  // sector; may set the cancel request.
+  // Lets pending user input run (Cancel, the settings). Called after every sector; may set the
+  // cancel request and change the settings.
   virtual void ProcessMessages() = 0;
 
+  // Enables or disables the commands that open a cue sheet, start a run and cancel it.
   virtual void SetOpenEnabled(bool Enabled) = 0;
   virtual void SetSaveAsEnabled(bool Enabled) = 0;
   virtual void SetCancelEnabled(bool Enabled) = 0;
 
+  // The user's request to stop the run; the run reads it after every sector and clears it
+  // when its track loop begins and when it acts on it.
   virtual bool ReadCancelRequested() const = 0;
   virtual void ClearCancelRequested() = 0;
 
-  // The cue sheet's name (from the Open dialog) and the output name (from the Save As dialog),
-  // both local paths whose folder separator is "/".
-  virtual std::string OpenDialogFileName() const = 0;
-  virtual std::string SaveAsDialogFileName() const = 0;
+  // The cue sheet to convert: a local path whose folder separator is "/".
+  virtual std::string CueSheetPath() const = 0;
+  // The output name whose folder and base name the track files take: a local path whose
+  // folder separator is "/".
+  virtual std::string OutputName() const = 0;
 
-  // Asks the user where the BIN image is. Returns the chosen path, or nothing when the user
-  // closed the dialog without a choice.
-  virtual std::optional<std::string> ExecuteOpenDialog2() = 0;
+  // Asks where Image is. Returns the path to open instead, or nothing when the user gave none.
+  virtual std::optional<std::string> AskImageLocation(const MissingImage& Image) = 0;
 
   // Shows a modal warning and returns when the user has closed it.
   virtual void ShowWarning(const std::string& Text) = 0;
 
-  // The two settings, read each time a value is needed: 0 = "Leave at 2352",
-  // 1 = "Truncate to 2336 for PSX"; 0 = "Convert to WAV", 1 = "Convert to CDA".
-  virtual int Mode2ItemIndex() const = 0;
-  virtual int AudioItemIndex() const = 0;
+  // The two settings, read each time a value is needed, so a change during a run applies from
+  // then on.
+  virtual Mode2Setting Mode2() const = 0;
+  virtual AudioSetting Audio() const = 0;
 };
 
 }  // namespace sorrelin

@@ -30,125 +30,152 @@ std::string BinNameOf(std::string Line) {
   return separator == std::string::npos ? Line : Line.substr(separator + 1);
 }
 
-std::string TwoDigits(std::int32_t Value) {
-  return (Value < 10 ? "0" : "") + std::to_string(Value);
+// One conversion run: the host it reports to, its state, and the writer of its tracks. Its
+// steps are the run's, in their order: the start, one pass per track, the end.
+class ConversionRun {
+ public:
+  explicit ConversionRun(ConversionHost& Host) : host_(Host), writer_(state_, Host) {}
+
+  void Run() {
+    StartRun();
+    do {
+      TrackPass();
+    } while (!state_.RunDone);
+    state_.BinFile.Close();
+    state_.CueFile->Close();
+  }
+
+ private:
+  void StartRun();
+  void OpenBinImage();
+  void TrackPass();
+  void StartOfTrack();
+  void EndOfTrack();
+  void RebuildMissingIndex00();
+  bool IsLastTrack();
+  std::int32_t DecodeIndex(std::string& Line);
+
+  ConversionHost& host_;
+  RunState state_;
+  TrackWriter writer_;
+};
+
+void ConversionRun::StartRun() {
+  host_.SetOpenEnabled(false);
+  host_.SetSaveAsEnabled(false);
+  host_.ClearLog();
+  const std::string output = host_.OutputName();
+  state_.OutputDirectory = FolderPart(output);
+  state_.OutputBaseName = FileNamePart(output);
+  Delete(state_.OutputBaseName, static_cast<std::int64_t>(Pos('.', state_.OutputBaseName)),
+         static_cast<std::int64_t>(state_.OutputBaseName.size()));
+  state_.CuePath = host_.CueSheetPath();
+  state_.CueFile.emplace(state_.CuePath);
+  OpenBinImage();
+  state_.TrackNumber = 1;
+  host_.ClearCancelRequested();
+  host_.SetCancelEnabled(true);
+  state_.RunDone = false;
+  state_.StartLineHeld = false;
 }
 
-void OpenBinImage(RunState& State, ConversionHost& Host) {
-  State.BinPath = FolderPart(State.CuePath) + BinNameOf(State.CueFile->ReadLine());
-  if (auto found = FileReader::TryOpen(State.BinPath)) {
-    State.BinFile = std::move(*found);
+void ConversionRun::OpenBinImage() {
+  const std::string name = BinNameOf(state_.CueFile->ReadLine());
+  const std::string folder = FolderPart(state_.CuePath);
+  state_.BinPath = folder + name;
+  if (auto found = FileReader::TryOpen(state_.BinPath)) {
+    state_.BinFile = std::move(*found);
     return;
   }
-  const auto chosen = Host.ExecuteOpenDialog2();
+  const auto chosen = host_.AskImageLocation({name, folder});
   if (!chosen) throw IOError(kFileNotFound);
-  State.BinPath = *chosen;
-  State.BinFile = FileReader::Open(State.BinPath);
+  state_.BinPath = *chosen;
+  state_.BinFile = FileReader::Open(state_.BinPath);
 }
 
-void StartRun(RunState& State, ConversionHost& Host) {
-  Host.SetOpenEnabled(false);
-  Host.SetSaveAsEnabled(false);
-  Host.ClearLog();
-  const std::string output = Host.SaveAsDialogFileName();
-  State.OutputDirectory = FolderPart(output);
-  State.OutputBaseName = FileNamePart(output);
-  Delete(State.OutputBaseName, static_cast<std::int64_t>(Pos('.', State.OutputBaseName)),
-         static_cast<std::int64_t>(State.OutputBaseName.size()));
-  State.CuePath = Host.OpenDialogFileName();
-  State.CueFile.emplace(State.CuePath);
-  OpenBinImage(State, Host);
-  State.SectorBuffer.fill(0);
-  State.TrackNumber = 1;
-  Host.ClearCancelRequested();
-  Host.SetCancelEnabled(true);
-  State.RunDone = false;
-  State.StartLineHeld = false;
+void ConversionRun::TrackPass() {
+  host_.AppendLog("Track " + std::to_string(state_.TrackNumber));
+  StartOfTrack();
+  if (!state_.CueFile->AtEnd()) EndOfTrack();
+  if (IsLastTrack()) {
+    state_.EndByte = state_.BinFile.Size();
+    const auto sectors = RoundHalfEven(static_cast<long double>(state_.EndByte) / kRawSectorSize);
+    host_.AppendLog("End Block is " + std::to_string(sectors));
+  }
+  writer_.WriteTrack(state_.StartByte, state_.EndByte, state_.TrackSectorSize, state_.TrackNumber,
+                     state_.TrackExtension, state_.TrackMode);
+  if (IsLastTrack()) state_.RunDone = true;
+  host_.AppendLog("");
+  state_.TrackNumber += 1;
+  if (host_.ReadCancelRequested()) {
+    host_.ClearCancelRequested();
+    host_.SetCancelEnabled(false);
+    host_.AppendLog("***CANCELED BY USER***");
+    host_.AppendLog("");
+    state_.RunDone = true;
+  }
 }
 
-std::int32_t DecodeIndex(RunState& State, std::string& Line) {
-  return ParseIndexLine(Line, State.Minutes, State.Seconds, State.Frames, State.IndexNumber);
-}
-
-void StartOfTrack(RunState& State, ConversionHost& Host) {
-  CueSheetReader& cue = *State.CueFile;
-  if (State.TrackNumber == 1) {
-    State.TrackMode = cue.ReadLine();
-    ParseTrackMode(State.TrackMode, State.TrackExtension, State.TrackSectorSize, Host);
+void ConversionRun::StartOfTrack() {
+  CueSheetReader& cue = *state_.CueFile;
+  if (state_.TrackNumber == 1) {
+    state_.TrackMode = cue.ReadLine();
+    ParseTrackMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize, host_);
     // Track 1 starts at the image's start, whatever its INDEX lines say.
     if (CueSheetReader::IsIndexLine(cue.SkipLine(), 0) && cue.NextIsIndex(1)) cue.SkipLine();
-    State.StartByte = 0;
+    state_.StartByte = 0;
     return;
   }
-  State.TrackMode = State.NextMode;
-  State.TrackExtension = State.NextExtension;
-  State.TrackSectorSize = State.NextSectorSize;
-  if (!State.StartLineHeld) State.StartLine = cue.ReadLine();
-  State.StartLineHeld = false;
-  const std::int32_t startFrame = DecodeIndex(State, State.StartLine);
-  Host.AppendLog("TrackStart is " + State.StartLine + "  Start Block is " +
-                 std::to_string(startFrame));
-  State.StartByte = static_cast<std::int64_t>(startFrame) * kRawSectorSize;
+  state_.TrackMode = state_.NextMode;
+  state_.TrackExtension = state_.NextExtension;
+  state_.TrackSectorSize = state_.NextSectorSize;
+  if (!state_.StartLineHeld) state_.StartLine = cue.ReadLine();
+  state_.StartLineHeld = false;
+  const std::int32_t startFrame = DecodeIndex(state_.StartLine);
+  host_.AppendLog("TrackStart is " + state_.StartLine + "  Start Block is " +
+                  std::to_string(startFrame));
+  state_.StartByte = static_cast<std::int64_t>(startFrame) * kRawSectorSize;
+}
+
+void ConversionRun::EndOfTrack() {
+  CueSheetReader& cue = *state_.CueFile;
+  state_.NextMode = cue.ReadLine();
+  ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
+  state_.EndLine = cue.ReadLine();
+  DecodeIndex(state_.EndLine);
+  if (state_.IndexNumber == "01") {
+    state_.StartLineHeld = true;
+    state_.StartLine = state_.EndLine;
+    // After a PREGAP the gap is not in the image: the track before ends where this one starts.
+    if (!cue.LastLineFollowsPregap()) {
+      host_.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
+      RebuildMissingIndex00();
+    }
+  } else {
+    state_.StartLineHeld = false;
+  }
+  const std::int32_t endFrame = DecodeIndex(state_.EndLine);
+  host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
+  state_.EndByte = static_cast<std::int64_t>(endFrame) * kRawSectorSize;
 }
 
 // Rebuilds the end of a track whose follower has no INDEX 00 line: two seconds less, one
 // frame more than the follower's INDEX 01 time.
-void RebuildMissingIndex00(RunState& State) {
-  State.Frames += 1;
-  State.Seconds -= 2;
-  if (State.Seconds < 0) {
-    State.Seconds += 60;
-    State.Minutes -= 1;
+void ConversionRun::RebuildMissingIndex00() {
+  state_.Frames += 1;
+  state_.Seconds -= 2;
+  if (state_.Seconds < 0) {
+    state_.Seconds += 60;
+    state_.Minutes -= 1;
   }
-  State.EndLine =
-      TwoDigits(State.Minutes) + ":" + TwoDigits(State.Seconds) + ":" + TwoDigits(State.Frames);
+  state_.EndLine =
+      TwoDigits(state_.Minutes) + ":" + TwoDigits(state_.Seconds) + ":" + TwoDigits(state_.Frames);
 }
 
-void EndOfTrack(RunState& State, ConversionHost& Host) {
-  CueSheetReader& cue = *State.CueFile;
-  State.NextMode = cue.ReadLine();
-  ParseTrackMode(State.NextMode, State.NextExtension, State.NextSectorSize, Host);
-  State.EndLine = cue.ReadLine();
-  DecodeIndex(State, State.EndLine);
-  if (State.IndexNumber == "01") {
-    State.StartLineHeld = true;
-    State.StartLine = State.EndLine;
-    // After a PREGAP the gap is not in the image: the track before ends where this one starts.
-    if (!cue.LastLineFollowsPregap()) {
-      Host.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
-      RebuildMissingIndex00(State);
-    }
-  } else {
-    State.StartLineHeld = false;
-  }
-  const std::int32_t endFrame = DecodeIndex(State, State.EndLine);
-  Host.AppendLog(" TrackEnd is " + State.EndLine + "   End Block is " + std::to_string(endFrame));
-  State.EndByte = static_cast<std::int64_t>(endFrame) * kRawSectorSize;
-}
+bool ConversionRun::IsLastTrack() { return state_.CueFile->AtEnd() && !state_.StartLineHeld; }
 
-bool IsLastTrack(RunState& State) { return State.CueFile->AtEnd() && !State.StartLineHeld; }
-
-void TrackPass(RunState& State, ConversionHost& Host) {
-  Host.AppendLog("Track " + std::to_string(State.TrackNumber));
-  StartOfTrack(State, Host);
-  if (!State.CueFile->AtEnd()) EndOfTrack(State, Host);
-  if (IsLastTrack(State)) {
-    State.EndByte = State.BinFile.Size();
-    const auto sectors = RoundHalfEven(static_cast<long double>(State.EndByte) / kRawSectorSize);
-    Host.AppendLog("End Block is " + std::to_string(sectors));
-  }
-  WriteTrack(State, Host, State.StartByte, State.EndByte, State.TrackSectorSize, State.TrackNumber,
-             State.TrackExtension, State.TrackMode);
-  if (IsLastTrack(State)) State.RunDone = true;
-  Host.AppendLog("");
-  State.TrackNumber += 1;
-  if (Host.ReadCancelRequested()) {
-    Host.ClearCancelRequested();
-    Host.SetCancelEnabled(false);
-    Host.AppendLog("***CANCELED BY USER***");
-    Host.AppendLog("");
-    State.RunDone = true;
-  }
+std::int32_t ConversionRun::DecodeIndex(std::string& Line) {
+  return ParseIndexLine(Line, state_.Minutes, state_.Seconds, state_.Frames, state_.IndexNumber);
 }
 
 void EndRun(ConversionHost& Host) {
@@ -159,16 +186,10 @@ void EndRun(ConversionHost& Host) {
 }  // namespace
 
 void ConvertImage(ConversionHost& Host) {
-  RunState State;
   try {
-    StartRun(State, Host);
-    do {
-      TrackPass(State, Host);
-    } while (!State.RunDone);
-    State.BinFile.Close();
-    State.CueFile->Close();
+    // The run's files close with it, silently: the first error is the one the user must see.
+    ConversionRun(Host).Run();
   } catch (...) {
-    // The files close with State, silently: the first error is the one the user must see.
     EndRun(Host);
     throw;
   }

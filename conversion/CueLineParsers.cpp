@@ -28,7 +28,7 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
     SectorSize = kMode1DataSize;
     Extension = "iso";
   } else if (Line == "MODE2/2352") {
-    const bool keepWhole = Host.Mode2ItemIndex() == 0;
+    const bool keepWhole = Host.Mode2() == Mode2Setting::Keep2352;
     if (keepWhole) {
       Host.ShowWarning(
           "This track is MODE2/2352.  Please see the help file for special instructions on how "
@@ -41,7 +41,7 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
     Extension = "iso";
   } else if (Line == "AUDIO") {
     SectorSize = kRawSectorSize;
-    Extension = Host.AudioItemIndex() == 0 ? "wav" : "cda";
+    Extension = Host.Audio() == AudioSetting::Wav ? "wav" : "cda";
   } else {
     Host.AppendLog("Warning:  Track type unknown");
     Host.AppendLog("Arbitrarily setting sector size to 2352");

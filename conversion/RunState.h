@@ -1,17 +1,14 @@
-// RunState: the state of one conversion run, made when the run starts, worked on by
-// ConvertImage and WriteTrack, and gone when the run ends. Its files close with it on every
-// way out of the run.
+// RunState: the state of one conversion run: where its track files go, its open cue sheet and
+// BIN image, and the cue sheet's parse state from one track to the next. Made when the run
+// starts and gone when it ends; its files close with it on every way out of the run.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "conversion/CueSheetReader.h"
-#include "conversion/SectorGeometry.h"
 #include "platform/FileReader.h"
-#include "platform/FileWriter.h"
 
 namespace sorrelin {
 
@@ -22,9 +19,6 @@ struct RunState {
   std::optional<CueSheetReader> CueFile;
   std::string BinPath;
   FileReader BinFile;
-  std::array<unsigned char, kSectorBufferSize> SectorBuffer{};
-  FileWriter OutputFile;  // the track file being written
-  std::int64_t BinPosition = 0;
 
   std::int32_t TrackNumber = 1;
   std::string TrackMode;

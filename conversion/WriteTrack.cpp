@@ -31,10 +31,10 @@ int ProgressPosition(std::int64_t Position, std::int64_t Size) {
 constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kRawSectorSize + 1;
 
 // The sectors copied since the last write to the track file, taken where they lie (the image's
-// read-ahead, or SectorBuffer) and written with one system call before the next read that may
-// refill those, when the copy stops, and on the way out of an error. The file holds at every
-// stop what a write per sector would have left there, through the file's own buffer.
-class Batch {
+// read-ahead, or SectorBuffer) and written with one system call before the read-ahead is
+// refilled, when the copy stops, and on the way out of an error. The file holds at every stop
+// what a write per sector would have left there, through the file's own buffer.
+class Batch final : public ReadAheadUser {
  public:
   explicit Batch(FileWriter& File) : file_(File) {}
   Batch(const Batch&) = delete;
@@ -63,69 +63,16 @@ class Batch {
     if (count_ > 0) file_.WritePieces(pieces_.data(), static_cast<int>(std::exchange(count_, 0)));
   }
 
+  void BeforeRefill() override { Write(); }
+
  private:
   FileWriter& file_;
   std::array<iovec, kBatchSectors> pieces_{};
   std::size_t count_ = 0;
 };
 
-// Copies sectors from State.BinPosition while they begin inside the image and at or before
-// EndByte, writing SectorSize bytes of each from its byte From. Stops after a short read or a
-// cancel. A sector the read-ahead holds whole is taken in place; the others (one per
-// read-ahead, and a short last one) are read into SectorBuffer.
-void CopyLoop(RunState& State, ConversionHost& Host, std::int64_t EndByte, std::int32_t SectorSize,
-              std::size_t From) {
-  unsigned char* const buffer = State.SectorBuffer.data();
-  Batch batch(State.OutputFile);
-  for (;;) {
-    if (State.BinFile.AtEnd()) break;
-    if (State.BinPosition > EndByte) break;
-    const unsigned char* sector = buffer;
-    std::size_t n = kRawSectorSize;
-    if (State.BinFile.Buffered() >= static_cast<std::size_t>(kRawSectorSize)) {
-      sector = State.BinFile.ReadBuffered(kRawSectorSize);
-    } else {
-      batch.Write();  // the read refills what the batch points into
-      n = State.BinFile.Read(buffer, kRawSectorSize);
-      // A short read at the image's end must not leave an earlier sector's bytes in the output.
-      if (n < static_cast<std::size_t>(kRawSectorSize))
-        std::memset(buffer + n, 0, kRawSectorSize - n);
-    }
-    batch.Add(sector + From, static_cast<std::size_t>(SectorSize));
-    Host.SetProgress(ProgressPosition(State.BinFile.Position(), State.BinFile.Size()));
-    Host.ProcessMessages();
-    State.BinPosition += static_cast<std::int64_t>(n);
-    if (n < static_cast<std::size_t>(SectorSize) || Host.ReadCancelRequested()) break;
-  }
-  batch.Write();
-}
-
-void CopyRaw(RunState& State, ConversionHost& Host, std::int64_t StartByte, std::int64_t EndByte,
-             std::int32_t SectorSize, const std::string& Mode) {
-  if (Mode == "MODE2/2352" && Host.Mode2ItemIndex() == 1)
-    Host.AppendLog("PSX mode set:  Truncating 2352 to 2336");
-  State.BinFile.Seek(StartByte);
-  State.BinPosition = StartByte;
-  const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
-  CopyLoop(State, Host, EndByte, SectorSize, from);
-}
-
-void CopyWave(RunState& State, ConversionHost& Host, std::int64_t StartByte, std::int64_t EndByte,
-              std::int64_t AudioBytes) {
-  WriteWaveHeader(State.OutputFile,
-                  MakeWaveHeader(kSampleRate, kBitsPerSample, AudioBytes + kWaveHeaderSize));
-  State.SectorBuffer.fill(0);
-  State.BinPosition = StartByte;
-  State.BinFile.Seek(StartByte);
-  CopyLoop(State, Host, EndByte, kRawSectorSize, 0);
-}
-
-}  // namespace
-
-std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) {
-  return (TrackNumber < 10 ? "_Track0" : "_Track") + std::to_string(TrackNumber) + "." + Extension;
-}
-
+// The bytes a copy from StartByte to EndByte (the sector beginning there included) writes for
+// an image of ImageSize bytes, sector size value 2352, when nobody cancels.
 std::int64_t CopiedAudioBytes(std::int64_t StartByte, std::int64_t EndByte,
                               std::int64_t ImageSize) {
   if (StartByte < 0 || StartByte >= ImageSize || EndByte < StartByte) return 0;
@@ -134,36 +81,89 @@ std::int64_t CopiedAudioBytes(std::int64_t StartByte, std::int64_t EndByte,
   return std::min(upToEnd, upToImageEnd) * kRawSectorSize;
 }
 
-void WriteTrack(RunState& State, ConversionHost& Host, std::int64_t StartByte, std::int64_t EndByte,
-                std::int32_t SectorSize, std::int32_t TrackNumber, const std::string& Extension,
-                const std::string& Mode) {
+}  // namespace
+
+std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) {
+  return "_Track" + TwoDigits(TrackNumber) + "." + Extension;
+}
+
+TrackWriter::TrackWriter(RunState& State, ConversionHost& Host) : state_(State), host_(Host) {}
+
+void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
+                             std::int32_t TrackNumber, const std::string& Extension,
+                             const std::string& Mode) {
   const std::string suffix = TrackSuffix(TrackNumber, Extension);
-  const std::string path = State.OutputDirectory + State.OutputBaseName + suffix;
-  Host.AppendLog("CUE reports track as " + Mode);
+  const std::string path = state_.OutputDirectory + state_.OutputBaseName + suffix;
+  host_.AppendLog("CUE reports track as " + Mode);
 
   // A track file must never replace the image or the cue sheet it is being made from.
-  if (SameFile(path, State.BinPath) || SameFile(path, State.CuePath)) throw IOError(kAccessDenied);
+  if (SameFile(path, state_.BinPath) || SameFile(path, state_.CuePath))
+    throw IOError(kAccessDenied);
   const bool wave = Extension == "wav";
   const std::int64_t audioBytes =
-      wave ? CopiedAudioBytes(StartByte, EndByte, State.BinFile.Size()) : 0;
+      wave ? CopiedAudioBytes(StartByte, EndByte, state_.BinFile.Size()) : 0;
   if (audioBytes + kWaveHeaderSize > kMaxWaveFileLength)
     throw RunError("Track " + std::to_string(TrackNumber) +
                    " is too long for a WAV file; choose Convert to CDA for it");
 
-  State.OutputFile = FileWriter::Create(path);
+  OutputFile = FileWriter::Create(path);
   if (wave)
-    CopyWave(State, Host, StartByte, EndByte, audioBytes);
+    CopyWave(StartByte, EndByte, audioBytes);
   else
-    CopyRaw(State, Host, StartByte, EndByte, SectorSize, Mode);
-  State.OutputFile.Close();
+    CopyRaw(StartByte, EndByte, SectorSize, Mode);
+  OutputFile.Close();
 
-  const std::string name = State.OutputBaseName + suffix;
-  if (!Host.ReadCancelRequested()) {
-    Host.AppendLog(name + " has been written");
+  const std::string name = state_.OutputBaseName + suffix;
+  if (!host_.ReadCancelRequested()) {
+    host_.AppendLog(name + " has been written");
     return;
   }
-  Host.AppendLog(name + " aborted");
-  Host.AppendLog(name + (DeleteFile(path) ? " has been deleted" : " could not be deleted"));
+  host_.AppendLog(name + " aborted");
+  host_.AppendLog(name + (DeleteFile(path) ? " has been deleted" : " could not be deleted"));
+}
+
+void TrackWriter::CopyRaw(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
+                          const std::string& Mode) {
+  if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
+    host_.AppendLog("PSX mode set:  Truncating 2352 to 2336");
+  state_.BinFile.Seek(StartByte);
+  BinPosition = StartByte;
+  const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
+  CopyLoop(EndByte, SectorSize, from);
+}
+
+void TrackWriter::CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes) {
+  WriteWaveHeader(OutputFile,
+                  MakeWaveHeader(kSampleRate, kBitsPerSample, AudioBytes + kWaveHeaderSize));
+  SectorBuffer.fill(0);
+  BinPosition = StartByte;
+  state_.BinFile.Seek(StartByte);
+  CopyLoop(EndByte, kRawSectorSize, 0);
+}
+
+// Copies sectors from BinPosition while they begin inside the image and at or before EndByte,
+// writing SectorSize bytes of each from its byte From. Stops after a short read or a cancel.
+void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From) {
+  FileReader& image = state_.BinFile;
+  Batch batch(OutputFile);
+  for (;;) {
+    if (image.AtEnd()) break;
+    if (BinPosition > EndByte) break;
+    const auto sector = image.Read(kRawSectorSize, SectorBuffer.data(), &batch);
+    // A short read at the image's end must not leave an earlier sector's bytes in the output.
+    if (sector.size() < static_cast<std::size_t>(kRawSectorSize))
+      std::memset(SectorBuffer.data() + sector.size(), 0, kRawSectorSize - sector.size());
+    batch.Add(sector.data() + From, static_cast<std::size_t>(SectorSize));
+    ShowProgress();
+    host_.ProcessMessages();
+    BinPosition += static_cast<std::int64_t>(sector.size());
+    if (sector.size() < static_cast<std::size_t>(SectorSize) || host_.ReadCancelRequested()) break;
+  }
+  batch.Write();
+}
+
+void TrackWriter::ShowProgress() {
+  host_.SetProgress(ProgressPosition(state_.BinFile.Position(), state_.BinFile.Size()));
 }
 
 }  // namespace sorrelin

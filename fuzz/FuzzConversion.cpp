@@ -83,10 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::uint64_t h = Hash(text);
   FakeHost host;
   host.CueName = stage.CuePath;
-  host.OutputName = out + kBaseName + ".bin";
+  host.OutputAnswer = out + kBaseName + ".bin";
   host.BinAnswer = stage.ImagePath;
-  host.Mode2 = static_cast<int>(h & 1);
-  host.Audio = static_cast<int>((h >> 1) & 1);
+  host.Mode2Index = static_cast<int>(h & 1);
+  host.AudioIndex = static_cast<int>((h >> 1) & 1);
   const int cancelAt = static_cast<int>((h >> 8) % (2 * kCancelWindow));
   bool cancelled = false;
   host.OnMessages = [cancelAt, &cancelled](FakeHost& Host, int Call) {

@@ -101,13 +101,27 @@ void FileReader::Fill() {
   size_ = st.st_size;
 }
 
-std::size_t FileReader::Read(void* Buffer, std::size_t Count) {
-  auto* out = static_cast<unsigned char*>(Buffer);
+std::size_t FileReader::Buffered() const noexcept {
+  const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+  return pos_ >= bufferStart_ && pos_ < bufferEnd ? static_cast<std::size_t>(bufferEnd - pos_) : 0;
+}
+
+std::span<const unsigned char> FileReader::Read(std::size_t Count, unsigned char* Scratch,
+                                                ReadAheadUser* User) {
+  if (Buffered() >= Count) {
+    const unsigned char* const data = buffer_.get() + (pos_ - bufferStart_);
+    pos_ += static_cast<std::int64_t>(Count);
+    return {data, Count};
+  }
+  if (User != nullptr) User->BeforeRefill();
+  return {Scratch, CopyOut(Scratch, Count)};
+}
+
+// Copies the next Count bytes (fewer at the end) into Out, refilling the read-ahead as it goes.
+std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
   std::size_t done = 0;
   while (done < Count) {
-    const bool inside =
-        pos_ >= bufferStart_ && pos_ < bufferStart_ + static_cast<std::int64_t>(bufferLength_);
-    if (!inside) {
+    if (Buffered() == 0) {
       const std::int64_t promised = size_;
       Fill();
       if (bufferLength_ == 0) {
@@ -119,22 +133,11 @@ std::size_t FileReader::Read(void* Buffer, std::size_t Count) {
     }
     const auto offset = static_cast<std::size_t>(pos_ - bufferStart_);
     const std::size_t take = std::min(Count - done, bufferLength_ - offset);
-    std::memcpy(out + done, buffer_.get() + offset, take);
+    std::memcpy(Out + done, buffer_.get() + offset, take);
     done += take;
     pos_ += static_cast<std::int64_t>(take);
   }
   return done;
-}
-
-std::size_t FileReader::Buffered() const noexcept {
-  const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
-  return pos_ >= bufferStart_ && pos_ < bufferEnd ? static_cast<std::size_t>(bufferEnd - pos_) : 0;
-}
-
-const unsigned char* FileReader::ReadBuffered(std::size_t Count) noexcept {
-  const unsigned char* const data = buffer_.get() + (pos_ - bufferStart_);
-  pos_ += static_cast<std::int64_t>(Count);
-  return data;
 }
 
 void FileReader::Close() {

@@ -7,9 +7,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace sorrelin {
+
+// Whoever keeps views into a reader's read-ahead across reads: told before the read-ahead is
+// refilled, while those views still hold their bytes.
+class ReadAheadUser {
+ public:
+  virtual void BeforeRefill() = 0;
+
+ protected:
+  ~ReadAheadUser() = default;
+};
 
 class FileReader {
  public:
@@ -30,15 +41,15 @@ class FileReader {
 
   // Moves the read position; past the end is allowed, before the start throws IOError(EINVAL).
   void Seek(std::int64_t Offset);
-  // Reads up to Count bytes at the position and advances it; fewer (possibly none) near the
-  // end is no error. Throws IOError when the system fails the read, and kReadBeyondEnd when
-  // the file has been cut short since its size was last seen.
-  std::size_t Read(void* Buffer, std::size_t Count);
-  // The bytes from the read position on that the read-ahead buffer already holds.
-  std::size_t Buffered() const noexcept;
-  // Reads Count bytes (at most Buffered()) without copying them: returns where they lie in the
-  // read-ahead buffer, valid until the next Read.
-  const unsigned char* ReadBuffered(std::size_t Count) noexcept;
+  // Reads the next Count bytes (fewer, possibly none, near the end: no error) and advances the
+  // position. Returns a view of them: into the read-ahead buffer when they lie whole in it, else
+  // copied into Scratch, which must hold Count bytes. A view into the read-ahead stays valid
+  // until the read-ahead is refilled, which only a Read that returns a view into Scratch does,
+  // and which User, when given, is told of first; a view into Scratch lasts as Scratch does.
+  // Throws IOError when the system fails the read, and kReadBeyondEnd when the file has been
+  // cut short since its size was last seen.
+  std::span<const unsigned char> Read(std::size_t Count, unsigned char* Scratch,
+                                      ReadAheadUser* User = nullptr);
   // The read-ahead buffer's size.
   static constexpr std::size_t kReadAhead = 1024 * 1024;
   std::int64_t Position() const noexcept { return pos_; }
@@ -52,6 +63,8 @@ class FileReader {
   static int OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size);
   static FileReader Adopt(int Fd, const std::string& Path, std::int64_t Size);
   void Fill();
+  std::size_t Buffered() const noexcept;
+  std::size_t CopyOut(unsigned char* Out, std::size_t Count);
   void Release() noexcept;
 
   int fd_ = -1;

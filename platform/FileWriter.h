@@ -37,7 +37,6 @@ class FileWriter {
   void WritePieces(iovec* Pieces, int Count);
   // Writes out what is gathered and moves the position. Throws IOError.
   void Seek(std::int64_t Offset);
-  std::int64_t Position() const noexcept { return pos_; }
   // Writes out what is gathered and closes. Throws IOError. Closed afterwards in any case.
   void Close();
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/LocalPath.h"
+
 namespace sorrelin {
 
 std::string IOErrorMessage(int Code) {
@@ -34,9 +36,8 @@ namespace {
 
 // A missing file in an existing folder is "File not found"; a missing folder is an invalid name.
 bool FolderExists(const std::string& Path) {
-  const auto slash = Path.rfind('/');
-  if (slash == std::string::npos) return true;
-  const std::string folder = slash == 0 ? "/" : Path.substr(0, slash);
+  const std::string folder = FolderPart(Path);
+  if (folder.empty()) return true;
   struct stat st {};
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -3,6 +3,8 @@
 // byte 26 (Ctrl-Z), whichever comes first. Lines may be of any length.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "platform/FileReader.h"
@@ -13,12 +15,13 @@ class TextFile {
  public:
   // Opens Path for reading. Throws IOError.
   explicit TextFile(const std::string& Path);
+  // Stays where it was made: its last read may lie in its own scratch buffer.
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
 
   // Reads the next line without its line end; at the end of the text, an empty line. Throws
   // IOError when the file cannot be read.
   std::string ReadLine();
-  // Consumes the next line, line end included, without keeping it. Throws IOError.
-  void SkipLine();
   // True when no byte of the text is left. Throws IOError.
   bool AtEnd();
   // Closes the file. Throws IOError.
@@ -29,11 +32,11 @@ class TextFile {
   // The next byte of the text, or -1 at its end.
   int Peek();
   void Take() { ++next_; }
-  template <typename Sink>
-  void ConsumeLine(Sink Keep);
 
+  static constexpr std::size_t kChunk = 64 * 1024;
   FileReader file_;
-  std::string chunk_;
+  std::array<unsigned char, kChunk> scratch_;
+  std::span<const unsigned char> chunk_;  // the bytes of the last read, in file_ or scratch_
   std::size_t next_ = 0;
   bool ended_ = false;  // a byte 26 was met
 };

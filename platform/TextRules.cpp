@@ -73,4 +73,8 @@ std::int64_t RoundHalfEven(long double Value) {
   return result;
 }
 
+std::string TwoDigits(std::int32_t Value) {
+  return (Value < 10 ? "0" : "") + std::to_string(Value);
+}
+
 }  // namespace sorrelin

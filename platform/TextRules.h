@@ -23,6 +23,9 @@ void Delete(std::string& Text, std::int64_t Index, std::int64_t Count);
 // ConvertError naming Text for anything else, the empty text and out-of-range values included.
 std::int32_t StrToInt(const std::string& Text);
 
+// Value in decimal with a "0" in front when it is below 10 (so -1 gives "0-1").
+std::string TwoDigits(std::int32_t Value);
+
 // Nearest integer, a tie going to the even neighbour; computed in long double.
 std::int64_t RoundHalfEven(long double Value);
 

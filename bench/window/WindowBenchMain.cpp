@@ -13,18 +13,18 @@
 #include "app/Marbleth_main.h"
 #include "bench/ConversionBenchmarks.h"
 #include "bench/FigureReporter.h"
-#include "bench/NullHost.h"
 #include "bench/PairedTiming.h"
 #include "bench/window/DialogAnswerer.h"
 #include "conversion/ConvertImage.h"
 #include "platform/qt/Application.h"
+#include "tests/support/NullHost.h"
 
 namespace {
 
 using namespace sorrelin::bench;
 
-void ConvertThroughWindow(benchmark::State& State, const ScratchFolder* Scratch,
-                          const BenchDisc* Disc, ConversionSetting Setting) {
+void ConvertThroughWindow(benchmark::State& State, const TempDir* Scratch, const BenchDisc* Disc,
+                          ConversionSetting Setting) {
   const std::string out = Scratch->SubFolder("out");
   DialogAnswerer answers;
   OptionsForm->Mode2RadioGroup->SetItemIndex(Setting.Mode2);
@@ -39,8 +39,8 @@ void ConvertThroughWindow(benchmark::State& State, const ScratchFolder* Scratch,
     State.SkipWithError("the Save As command ran no conversion");
     return;
   }
-  NullHost host(Form1->OpenDialogFileName(), Form1->SaveAsDialogFileName(), Setting.Mode2,
-                Setting.Audio);
+  sorrelin::testing::NullHost host(Form1->CueSheetPath(), Form1->OutputName(), Setting.Mode2,
+                                   Setting.Audio);
   try {
     RunPaired(
         State, [] { Form1->ConvertImage(); }, [&] { sorrelin::ConvertImage(host); },
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   OptionsForm = &optionsWindow;
   Form1->show();
   try {
-    ScratchFolder scratch;
+    TempDir scratch;
     std::cout << "Writing the images in " << scratch.Path() << " ..." << std::endl;
     const std::vector<BenchDisc> discs = WriteFullDiscs(scratch);
     for (const BenchDisc& disc : discs) {

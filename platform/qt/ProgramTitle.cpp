@@ -4,14 +4,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "platform/LocalPath.h"
 #include "platform/qt/TextCodec.h"
 
 namespace sorrelin {
 
 std::string ProgramTitleFromPath(const std::string& ExecutablePath) {
-  const auto slash = ExecutablePath.rfind('/');
-  std::string title =
-      slash == std::string::npos ? ExecutablePath : ExecutablePath.substr(slash + 1);
+  std::string title = FileNamePart(ExecutablePath);
   title.erase(std::min(title.find('.'), title.size()));
   // Only ASCII letters change case: the name's other bytes may be part of UTF-8 characters.
   for (std::size_t i = 1; i < title.size(); ++i) {

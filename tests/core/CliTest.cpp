@@ -88,8 +88,8 @@ TEST(Cli, ConvertsPrintingTheLogAsTheWindowShowsIt) {
     SCOPED_TRACE(c.options.size());
     testing::Disc disc(kThreeTracks, 1000);
     // The reference log: the same run through the core.
-    disc.host.Mode2 = c.dataSize == kRawSectorSize ? 0 : 1;
-    disc.host.Audio = std::string(c.audioExt) == ".cda" ? 1 : 0;
+    disc.host.Mode2Index = c.dataSize == kRawSectorSize ? 0 : 1;
+    disc.host.AudioIndex = std::string(c.audioExt) == ".cda" ? 1 : 0;
     ASSERT_EQ(disc.Run(), "");
     std::filesystem::remove_all(disc.dir / "out");
     std::filesystem::create_directory(disc.dir / "out");
@@ -100,7 +100,7 @@ TEST(Cli, ConvertsPrintingTheLogAsTheWindowShowsIt) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, JoinLines(disc.host.Log));
     EXPECT_EQ(result.err,
-              disc.host.Mode2 == 0 ? std::string("Warning: ") + kMode2Warning + "\n" : "");
+              disc.host.Mode2Index == 0 ? std::string("Warning: ") + kMode2Warning + "\n" : "");
     disc.ExpectFiles({{"disc_Track01.iso", 0, 450, c.dataSize},
                       {std::string("disc_Track02") + c.audioExt, 600, 751, kRawSectorSize},
                       {std::string("disc_Track03") + c.audioExt, 900, 999, kRawSectorSize}});

@@ -45,7 +45,7 @@ class Disc {
     WriteFileBytes(dir / "disc.cue", Cue);
     std::filesystem::create_directory(dir / "out");
     host.CueName = dir / "disc.cue";
-    host.OutputName = dir / "out/disc.iso";
+    host.OutputAnswer = dir / "out/disc.iso";
   }
 
   // Runs the conversion; the error's message, or empty when it ended without one.

@@ -39,7 +39,7 @@ TEST(ConvertImage, WorkedExampleThreeTracks) {
     SCOPED_TRACE(audio);
     const std::string ext = audio == 0 ? ".wav" : ".cda";
     Disc disc(cue, kImageSectors);
-    disc.host.Audio = audio;
+    disc.host.AudioIndex = audio;
     disc.host.Cancel = true;  // a press between runs does not reach this one
     EXPECT_EQ(disc.Run(), "");
     EXPECT_EQ(
@@ -82,11 +82,11 @@ TEST_P(LayoutTest, WritesTheTracksTheLayoutGives) {
   const LayoutCase& c = GetParam();
   Disc disc(c.cue, c.sectors, 0,
             c.cue.find("MY IMAGE") != std::string::npos ? "MY IMAGE.BIN" : "IMAGE.BIN");
-  disc.host.Mode2 = c.mode2;
+  disc.host.Mode2Index = c.mode2;
   EXPECT_EQ(disc.Run(), c.error);
   EXPECT_EQ(disc.host.Log, c.log);
   disc.ExpectFiles(c.files);
-  EXPECT_EQ(disc.host.OpenDialog2Calls, 0);
+  EXPECT_EQ(static_cast<int>(disc.host.AskedFor.size()), 0);
 }
 
 const char kFile[] = "FILE IMAGE.BIN BINARY\r\n";
@@ -301,7 +301,7 @@ TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
     testing::WriteImage(disc.dir / "elsewhere.bin", 20);
     disc.host.BinAnswer = disc.dir / "elsewhere.bin";
     EXPECT_EQ(disc.Run(), "");
-    EXPECT_EQ(disc.host.OpenDialog2Calls, c.found ? 0 : 1);
+    EXPECT_EQ(static_cast<int>(disc.host.AskedFor.size()), c.found ? 0 : 1);
     disc.ExpectFiles({{"disc_Track01.iso", 0, c.found ? 9 : 19, kMode1DataSize}});
   }
 }
@@ -309,7 +309,7 @@ TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
 TEST(ConvertImage, AskedLocationCancelledIsFileNotFound) {
   Disc disc("FILE \"GONE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 10);
   EXPECT_EQ(disc.Run(), "File not found");
-  EXPECT_EQ(disc.host.OpenDialog2Calls, 1);
+  EXPECT_EQ(static_cast<int>(disc.host.AskedFor.size()), 1);
   EXPECT_TRUE(disc.host.OpenEnabled);
   EXPECT_FALSE(disc.host.SaveAsEnabled);
   EXPECT_FALSE(disc.host.CancelEnabled);  // the track loop never began
@@ -331,7 +331,7 @@ TEST(ConvertImage, OutputNamesTakeTheTextBeforeTheFirstDot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
     Disc disc(std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 3);
-    disc.host.OutputName = disc.dir / c.output;
+    disc.host.OutputAnswer = disc.dir / c.output;
     EXPECT_EQ(disc.Run(), "");
     disc.ExpectFiles({{c.file, 0, 2, kMode1DataSize}});
     EXPECT_EQ(disc.host.Log[3], std::string(c.file) + " has been written");
@@ -362,7 +362,7 @@ TEST(ConvertImage, ErrorsEndTheRunWithTheirMessages) {
   {
     SCOPED_TRACE("missing output folder");
     Disc disc(std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", kImageSectors);
-    disc.host.OutputName = disc.dir / "no/such/folder/disc.iso";
+    disc.host.OutputAnswer = disc.dir / "no/such/folder/disc.iso";
     EXPECT_EQ(disc.Run(), "Invalid filename");
     EXPECT_EQ(disc.host.Log,
               (Lines{"Track 1", "End Block is 1000", "CUE reports track as MODE1/2352"}));
@@ -428,7 +428,7 @@ TEST(ConvertImage, SettingsChangedDuringARunApplyToLaterTracks) {
   Disc disc(cue, kImageSectors);
   // While track 1 is written (track 2's TRACK line is already read), switch both settings.
   disc.host.OnMessages = [](testing::FakeHost& host, int call) {
-    if (call == 100) host.Mode2 = host.Audio = 1;
+    if (call == 100) host.Mode2Index = host.AudioIndex = 1;
   };
   EXPECT_EQ(disc.Run(), "");
   // Only track 1's line was parsed at "Leave at 2352".
@@ -447,7 +447,7 @@ TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
     Disc disc(std::string(kFile) + "TRACK 01 MODE2/2352\r\nINDEX 01 00:00:00\r\nTRACK 02 " + mode +
                   "\r\nINDEX 00 00:01:00\r\nINDEX 01 00:01:10\r\n",
               100, kTail);
-    disc.host.Mode2 = 1;
+    disc.host.Mode2Index = 1;
     EXPECT_EQ(disc.Run(), "");
     const bool audio = std::string(mode) == "AUDIO";
     const std::int32_t size = audio ? kRawSectorSize : kMode1DataSize;
@@ -496,10 +496,10 @@ TEST(ConvertImage, NeverOverwritesItsInputs) {
     Disc disc(cue, 10, 0, c.binName);
     std::filesystem::rename(disc.dir / "disc.cue", disc.dir / c.cueName);
     disc.host.CueName = disc.dir / c.cueName;
-    disc.host.OutputName = disc.dir / "disc.iso";
+    disc.host.OutputAnswer = disc.dir / "disc.iso";
     if (c.linkInOutput) {
       std::filesystem::create_symlink(disc.dir / c.binName, disc.Out("disc_Track01.iso"));
-      disc.host.OutputName = disc.Out("disc.iso");
+      disc.host.OutputAnswer = disc.Out("disc.iso");
     }
     const std::string image = testing::ReadFileBytes(disc.dir / c.binName);
     const std::string sheet = testing::ReadFileBytes(disc.dir / c.cueName);

@@ -34,8 +34,8 @@ class ParseTrackModeTest : public ::testing::TestWithParam<TrackCase> {};
 TEST_P(ParseTrackModeTest, CutsToTheKeywordAndChoosesExtensionAndSize) {
   const TrackCase& c = GetParam();
   FakeHost host;
-  host.Mode2 = c.mode2;
-  host.Audio = c.audio;
+  host.Mode2Index = c.mode2;
+  host.AudioIndex = c.audio;
   std::string line = c.line, extension;
   std::int32_t size = 0;
   ParseTrackMode(line, extension, size, host);

@@ -57,9 +57,13 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
     state.OutputDirectory = dir.Path();
     state.OutputBaseName = "t";
     state.BinFile = FileReader::Open(dir / "IMAGE.BIN");
-    state.SectorBuffer.fill(0xEE);  // left over from an earlier track
     testing::FakeHost host;
-    WriteTrack(state, host, c.start, c.end, c.size, 5, c.extension, "AUDIO");
+    const int descriptors = testing::CountOpenDescriptors();
+    TrackWriter writer(state, host);
+    // An earlier track leaves its last sector's bytes in the writer's sector buffer.
+    writer.WriteTrack((kSectors - 1) * S, (kSectors - 1) * S, S, 4, "cda", "AUDIO");
+    host.Log.clear();
+    writer.WriteTrack(c.start, c.end, c.size, 5, c.extension, "AUDIO");
     const std::string name = std::string("t_Track05.") + c.extension;
     const std::string expected =
         std::string(c.extension) == "wav"
@@ -68,7 +72,7 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
     EXPECT_TRUE(testing::ReadFileBytes(dir / name) == expected);
     EXPECT_EQ(host.Log,
               (std::vector<std::string>{"CUE reports track as AUDIO", name + " has been written"}));
-    EXPECT_FALSE(state.OutputFile.IsOpen());
+    EXPECT_EQ(testing::CountOpenDescriptors(), descriptors);  // the track file is closed
   }
 }
 
@@ -97,8 +101,8 @@ TEST(WriteTrack, PsxLineOnlyForTruncatedMode2RawTracks) {
     state.OutputDirectory = dir.Path();
     state.BinFile = FileReader::Open(dir / "IMAGE.BIN");
     testing::FakeHost host;
-    host.Mode2 = c.mode2;
-    WriteTrack(state, host, 0, S, kMode2DataSize, 1, c.extension, c.mode);
+    host.Mode2Index = c.mode2;
+    TrackWriter(state, host).WriteTrack(0, S, kMode2DataSize, 1, c.extension, c.mode);
     const bool logged = std::find(host.Log.begin(), host.Log.end(),
                                   "PSX mode set:  Truncating 2352 to 2336") != host.Log.end();
     EXPECT_EQ(logged, c.logged);
@@ -118,9 +122,10 @@ TEST(FileReader, ReadsPositionsBeyondFourGibibytes) {
   auto in = FileReader::Open(dir / "big.bin");
   EXPECT_EQ(in.Size(), kFar + S);
   in.Seek(kFar);
-  std::string got(S, '\0');
-  EXPECT_EQ(in.Read(got.data(), got.size()), static_cast<std::size_t>(S));
-  EXPECT_TRUE(got == testing::SectorBytes(kFar / S));
+  std::string scratch(S, '\0');
+  const auto got = in.Read(S, reinterpret_cast<unsigned char*>(scratch.data()));
+  EXPECT_EQ(got.size(), static_cast<std::size_t>(S));
+  EXPECT_TRUE(std::string(got.begin(), got.end()) == testing::SectorBytes(kFar / S));
   EXPECT_TRUE(in.AtEnd());
 }
 

@@ -135,8 +135,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(options_->AudioRadioGroup->title(), QStringLiteral("Audio Tracks:"));
     QCOMPARE(options_->AudioRadioGroup->Item(0)->text(), QStringLiteral("Convert to WAV"));
     QCOMPARE(options_->AudioRadioGroup->Item(1)->text(), QStringLiteral("Convert to CDA"));
-    QCOMPARE(form_->Mode2ItemIndex(), 0);
-    QCOMPARE(form_->AudioItemIndex(), 0);
+    QCOMPARE(form_->Mode2(), sorrelin::Mode2Setting::Keep2352);
+    QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Wav);
   }
 
   // The whole road of a conversion, by the menu commands and the real dialogs.
@@ -149,7 +149,7 @@ class MainWindowTest : public QObject {
 
     SaveAs(QPath("out"));  // typed without an extension
     VerifyScriptDone();
-    QCOMPARE(sorrelin::PathToQt(form_->SaveAsDialogFileName()), QPath("out.ISO"));
+    QCOMPARE(sorrelin::PathToQt(form_->OutputName()), QPath("out.ISO"));
     QCOMPARE(LogOf(*form_),
              (QStringList{"Track 1", " TrackEnd is 00:06:00   End Block is 450",
                           "CUE reports track as MODE1/2352", "out_Track01.iso has been written", "",
@@ -240,18 +240,18 @@ class MainWindowTest : public QObject {
     QVERIFY(options_->isVisible());
     QVERIFY(!options_->isModal());
     QTest::mouseClick(options_->AudioRadioGroup->Item(1), Qt::LeftButton);
-    QCOMPARE(form_->AudioItemIndex(), 1);
+    QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
     options_->close();  // the title-bar close button
     QVERIFY(!options_->isVisible());
-    QCOMPARE(form_->AudioItemIndex(), 1);
+    QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
     form_->Options->trigger();
     form_->Options->trigger();  // again while open: front, selections kept
     QVERIFY(options_->isVisible());
-    QCOMPARE(form_->AudioItemIndex(), 1);
-    QCOMPARE(form_->Mode2ItemIndex(), 0);
+    QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
+    QCOMPARE(form_->Mode2(), sorrelin::Mode2Setting::Keep2352);
     QTest::mouseClick(options_->OptionsOKButton, Qt::LeftButton);
     QVERIFY(!options_->isVisible());
-    QCOMPARE(form_->AudioItemIndex(), 1);
+    QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
   }
 
   // A choice made while a run goes applies to the TRACK lines read after it. Track 2's TRACK

@@ -95,7 +95,7 @@ std::string FaultDisc::ExpectedTrack(int Track) const {
 FakeHost FaultDisc::Host() const {
   FakeHost host;
   host.CueName = CuePath();
-  host.OutputName = Out() + kBaseName + ".bin";
+  host.OutputAnswer = Out() + kBaseName + ".bin";
   return host;
 }
 

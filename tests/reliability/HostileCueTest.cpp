@@ -151,7 +151,7 @@ TEST_P(HostileCueTest, ReadsOnlyTheImageBesideItAndWritesOnlyTrackFiles) {
   EXPECT_EQ(run.Error, expected.Error);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disc.Out()), {}),
             expected.TrackFiles);
-  EXPECT_EQ(host.OpenDialog2Calls, expected.LocationDialogs);
+  EXPECT_EQ(static_cast<int>(host.AskedFor.size()), expected.LocationDialogs);
   if (!expected.StandardTracks) return;
   for (int track = 1; track <= FaultDisc::kTracks; ++track)
     EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(track)), disc.ExpectedTrack(track)))

@@ -111,7 +111,7 @@ TEST_P(StartFaultTest, EndsWithItsErrorBeforeAnyTrack) {
 
   EXPECT_THAT(run.Broken, IsEmpty());
   EXPECT_EQ(run.Error, fault.Message);
-  EXPECT_EQ(host.OpenDialog2Calls, fault.LocationDialogs);
+  EXPECT_EQ(static_cast<int>(host.AskedFor.size()), fault.LocationDialogs);
   EXPECT_TRUE(FolderIsEmpty(disc.Out()));
   EXPECT_THAT(host.Log, IsEmpty());
   EXPECT_TRUE(host.OpenEnabled);

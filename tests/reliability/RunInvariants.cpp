@@ -167,12 +167,6 @@ std::string WaveHeaderFor(std::int64_t FileLength) {
   return {bytes.begin(), bytes.end()};
 }
 
-int CountOpenDescriptors() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
-
 TreeSnapshot SnapshotTree(const std::string& Root, const std::vector<std::string>& Skip) {
   std::vector<fs::path> skip;
   for (const std::string& s : Skip) {

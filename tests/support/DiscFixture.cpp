@@ -1,4 +1,4 @@
-// DiscFixture: temporary folders, recognisable images and whole-file helpers.
+// DiscFixture: recognisable images and whole-file helpers.
 #include "tests/support/DiscFixture.h"
 
 #include <sys/stat.h>
@@ -10,17 +10,6 @@
 #include <stdexcept>
 
 namespace sorrelin::testing {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sorrelin-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::string SectorBytes(std::int64_t Number) {
   std::string bytes(kRawSectorSize, '\0');
@@ -60,6 +49,13 @@ void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
 bool FileExists(const std::string& Path) {
   struct stat st {};
   return ::stat(Path.c_str(), &st) == 0;
+}
+
+int CountOpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
 }
 
 }  // namespace sorrelin::testing

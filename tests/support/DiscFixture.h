@@ -1,4 +1,4 @@
-// DiscFixture: small on-disk fixtures for conversion tests. A temporary folder; a BIN image whose
+// DiscFixture: small on-disk fixtures for conversion tests: a BIN image whose
 // every sector is recognisable (its bytes are a function of its number), so a test can tell which
 // sectors, and which bytes of them, landed in a track file; cue sheet texts.
 #pragma once
@@ -7,23 +7,9 @@
 #include <string>
 
 #include "conversion/SectorGeometry.h"
+#include "tests/support/TempDir.h"
 
 namespace sorrelin::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  // The folder's path with a final "/".
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& Name) const { return path_ + Name; }
-
- private:
-  std::string path_;
-};
 
 // The 2352 bytes of sector Number of a fixture image.
 std::string SectorBytes(std::int64_t Number);
@@ -39,5 +25,8 @@ std::string TrackBytes(std::int64_t First, std::int64_t Last, std::int32_t Size)
 std::string ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
 bool FileExists(const std::string& Path);
+
+// Entries of /proc/self/fd: the descriptors this process holds open.
+int CountOpenDescriptors();
 
 }  // namespace sorrelin::testing

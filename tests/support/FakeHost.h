@@ -1,7 +1,7 @@
 // FakeHost: a scripted user interface for driving conversion runs in tests. It records what the
-// run shows (log, progress, enabled states, warnings) and answers what it asks (the dialogs'
-// names, the settings); a hook run on every ProcessMessages can press Cancel or change a setting
-// at a chosen sector.
+// run shows (log, progress, enabled states, warnings, the images it asked for) and answers what
+// it asks (the names and settings of NullHost, and the location dialog); a hook run on every
+// ProcessMessages can press Cancel or change a setting at a chosen sector.
 #pragma once
 
 #include <functional>
@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ConversionHost.h"
+#include "tests/support/NullHost.h"
 
 namespace sorrelin::testing {
 
-class FakeHost : public ConversionHost {
+class FakeHost : public NullHost {
  public:
-  // Answers of the user.
-  std::string CueName;
-  std::string OutputName;
-  std::optional<std::string> BinAnswer;  // OpenDialog2's choice; nothing = the user cancelled
-  int Mode2 = 0;
-  int Audio = 0;
+  // The location dialog's answer; nothing = the user cancelled.
+  std::optional<std::string> BinAnswer;
   // Called from ProcessMessages with the count of calls so far (1 after the first sector).
   std::function<void(FakeHost&, int)> OnMessages;
 
@@ -28,8 +24,8 @@ class FakeHost : public ConversionHost {
   std::vector<std::string> Log;
   std::vector<std::string> Warnings;
   std::vector<int> Progress;
+  std::vector<MissingImage> AskedFor;  // each location question, in order
   int MessageCalls = 0;
-  int OpenDialog2Calls = 0;
   bool OpenEnabled = true;
   bool SaveAsEnabled = true;
   bool CancelEnabled = false;
@@ -47,15 +43,11 @@ class FakeHost : public ConversionHost {
   void SetCancelEnabled(bool Enabled) override { CancelEnabled = Enabled; }
   bool ReadCancelRequested() const override { return Cancel; }
   void ClearCancelRequested() override { Cancel = false; }
-  std::string OpenDialogFileName() const override { return CueName; }
-  std::string SaveAsDialogFileName() const override { return OutputName; }
-  std::optional<std::string> ExecuteOpenDialog2() override {
-    ++OpenDialog2Calls;
+  std::optional<std::string> AskImageLocation(const MissingImage& Image) override {
+    AskedFor.push_back(Image);
     return BinAnswer;
   }
   void ShowWarning(const std::string& Text) override { Warnings.push_back(Text); }
-  int Mode2ItemIndex() const override { return Mode2; }
-  int AudioItemIndex() const override { return Audio; }
 };
 
 }  // namespace sorrelin::testing

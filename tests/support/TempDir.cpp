@@ -1,33 +1,33 @@
-// ScratchFolder: mkdtemp on the way in, remove_all on the way out.
-#include "bench/ScratchFolder.h"
+// TempDir: mkdtemp on the way in, remove_all on the way out.
+#include "tests/support/TempDir.h"
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-namespace sorrelin::bench {
+namespace sorrelin::testing {
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sorrelin-bench-XXXXXX").string();
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "sorrelin-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a folder like " + pattern);
   path_ = pattern + "/";
 }
 
-ScratchFolder::~ScratchFolder() {
+TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string ScratchFolder::SubFolder(const std::string& Name) const {
+std::string TempDir::SubFolder(const std::string& Name) const {
   std::filesystem::create_directories(path_ + Name);
   return path_ + Name + "/";
 }
 
-void ScratchFolder::Empty(const std::string& Name) const {
+void TempDir::Empty(const std::string& Name) const {
   for (const auto& entry : std::filesystem::directory_iterator(path_ + Name))
     std::filesystem::remove(entry.path());
 }
 
-}  // namespace sorrelin::bench
+}  // namespace sorrelin::testing

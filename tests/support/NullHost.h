@@ -1,0 +1,51 @@
+// NullHost: a user interface that answers what a run asks (the cue sheet, the output name, the
+// two settings) and ignores everything it shows. Benchmarks run through it to measure the
+// conversion alone (the per-sector calls still go through the interface); FakeHost builds on it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "conversion/ConversionHost.h"
+
+namespace sorrelin::testing {
+
+class NullHost : public ConversionHost {
+ public:
+  NullHost() = default;
+  NullHost(std::string Cue, std::string Output, int Mode2, int Audio)
+      : CueName(std::move(Cue)),
+        OutputAnswer(std::move(Output)),
+        Mode2Index(Mode2),
+        AudioIndex(Audio) {}
+
+  // Answers of the user. The settings as the Options window's item indexes: Mode2Index 0 is
+  // "Leave at 2352", 1 "Truncate to 2336 for PSX"; AudioIndex 0 "Convert to WAV", 1 "Convert to
+  // CDA".
+  std::string CueName;
+  std::string OutputAnswer;
+  int Mode2Index = 0;
+  int AudioIndex = 0;
+
+  void ClearLog() override {}
+  void AppendLog(const std::string&) override {}
+  void SetProgress(int) override {}
+  void ProcessMessages() override {}
+  void SetOpenEnabled(bool) override {}
+  void SetSaveAsEnabled(bool) override {}
+  void SetCancelEnabled(bool) override {}
+  bool ReadCancelRequested() const override { return false; }
+  void ClearCancelRequested() override {}
+  std::string CueSheetPath() const override { return CueName; }
+  std::string OutputName() const override { return OutputAnswer; }
+  std::optional<std::string> AskImageLocation(const MissingImage&) override { return std::nullopt; }
+  void ShowWarning(const std::string&) override {}
+  Mode2Setting Mode2() const override {
+    return Mode2Index == 0 ? Mode2Setting::Keep2352 : Mode2Setting::Truncate2336;
+  }
+  AudioSetting Audio() const override {
+    return AudioIndex == 0 ? AudioSetting::Wav : AudioSetting::Cda;
+  }
+};
+
+}  // namespace sorrelin::testing
