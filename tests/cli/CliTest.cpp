@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/core/ConversionHarness.h"
+#include "tests/support/ConversionHarness.h"
 
 extern char** environ;
 

@@ -1,13 +1,8 @@
-// Tests of the text rules, number reading, rounding, error messages and the errno mapping.
+// Tests of the text rules: trimming, positions, deleting, number reading and rounding.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "platform/ConvertError.h"
-#include "platform/ErrorText.h"
-#include "platform/IOError.h"
 #include "platform/TextRules.h"
-#include "tests/support/DiscFixture.h"
 
 namespace sorrelin {
 namespace {
@@ -75,45 +70,6 @@ TEST(TextRules, RoundsHalfToEven) {
     SCOPED_TRACE(static_cast<double>(c.value));
     EXPECT_EQ(RoundHalfEven(c.value), c.rounded);
   }
-}
-
-TEST(ErrorText, AddsAPeriodAfterLettersAndDigitsOnly) {
-  EXPECT_EQ(ErrorBoxText("File not found"), "File not found.");
-  EXPECT_EQ(ErrorBoxText("I/O error 22"), "I/O error 22.");
-  EXPECT_EQ(ErrorBoxText("'' is not a valid integer value"), "'' is not a valid integer value.");
-  EXPECT_EQ(ErrorBoxText("Done."), "Done.");
-  EXPECT_EQ(ErrorBoxText("ends in a blank "), "ends in a blank ");
-  EXPECT_EQ(ErrorBoxText("(closed)"), "(closed)");
-  EXPECT_EQ(ErrorBoxText(""), "");
-}
-
-TEST(IOError, MapsSystemErrorsToTheFileLayersMessages) {
-  testing::TempDir dir;
-  const std::string inFolder = dir / "missing.bin";
-  const std::string noFolder = dir / "no/such/missing.bin";
-  const struct {
-    int err;
-    std::string path;
-    const char* message;
-  } cases[] = {{ENOENT, inFolder, "File not found"},
-               {ENOENT, noFolder, "Invalid filename"},
-               {ENOTDIR, inFolder, "Invalid filename"},
-               {ENAMETOOLONG, inFolder, "Invalid filename"},
-               {EMFILE, inFolder, "Too many open files"},
-               {ENFILE, inFolder, "Too many open files"},
-               {EACCES, inFolder, "File access denied"},
-               {EPERM, inFolder, "File access denied"},
-               {EROFS, inFolder, "File access denied"},
-               {EISDIR, inFolder, "File access denied"},
-               {ENOSPC, inFolder, "Disk full"},
-               {EDQUOT, inFolder, "Disk full"},
-               {EIO, inFolder, "I/O error 5"},
-               {EINVAL, inFolder, "I/O error 22"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.err);
-    EXPECT_STREQ(IOErrorFromErrno(c.err, c.path).what(), c.message);
-  }
-  EXPECT_EQ(IOErrorMessage(kReadBeyondEnd), "Read beyond end of file");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // commands' enabled states and the errors, over cue sheets in the layouts real tools write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "conversion/SectorGeometry.h"
-#include "tests/core/ConversionHarness.h"
+#include "tests/support/ConversionHarness.h"
 
 namespace sorrelin {
 namespace {
@@ -507,6 +509,15 @@ TEST(ConvertImage, NeverOverwritesItsInputs) {
     EXPECT_TRUE(testing::ReadFileBytes(disc.dir / c.binName) == image);
     EXPECT_TRUE(testing::ReadFileBytes(disc.dir / c.cueName) == sheet);
   }
+}
+
+TEST(ConvertImage, WaveTrackTooLongForItsHeaderIsRefused) {
+  testing::Disc disc("FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 1);
+  constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / kRawSectorSize + 1;
+  std::filesystem::resize_file(disc.dir / "IMAGE.BIN", kSectorsOver4GiB * kRawSectorSize);
+  EXPECT_EQ(disc.Run(), "Track 1 is too long for a WAV file; choose Convert to CDA for it");
+  EXPECT_EQ(disc.host.Log[1], "End Block is " + std::to_string(kSectorsOver4GiB));
+  disc.ExpectFiles({});
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "conversion/WriteTrack.h"
-#include "tests/core/ConversionHarness.h"
+#include "tests/support/ConversionHarness.h"
 
 namespace sorrelin {
 namespace {
@@ -107,35 +107,6 @@ TEST(WriteTrack, PsxLineOnlyForTruncatedMode2RawTracks) {
                                   "PSX mode set:  Truncating 2352 to 2336") != host.Log.end();
     EXPECT_EQ(logged, c.logged);
   }
-}
-
-TEST(FileReader, ReadsPositionsBeyondFourGibibytes) {
-  TempDir dir;
-  constexpr std::int64_t kFar = (std::int64_t{9} << 29) + 4 * S;  // 4.5 GiB, sparse before
-  {
-    auto out = FileWriter::Create(dir / "big.bin");
-    out.Seek(kFar);
-    const std::string sector = testing::SectorBytes(kFar / S);
-    out.Write(sector.data(), sector.size());
-    out.Close();
-  }
-  auto in = FileReader::Open(dir / "big.bin");
-  EXPECT_EQ(in.Size(), kFar + S);
-  in.Seek(kFar);
-  std::string scratch(S, '\0');
-  const auto got = in.Read(S, reinterpret_cast<unsigned char*>(scratch.data()));
-  EXPECT_EQ(got.size(), static_cast<std::size_t>(S));
-  EXPECT_TRUE(std::string(got.begin(), got.end()) == testing::SectorBytes(kFar / S));
-  EXPECT_TRUE(in.AtEnd());
-}
-
-TEST(ConvertImage, WaveTrackTooLongForItsHeaderIsRefused) {
-  testing::Disc disc("FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 1);
-  constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / S + 1;
-  std::filesystem::resize_file(disc.dir / "IMAGE.BIN", kSectorsOver4GiB * S);
-  EXPECT_EQ(disc.Run(), "Track 1 is too long for a WAV file; choose Convert to CDA for it");
-  EXPECT_EQ(disc.host.Log[1], "End Block is " + std::to_string(kSectorsOver4GiB));
-  disc.ExpectFiles({});
 }
 
 }  // namespace

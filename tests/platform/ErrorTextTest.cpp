@@ -1,0 +1,20 @@
+// Tests of the error box text: the period rule.
+#include <gtest/gtest.h>
+
+#include "platform/ErrorText.h"
+
+namespace sorrelin {
+namespace {
+
+TEST(ErrorText, AddsAPeriodAfterLettersAndDigitsOnly) {
+  EXPECT_EQ(ErrorBoxText("File not found"), "File not found.");
+  EXPECT_EQ(ErrorBoxText("I/O error 22"), "I/O error 22.");
+  EXPECT_EQ(ErrorBoxText("'' is not a valid integer value"), "'' is not a valid integer value.");
+  EXPECT_EQ(ErrorBoxText("Done."), "Done.");
+  EXPECT_EQ(ErrorBoxText("ends in a blank "), "ends in a blank ");
+  EXPECT_EQ(ErrorBoxText("(closed)"), "(closed)");
+  EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+}  // namespace
+}  // namespace sorrelin

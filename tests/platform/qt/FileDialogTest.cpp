@@ -1,0 +1,138 @@
+// Tests of the file dialogs: default extension, look, the name they keep, no questions.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/qt/FileDialog.h"
+#include "platform/qt/TextCodec.h"
+#include "tests/gui/ModalScript.h"
+
+using sorrelin::FileDialog;
+
+namespace {
+
+void Touch(const QString& Path) {
+  QFile file(Path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class FileDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A typed name without an extension comes back with the default one; any other stays.
+  void fileDialogDefaultExtension_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("open, bare") << false << "image"
+                                << "image.CUE";
+    QTest::newRow("open, own extension") << false << "image.cue"
+                                         << "image.cue";
+    QTest::newRow("save, bare") << true << "out"
+                                << "out.ISO";
+    QTest::newRow("save, two periods") << true << "disc.one.wav"
+                                       << "disc.one.wav";
+  }
+  void fileDialogDefaultExtension() {
+    QFETCH(bool, save);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, QString(),
+                      QStringLiteral("any (*.*)"), save ? "ISO" : "CUE");
+    ModalScript script;
+    script.Then(ModalScript::TypeFileName(dir.filePath(typed)));
+    QVERIFY(dialog.Execute(nullptr));
+    QCOMPARE(sorrelin::PathToQt(dialog.FileName()), dir.filePath(chosen));
+  }
+
+  // Caption and filter as the program sets them; the filter shows its description only.
+  void fileDialogLook_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("shownCaption");
+    QTest::addColumn<QString>("shownFilter");
+    QTest::newRow("open") << false << "Open"
+                          << "cue (CDRWIN) (*.cue)"
+                          << "Open"
+                          << "cue (CDRWIN)";
+    QTest::newRow("save, no caption of its own") << true << ""
+                                                 << "ISO, WAV and CDA (*.ISO *.WAV *.CDA)"
+                                                 << "Save As"
+                                                 << "ISO, WAV and CDA";
+  }
+  void fileDialogLook() {
+    QFETCH(bool, save);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, shownCaption);
+    QFETCH(QString, shownFilter);
+    FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, title, filter, "X");
+    QString caption, comboText;
+    Qt::WindowModality modality = Qt::NonModal;
+    ModalScript script;
+    script.Then([&](QWidget* Modal) {
+      caption = Modal->windowTitle();
+      modality = Modal->windowModality();
+      if (auto* combo = Modal->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        comboText = combo->currentText();
+      ModalScript::CancelDialog()(Modal);
+    });
+    QVERIFY(!dialog.Execute(nullptr));
+    QCOMPARE(caption, shownCaption);
+    QCOMPARE(comboText, shownFilter);
+    QCOMPARE(modality, Qt::ApplicationModal);
+  }
+
+  // The name lives on across uses: a cancel keeps it, and the next use starts with it.
+  void fileDialogKeepsItsName() {
+    QTemporaryDir dir;
+    FileDialog dialog(FileDialog::Kind::Open, "Open", "cue (CDRWIN) (*.cue)", "CUE");
+    QVERIFY(dialog.FileName().empty());
+    ModalScript script;
+    script.Then(ModalScript::CancelDialog());
+    QVERIFY(!dialog.Execute(nullptr));
+    QVERIFY(dialog.FileName().empty());
+
+    script.Then(ModalScript::TypeFileName(dir.filePath("first.cue")));
+    QVERIFY(dialog.Execute(nullptr));
+    QString shownName;
+    script.Then([&](QWidget* Modal) {
+      shownName = Modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      ModalScript::CancelDialog()(Modal);
+    });
+    QVERIFY(!dialog.Execute(nullptr));
+    QCOMPARE(shownName, QStringLiteral("first.cue"));
+    QCOMPARE(sorrelin::PathToQt(dialog.FileName()), dir.filePath("first.cue"));
+    QCOMPARE(script.Pending(), 0);
+  }
+
+  // An open dialog takes a name that does not exist; a save dialog overwrites without asking.
+  void fileDialogAsksNothingMore_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("open, missing file") << false << false;
+    QTest::newRow("save, existing file") << true << true;
+  }
+  void fileDialogAsksNothingMore() {
+    QFETCH(bool, save);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    if (exists) Touch(dir.filePath("name.ISO"));
+    FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, "", "iso (*.ISO)",
+                      "ISO");
+    ModalScript script;
+    script.Then(ModalScript::TypeFileName(dir.filePath("name.ISO")));
+    QVERIFY(dialog.Execute(nullptr));
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join(", ")));
+  }
+};
+
+QTEST_MAIN(FileDialogTest)
+#include "FileDialogTest.moc"
