@@ -159,7 +159,12 @@ void TForm1::SetSaveAsEnabled(bool Enabled) { SaveAs->setEnabled(Enabled); }
 
 void TForm1::SetCancelEnabled(bool Enabled) { CancelButton->setEnabled(Enabled); }
 
-std::optional<std::string> TForm1::AskImageLocation(const sorrelin::MissingImage& /*Image*/) {
+std::optional<std::string> TForm1::GivenImageLocation(
+    const sorrelin::ImageRequest& /*Image*/) const {
+  return std::nullopt;
+}
+
+std::optional<std::string> TForm1::AskImageLocation(const sorrelin::ImageRequest& /*Image*/) {
   if (!OpenDialog2.Execute(this)) return std::nullopt;
   return OpenDialog2.FileName();
 }

@@ -69,8 +69,10 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void ClearCancelRequested() override { CancelRequested = false; }
   std::string CueSheetPath() const override { return OpenDialog.FileName(); }
   std::string OutputName() const override { return SaveAsDialog.FileName(); }
+  // The window takes no image before a run: always nothing.
+  std::optional<std::string> GivenImageLocation(const sorrelin::ImageRequest& Image) const override;
   // Shows OpenDialog2 and takes its file name.
-  std::optional<std::string> AskImageLocation(const sorrelin::MissingImage& Image) override;
+  std::optional<std::string> AskImageLocation(const sorrelin::ImageRequest& Image) override;
   void ShowWarning(const std::string& Text) override;
   // Mode2RadioGroup.ItemIndex and AudioRadioGroup.ItemIndex of OptionsForm.
   sorrelin::Mode2Setting Mode2() const override;

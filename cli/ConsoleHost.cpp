@@ -66,6 +66,16 @@ void ConsoleHost::ProcessMessages() {
   if (interrupted) cancelRequested_ = true;
 }
 
+std::optional<std::string> ConsoleHost::AskImageLocation(const ImageRequest& Image) {
+  EraseBar();
+  std::fprintf(err_,
+               "sorrelin-cli: the image \"%s\" named by the cue sheet is not in its folder%s\n",
+               Image.Name.c_str(), Image.Index == 0 ? "; give it with --bin FILE" : "");
+  std::fflush(err_);
+  DrawBar();
+  return std::nullopt;
+}
+
 void ConsoleHost::ShowWarning(const std::string& Text) {
   EraseBar();
   std::fprintf(err_, "Warning: %s\n", Text.c_str());

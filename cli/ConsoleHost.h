@@ -34,10 +34,12 @@ class ConsoleHost : public ConversionHost {
   void ClearCancelRequested() override { cancelRequested_ = false; }
   std::string CueSheetPath() const override { return line_.CueFile; }
   std::string OutputName() const override { return OutputNameOf(line_.Output); }
-  // The image given with --bin, if any.
-  std::optional<std::string> AskImageLocation(const MissingImage&) override {
-    return line_.BinFile;
+  // The image given with --bin, for the sheet's first image.
+  std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const override {
+    return Image.Index == 0 ? line_.BinFile : std::nullopt;
   }
+  // Nobody can answer on the command line: says which image is missing and gives nothing.
+  std::optional<std::string> AskImageLocation(const ImageRequest& Image) override;
   void ShowWarning(const std::string& Text) override;
   Mode2Setting Mode2() const override {
     return line_.Psx ? Mode2Setting::Truncate2336 : Mode2Setting::Keep2352;

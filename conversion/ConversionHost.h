@@ -20,10 +20,11 @@ enum class AudioSetting {
   Cda,  // "Convert to CDA"
 };
 
-// An image that the cue sheet names and that is not where the run looked for it.
-struct MissingImage {
+// An image that the cue sheet names, as the run looks for it.
+struct ImageRequest {
   std::string Name;    // as the cue sheet writes it, any folder dropped
-  std::string Folder;  // where it was looked for: the cue sheet's folder, with its final "/"
+  std::string Folder;  // where the run looks for it: the cue sheet's folder, with its final "/"
+  int Index = 0;       // 0 for the sheet's first image, then 1, 2, ... in the sheet's order
 };
 
 class ConversionHost {
@@ -58,8 +59,12 @@ class ConversionHost {
   // folder separator is "/".
   virtual std::string OutputName() const = 0;
 
-  // Asks where Image is. Returns the path to open instead, or nothing when the user gave none.
-  virtual std::optional<std::string> AskImageLocation(const MissingImage& Image) = 0;
+  // The path the user gave for Image before the run began, to be opened in place of any file
+  // beside the cue sheet; nothing when none was given.
+  virtual std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const = 0;
+  // Asks where Image is, when it is not beside the cue sheet. Returns the path to open
+  // instead, or nothing when the user gave none.
+  virtual std::optional<std::string> AskImageLocation(const ImageRequest& Image) = 0;
 
   // Shows a modal warning and returns when the user has closed it.
   virtual void ShowWarning(const std::string& Text) = 0;

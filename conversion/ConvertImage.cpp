@@ -80,14 +80,18 @@ void ConversionRun::StartRun() {
 }
 
 void ConversionRun::OpenBinImage() {
-  const std::string name = BinNameOf(state_.CueFile->ReadLine());
-  const std::string folder = FolderPart(state_.CuePath);
-  state_.BinPath = folder + name;
+  const ImageRequest image{BinNameOf(state_.CueFile->ReadLine()), FolderPart(state_.CuePath), 0};
+  if (const auto given = host_.GivenImageLocation(image)) {
+    state_.BinPath = *given;
+    state_.BinFile = FileReader::Open(state_.BinPath);
+    return;
+  }
+  state_.BinPath = image.Folder + image.Name;
   if (auto found = FileReader::TryOpen(state_.BinPath)) {
     state_.BinFile = std::move(*found);
     return;
   }
-  const auto chosen = host_.AskImageLocation({name, folder});
+  const auto chosen = host_.AskImageLocation(image);
   if (!chosen) throw IOError(kFileNotFound);
   state_.BinPath = *chosen;
   state_.BinFile = FileReader::Open(state_.BinPath);

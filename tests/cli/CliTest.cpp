@@ -121,7 +121,9 @@ TEST(Cli, BinOptionAnswersTheLocationQuestion) {
   testing::WriteImage(disc.dir / "real.bin", 5);
   const CliResult without = RunCli({"disc.cue", "out/disc.iso"}, disc.dir.Path());
   EXPECT_EQ(without.status, 1);
-  EXPECT_EQ(without.err, "File not found.\n");
+  EXPECT_EQ(without.err,
+            "sorrelin-cli: the image \"GONE.BIN\" named by the cue sheet is not in its folder; "
+            "give it with --bin FILE\nFile not found.\n");
   const CliResult with = RunCli({"--bin", "real.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
   EXPECT_EQ(with.status, 0);
   disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize}});

@@ -17,6 +17,8 @@ class FakeHost : public NullHost {
  public:
   // The location dialog's answer; nothing = the user cancelled.
   std::optional<std::string> BinAnswer;
+  // The first image's path given before the run (as with --bin); nothing = none given.
+  std::optional<std::string> GivenImage;
   // Called from ProcessMessages with the count of calls so far (1 after the first sector).
   std::function<void(FakeHost&, int)> OnMessages;
 
@@ -24,7 +26,7 @@ class FakeHost : public NullHost {
   std::vector<std::string> Log;
   std::vector<std::string> Warnings;
   std::vector<int> Progress;
-  std::vector<MissingImage> AskedFor;  // each location question, in order
+  std::vector<ImageRequest> AskedFor;  // each location question, in order
   int MessageCalls = 0;
   bool OpenEnabled = true;
   bool SaveAsEnabled = true;
@@ -43,7 +45,10 @@ class FakeHost : public NullHost {
   void SetCancelEnabled(bool Enabled) override { CancelEnabled = Enabled; }
   bool ReadCancelRequested() const override { return Cancel; }
   void ClearCancelRequested() override { Cancel = false; }
-  std::optional<std::string> AskImageLocation(const MissingImage& Image) override {
+  std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const override {
+    return Image.Index == 0 ? GivenImage : std::nullopt;
+  }
+  std::optional<std::string> AskImageLocation(const ImageRequest& Image) override {
     AskedFor.push_back(Image);
     return BinAnswer;
   }

@@ -38,7 +38,10 @@ class NullHost : public ConversionHost {
   void ClearCancelRequested() override {}
   std::string CueSheetPath() const override { return CueName; }
   std::string OutputName() const override { return OutputAnswer; }
-  std::optional<std::string> AskImageLocation(const MissingImage&) override { return std::nullopt; }
+  std::optional<std::string> GivenImageLocation(const ImageRequest&) const override {
+    return std::nullopt;
+  }
+  std::optional<std::string> AskImageLocation(const ImageRequest&) override { return std::nullopt; }
   void ShowWarning(const std::string&) override {}
   Mode2Setting Mode2() const override {
     return Mode2Index == 0 ? Mode2Setting::Keep2352 : Mode2Setting::Truncate2336;
