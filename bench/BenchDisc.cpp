@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::int64_t kSector = 2352;
 constexpr std::int64_t kFramesPerSecond = 75;
-constexpr int kAudioTracks = 10;
 constexpr std::int64_t kPregapFrames = 2 * kFramesPerSecond;
 
 std::string Time(std::int64_t Frame) {
@@ -54,14 +53,28 @@ void WriteImage(const std::string& Path, std::int64_t Sectors) {
   if (::fsync(fd) != 0 || ::close(fd) != 0) throw std::runtime_error("cannot write " + Path);
 }
 
+void WriteCueSheet(const std::string& Path, const std::string& Text) {
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  out << Text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + Path);
+}
+
 }  // namespace
 
 const char* LayoutName(DiscLayout Layout) {
-  return Layout == DiscLayout::MixedMode ? "MixedMode" : "PlayStation";
+  switch (Layout) {
+    case DiscLayout::MixedMode:
+      return "MixedMode";
+    case DiscLayout::PlayStation:
+      return "PlayStation";
+    case DiscLayout::Audio:
+      break;
+  }
+  return "Audio";
 }
 
 BenchDisc WriteBenchDisc(const std::string& Folder, const std::string& Name, DiscLayout Layout,
-                         std::int64_t ApproxBytes) {
+                         std::int64_t ApproxBytes, int AudioTracks) {
   BenchDisc disc;
   disc.Layout = Layout;
   disc.BinPath = Folder + Name + ".bin";
@@ -69,26 +82,50 @@ BenchDisc WriteBenchDisc(const std::string& Folder, const std::string& Name, Dis
   const std::int64_t sectors = ApproxBytes / kSector;
   disc.Bytes = sectors * kSector;
 
-  // The data track fills the first 40 % of the disc, ten equal audio tracks the rest.
-  const std::int64_t dataFrames = sectors * 2 / 5;
-  const std::int64_t audioFrames = (sectors - dataFrames) / kAudioTracks;
+  // A data track fills the first 40 % of the disc, equal audio tracks the rest.
+  const bool audioOnly = Layout == DiscLayout::Audio;
+  const std::int64_t dataFrames = audioOnly ? 0 : sectors * 2 / 5;
+  const std::int64_t audioFrames = (sectors - dataFrames) / AudioTracks;
+  // Two seconds of pregap, or a quarter of a track on a disc too small for that.
+  const std::int64_t pregapFrames = std::min(kPregapFrames, audioFrames / 4);
   std::string cue = "FILE \"" + Name + ".bin\" BINARY\r\n";
-  cue +=
-      Layout == DiscLayout::MixedMode ? "  TRACK 01 MODE1/2352\r\n" : "  TRACK 01 MODE2/2352\r\n";
-  cue += "    INDEX 01 00:00:00\r\n";
-  for (int track = 0; track < kAudioTracks; ++track) {
-    const std::int64_t pregap = dataFrames + track * audioFrames;
-    char heading[32];
-    std::snprintf(heading, sizeof heading, "  TRACK %02d AUDIO\r\n", track + 2);
-    cue += heading;
-    cue += "    INDEX 00 " + Time(pregap) + "\r\n";
-    cue += "    INDEX 01 " + Time(pregap + kPregapFrames) + "\r\n";
+  int number = 1;
+  if (!audioOnly) {
+    cue +=
+        Layout == DiscLayout::MixedMode ? "  TRACK 01 MODE1/2352\r\n" : "  TRACK 01 MODE2/2352\r\n";
+    cue += "    INDEX 01 00:00:00\r\n";
+    ++number;
   }
-  std::ofstream out(disc.CuePath, std::ios::binary | std::ios::trunc);
-  out << cue;
-  if (!out.flush()) throw std::runtime_error("cannot write " + disc.CuePath);
-
+  for (int track = 0; track < AudioTracks; ++track, ++number) {
+    char heading[32];
+    std::snprintf(heading, sizeof heading, "  TRACK %02d AUDIO\r\n", number);
+    cue += heading;
+    const std::int64_t pregap = dataFrames + track * audioFrames;
+    if (pregap == 0) {
+      cue += "    INDEX 01 00:00:00\r\n";
+      continue;
+    }
+    cue += "    INDEX 00 " + Time(pregap) + "\r\n";
+    cue += "    INDEX 01 " + Time(pregap + pregapFrames) + "\r\n";
+  }
+  WriteCueSheet(disc.CuePath, cue);
   WriteImage(disc.BinPath, sectors);
+  return disc;
+}
+
+BenchDisc WriteSparseDisc(const std::string& Folder, const std::string& Name, std::int64_t Bytes) {
+  BenchDisc disc;
+  disc.BinPath = Folder + Name + ".bin";
+  disc.CuePath = Folder + Name + ".cue";
+  disc.Bytes = Bytes / kSector * kSector;
+  WriteCueSheet(
+      disc.CuePath,
+      "FILE \"" + Name + ".bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+  const int fd = ::open(disc.BinPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0)
+    throw std::runtime_error("cannot create " + disc.BinPath + ": " + std::strerror(errno));
+  const bool sized = ::ftruncate(fd, disc.Bytes) == 0;
+  if (::close(fd) != 0 || !sized) throw std::runtime_error("cannot write " + disc.BinPath);
   return disc;
 }
 

@@ -1,13 +1,25 @@
-// sorrelin-bench: the core conversion against a plain copy of the same images, and the peak
-// memory of sorrelin-cli. Images live in a scratch folder under TMPDIR for the run alone.
+// sorrelin-bench: the core conversion against a plain copy of the same images; sorrelin-cli,
+// run as a user runs it, against cp and cat; and the peak memory and page faults of
+// sorrelin-cli. Images live in a scratch folder under TMPDIR for the run alone.
 #include <benchmark/benchmark.h>
 
 #include <exception>
 #include <iostream>
 
-#include "bench/CliMemoryBenchmarks.h"
+#include "bench/CliBenchmarks.h"
 #include "bench/ConversionBenchmarks.h"
 #include "bench/FigureReporter.h"
+
+namespace {
+
+// cli/cp targets: a full disc, the many short tracks of an audio disc (each a file to create
+// and close), and a disc where start-up is most of the work.
+constexpr double kFullDiscTarget = 1.05;
+constexpr double kManyTracksTarget = 1.10;
+constexpr double kStartUpTarget = 1.5;
+constexpr int kAudioDiscTracks = 99;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace sorrelin::bench;
@@ -17,10 +29,22 @@ int main(int argc, char** argv) {
     TempDir scratch;
     std::cout << "Writing the images in " << scratch.Path() << " ..." << std::endl;
     const std::vector<BenchDisc> full = WriteFullDiscs(scratch);
-    const std::vector<BenchDisc> forMemory = {
-        WriteBenchDisc(scratch.Path(), "small", DiscLayout::MixedMode, kSmallDiscBytes),
-        full.front()};
+    const BenchDisc audio = WriteBenchDisc(scratch.Path(), "audio", DiscLayout::Audio,
+                                           kFullDiscBytes, kAudioDiscTracks);
+    const BenchDisc small =
+        WriteBenchDisc(scratch.Path(), "small", DiscLayout::MixedMode, kStartUpDiscBytes);
+    const BenchDisc huge = WriteSparseDisc(scratch.Path(), "huge", kHugeDiscBytes);
+    const std::vector<BenchDisc> forMemory = {small, full.front(), huge};
+
     RegisterCopyAndCore(scratch, full);
+    const auto& settings = AllSettings();
+    for (const BenchDisc& disc : full)
+      RegisterCliTiming(scratch, SORRELIN_CLI_PATH, disc, LayoutName(disc.Layout), settings,
+                        kFullDiscTarget, kCliRounds);
+    RegisterCliTiming(scratch, SORRELIN_CLI_PATH, audio, "Audio99Tracks",
+                      {settings[0], settings[1]}, kManyTracksTarget, kCliRounds);
+    RegisterCliTiming(scratch, SORRELIN_CLI_PATH, small, "StartUp2MB", {settings[0]},
+                      kStartUpTarget, kStartUpRounds);
     RegisterCliMemory(scratch, SORRELIN_CLI_PATH, forMemory);
     const int status = RunAndSummarise();
     benchmark::Shutdown();

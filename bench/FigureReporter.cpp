@@ -22,11 +22,15 @@ double Median(std::vector<double> Values) {
   return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
 }
 
-std::string Line(const char* Format, const std::string& Name, double A, double B, double Target,
-                 bool Met) {
-  char text[256];
-  std::snprintf(text, sizeof text, Format, Name.c_str(), A, B, Target, Met ? "met" : "MISSED");
-  return text;
+const char* Verdict(bool Met) { return Met ? "met" : "MISSED"; }
+
+// The target of a ratio; 0 when it is there to be read, not met.
+double TargetOf(const std::string& Ratio, double CliTarget) {
+  if (Ratio == "core/copy") return kCoreOverCopyTarget;
+  if (Ratio == "cli/cp") return CliTarget;
+  if (Ratio == "window/core") return kWindowOverCoreTarget;
+  if (Ratio == "window/cli") return kWindowOverCliTarget;
+  return 0;
 }
 
 }  // namespace
@@ -48,66 +52,71 @@ void FigureReporter::ReportRuns(const std::vector<Run>& Reports) {
     }
     Figure& figure = figures_[name];
     figure.Seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
-    if (auto it = run.counters.find("image_MB"); it != run.counters.end())
-      figure.ImageMB = it->second.value;
-    for (const char* ratio : {"core/copy", "window/core"})
-      if (auto it = run.counters.find(ratio); it != run.counters.end())
-        figure.Ratios.push_back(it->second.value);
-    if (auto it = run.counters.find("peak_KiB"); it != run.counters.end())
-      figure.PeakKiB = std::max(figure.PeakKiB, it->second.value);
+    for (const auto& [counter, value] : run.counters) {
+      if (counter == "image_MB") figure.ImageMB = value.value;
+      if (counter == "target") figure.Target = value.value;
+      if (counter == "peak_KiB") figure.PeakKiB = std::max(figure.PeakKiB, value.value);
+      if (counter == "page_faults") figure.PageFaults = value.value;
+      if (counter.find('/') != std::string::npos) figure.Ratios[counter].push_back(value.value);
+    }
   }
 }
 
 bool FigureReporter::PrintSummary(std::ostream& Out) const {
   bool allMet = true;
+  char text[512];
   Out << "\nSummary (MB = 10^6 bytes of BIN image; ratios of times measured in alternation, "
          "median)\n";
-  std::vector<std::pair<std::string, double>> memory;
+  std::vector<const std::pair<const std::string, Figure>*> memory;
   for (const std::string& name : order_) {
-    const Figure& figure = figures_.at(name);
-    const double seconds = Median(figure.Seconds);
-    if (StartsWith(name, "CliPeakMemory/")) {
-      memory.emplace_back(name, figure.PeakKiB);
+    const auto& entry = *figures_.find(name);
+    const Figure& figure = entry.second;
+    if (StartsWith(name, "CliMemory/")) {
+      memory.push_back(&entry);
       continue;
     }
+    const double seconds = Median(figure.Seconds);
     if (seconds <= 0 || figure.ImageMB <= 0) continue;
-    const double rate = figure.ImageMB / seconds;
-    char text[256];
-    if (!figure.Ratios.empty()) {
-      const bool core = StartsWith(name, "Core/");
-      const double ratio = Median(figure.Ratios);
-      const double target = core ? kCoreOverCopyTarget : kWindowOverCoreTarget;
-      const bool met = ratio <= target;
-      allMet = allMet && met;
-      Out << Line(core ? "  %-36s %8.0f MB/s   core/copy   %.3f (target <= %.2f: %s)\n"
-                       : "  %-36s %8.0f MB/s   window/core %.3f (target <= %.2f: %s)\n",
-                  name, rate, ratio, target, met);
-    } else {
-      std::snprintf(text, sizeof text, "  %-36s %8.0f MB/s\n", name.c_str(), rate);
+    std::snprintf(text, sizeof text, "  %-40s %6.0f MB/s", name.c_str(), figure.ImageMB / seconds);
+    Out << text;
+    for (const auto& [ratio, values] : figure.Ratios) {
+      const double value = Median(values);
+      const double target = TargetOf(ratio, figure.Target);
+      if (target <= 0) {
+        std::snprintf(text, sizeof text, "   %s %.3f", ratio.c_str(), value);
+      } else {
+        const bool met = value <= target;
+        allMet = allMet && met;
+        std::snprintf(text, sizeof text, "   %s %.3f (<= %.2f: %s)", ratio.c_str(), value, target,
+                      Verdict(met));
+      }
       Out << text;
     }
+    Out << "\n";
   }
   if (!memory.empty()) {
-    Out << "Peak memory of sorrelin-cli (maximum resident set)\n";
-    double smallest = memory.front().second, largest = smallest;
-    for (const auto& [name, kib] : memory) {
-      char text[256];
-      std::snprintf(text, sizeof text, "  %-36s %8.0f KiB (%.2f MB)\n", name.c_str(), kib,
-                    kib * 1024 / 1e6);
+    Out << "sorrelin-cli: peak memory (maximum resident set) and page faults\n";
+    double smallest = memory.front()->second.PeakKiB, largest = smallest;
+    for (const auto* entry : memory) {
+      const double kib = entry->second.PeakKiB;
+      std::snprintf(text, sizeof text, "  %-40s %8.0f KiB (%.2f MB) %8.0f page faults\n",
+                    entry->first.c_str(), kib, kib * 1024 / 1e6, entry->second.PageFaults);
       Out << text;
       smallest = std::min(smallest, kib);
       largest = std::max(largest, kib);
     }
-    // Flat: the large image may not cost more than a few pages over the small one.
-    const bool flat = largest - smallest <= 64;
-    const bool small = largest * 1024 < kPeakMemoryTargetBytes;
-    allMet = allMet && flat && small;
-    char text[256];
+    const bool flat = largest - smallest <= kFlatMemoryKiB;
+    const bool small = largest * 1024 <= kPeakMemoryTargetBytes;
+    // The smallest image is there for start-up: its run is little else.
+    const double startUpFaults = memory.front()->second.PageFaults;
+    const bool fewFaults = startUpFaults >= 0 && startUpFaults <= kStartUpFaultsTarget;
+    allMet = allMet && flat && small && fewFaults;
     std::snprintf(text, sizeof text,
-                  "  growth with the image %.0f KiB (target: flat, <= 64 KiB: %s); "
-                  "largest %.2f MB (target < 8 MB: %s)\n",
-                  largest - smallest, flat ? "met" : "MISSED", largest * 1024 / 1e6,
-                  small ? "met" : "MISSED");
+                  "  growth with the image %.0f KiB (flat, <= %.0f KiB: %s); largest %.2f MB "
+                  "(<= %.0f MB: %s); start-up page faults %.0f (<= %.0f: %s)\n",
+                  largest - smallest, kFlatMemoryKiB, Verdict(flat), largest * 1024 / 1e6,
+                  kPeakMemoryTargetBytes / 1e6, Verdict(small), startUpFaults, kStartUpFaultsTarget,
+                  Verdict(fewFaults));
     Out << text;
   }
   Out << (allMet ? "All targets met.\n" : "Some targets MISSED.\n");

@@ -1,11 +1,13 @@
 // FigureReporter: the console output of Google Benchmark, plus a summary at the end that puts
 // the runs side by side: MB/s of every conversion and copy, the ratios the targets speak of
-// (core / plain copy, window / core) and the peak memory of sorrelin-cli, each with its verdict.
+// and the peak memory and page faults of sorrelin-cli, each with its verdict.
 //
-// It knows runs by name: "Copy/<layout>", "Core/<layout>/<setting>",
-// "Window/<layout>/<setting>" and "CliPeakMemory/<size>". Conversion and copy runs carry the
-// counter "image_MB" (the image's size in 10^6 bytes); core and window runs carry their ratio,
-// measured in pairs, as "core/copy" and "window/core"; memory runs carry "peak_KiB".
+// It knows runs by name: "Copy/<layout>", "Core/<layout>/<setting>", "Cli/<disc>/<setting>",
+// "Window/<platform>/<layout>/<setting>" and "CliMemory/<size>". Conversion and copy runs carry
+// the counter "image_MB" (the image's size in 10^6 bytes); ratios measured in alternation are
+// counters named "<measured>/<yardstick>" ("core/copy", "cli/cp", "cli/cat", "window/core",
+// "window/cli"); a Cli run carries its cli/cp target as "target"; memory runs carry
+// "peak_KiB" and "page_faults".
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,7 +22,11 @@ namespace sorrelin::bench {
 
 inline constexpr double kCoreOverCopyTarget = 1.15;
 inline constexpr double kWindowOverCoreTarget = 1.4;
-inline constexpr double kPeakMemoryTargetBytes = 8e6;
+inline constexpr double kWindowOverCliTarget = 1.2;
+inline constexpr double kPeakMemoryTargetBytes = 3e6;
+// Growth of the peak from the smallest image to the largest that still counts as flat.
+inline constexpr double kFlatMemoryKiB = 64;
+inline constexpr double kStartUpFaultsTarget = 200;
 
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
@@ -33,9 +39,11 @@ class FigureReporter : public benchmark::ConsoleReporter {
   struct Figure {
     std::int64_t Family = 0;      // registration order
     std::vector<double> Seconds;  // time per iteration, one entry per repetition
-    std::vector<double> Ratios;   // the paired ratio, one entry per repetition
+    std::map<std::string, std::vector<double>> Ratios;  // one entry per repetition
     double ImageMB = 0;
+    double Target = 0;  // of a Cli run's cli/cp
     double PeakKiB = 0;
+    double PageFaults = -1;
   };
 
   std::vector<std::string> order_;  // names in the order they were registered

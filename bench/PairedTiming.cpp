@@ -45,4 +45,25 @@ void RunPaired(benchmark::State& State, const std::function<void()>& Measured,
   State.counters[RatioName] = Median(ratios);
 }
 
+void RunRounds(benchmark::State& State, const TimedRun& Measured,
+               const std::vector<Yardstick>& Yardsticks, const std::function<void()>& Tidy) {
+  const std::size_t runs = Yardsticks.size() + 1;  // run 0 is Measured
+  std::vector<std::vector<double>> ratios(Yardsticks.size());
+  std::vector<double> seconds(runs);
+  std::size_t first = 0;
+  for (auto _ : State) {
+    for (std::size_t turn = 0; turn < runs; ++turn) {
+      const std::size_t which = (first + turn) % runs;
+      seconds[which] = which == 0 ? Measured() : Yardsticks[which - 1].Run();
+      Tidy();
+    }
+    first = (first + 1) % runs;
+    State.SetIterationTime(seconds[0]);
+    for (std::size_t i = 0; i < Yardsticks.size(); ++i)
+      if (seconds[i + 1] > 0) ratios[i].push_back(seconds[0] / seconds[i + 1]);
+  }
+  for (std::size_t i = 0; i < Yardsticks.size(); ++i)
+    State.counters[Yardsticks[i].RatioName] = Median(ratios[i]);
+}
+
 }  // namespace sorrelin::bench

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sorrelin::bench {
 
@@ -18,5 +19,21 @@ namespace sorrelin::bench {
 void RunPaired(benchmark::State& State, const std::function<void()>& Measured,
                const std::function<void()>& Yardstick, const std::function<void()>& Tidy,
                const std::string& RatioName);
+
+// A run that times itself (a child process measured from its start to its end): returns its
+// seconds.
+using TimedRun = std::function<double()>;
+
+struct Yardstick {
+  std::string RatioName;  // the counter: "cli/cp", ...
+  TimedRun Run;
+};
+
+// For a benchmark registered with UseManualTime: every iteration is a round that runs Measured
+// and each yardstick once (in an order that rotates from round to round) with Tidy after each,
+// outside the timing. The iteration time is Measured's; each yardstick's counter is the median
+// over the rounds of Measured / that yardstick in the same round.
+void RunRounds(benchmark::State& State, const TimedRun& Measured,
+               const std::vector<Yardstick>& Yardsticks, const std::function<void()>& Tidy);
 
 }  // namespace sorrelin::bench

@@ -1,16 +1,22 @@
-// sorrelin-window-bench: the whole conversion through the main window on Qt's offscreen
-// platform (log, progress bar and message pump after every sector), each run paired with the
-// core conversion through a host that does nothing for the ratio window/core; and the plain
-// copy of each image for its MB/s.
+// sorrelin-window-bench: the whole conversion through the main window (log, progress bar and
+// message pump after every sector) on the platform QT_QPA_PLATFORM names (offscreen when
+// unset; xcb under Xvfb is what a user's desktop runs), in rounds with the core conversion
+// through a host that does nothing and with sorrelin-cli on the same disc, for the ratios
+// window/core and window/cli; and the plain copy of each image for its MB/s.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QtGlobal>
+#include <chrono>
 #include <exception>
 #include <iostream>
 
 #include "app/Marbleth_Options.h"
 #include "app/Marbleth_main.h"
+#include "bench/ChildProcess.h"
+#include "bench/CliBenchmarks.h"
 #include "bench/ConversionBenchmarks.h"
 #include "bench/FigureReporter.h"
 #include "bench/PairedTiming.h"
@@ -22,6 +28,12 @@
 namespace {
 
 using namespace sorrelin::bench;
+
+double Seconds(const std::function<void()>& Run) {
+  const auto start = std::chrono::steady_clock::now();
+  Run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 void ConvertThroughWindow(benchmark::State& State, const TempDir* Scratch, const BenchDisc* Disc,
                           ConversionSetting Setting) {
@@ -41,10 +53,24 @@ void ConvertThroughWindow(benchmark::State& State, const TempDir* Scratch, const
   }
   sorrelin::testing::NullHost host(Form1->CueSheetPath(), Form1->OutputName(), Setting.Mode2,
                                    Setting.Audio);
+  const std::vector<std::string> cli =
+      CliCommand(SORRELIN_CLI_PATH, *Disc, Setting, Form1->OutputName());
+  const std::vector<Yardstick> yardsticks = {
+      {"window/core", [&] { return Seconds([&] { sorrelin::ConvertImage(host); }); }},
+      {"window/cli",
+       [&] {
+         const ChildRun run = RunChild(cli);
+         if (run.ExitStatus != 0) throw std::runtime_error("sorrelin-cli failed");
+         return run.Seconds;
+       }},
+  };
   try {
-    RunPaired(
-        State, [] { Form1->ConvertImage(); }, [&] { sorrelin::ConvertImage(host); },
-        [&] { Scratch->Empty("out"); }, "window/core");
+    RunRounds(
+        State, [] { return Seconds([] { Form1->ConvertImage(); }); }, yardsticks,
+        [&] {
+          Scratch->Empty("out");
+          ::sync();
+        });
   } catch (const std::exception& e) {
     State.SkipWithError(e.what());
   }
@@ -75,14 +101,17 @@ int main(int argc, char** argv) {
     TempDir scratch;
     std::cout << "Writing the images in " << scratch.Path() << " ..." << std::endl;
     const std::vector<BenchDisc> discs = WriteFullDiscs(scratch);
+    const std::string platform = QGuiApplication::platformName().toStdString();
     for (const BenchDisc& disc : discs) {
       const std::string layout = LayoutName(disc.Layout);
       RegisterCopy(scratch, disc);
       for (const ConversionSetting& setting : AllSettings())
-        ConversionTiming(
-            benchmark::RegisterBenchmark(("Window/" + layout + "/" + setting.Name).c_str(),
-                                         ConvertThroughWindow, &scratch, &disc, setting))
-            ->UseManualTime();
+        benchmark::RegisterBenchmark(
+            ("Window/" + platform + "/" + layout + "/" + setting.Name).c_str(),
+            ConvertThroughWindow, &scratch, &disc, setting)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kCliRounds);
     }
     const int status = RunAndSummarise();
     benchmark::Shutdown();

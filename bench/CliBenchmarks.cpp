@@ -1,0 +1,125 @@
+// CliBenchmarks: sorrelin-cli, cp and cat as child processes.
+#include "bench/CliBenchmarks.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "bench/ChildProcess.h"
+#include "bench/PairedTiming.h"
+
+namespace sorrelin::bench {
+
+namespace {
+
+constexpr int kMemoryRuns = 3;
+
+double TimedChild(const std::vector<std::string>& Argv, const ChildOptions& Options = {}) {
+  const ChildRun run = RunChild(Argv, Options);
+  if (run.ExitStatus != 0) throw std::runtime_error(Argv[0] + " failed");
+  return run.Seconds;
+}
+
+// Removes what a run wrote and puts the rest of the machine's writing on the disk, so that no
+// run pays for the one before it.
+void Tidy(const TempDir& Scratch) {
+  Scratch.Empty("out");
+  ::sync();
+}
+
+void CompareCli(benchmark::State& State, const TempDir* Scratch, std::string CliPath,
+                const BenchDisc* Disc, ConversionSetting Setting, double Target) {
+  const std::string out = Scratch->SubFolder("out");
+  const std::string copy = out + "copy.bin";
+  const std::vector<std::string> cli = CliCommand(CliPath, *Disc, Setting, out + "track");
+  std::vector<double> faults;
+  const TimedRun measured = [&] {
+    const ChildRun run = RunChild(cli);
+    if (run.ExitStatus != 0) throw std::runtime_error("sorrelin-cli failed");
+    faults.push_back(static_cast<double>(run.PageFaults));
+    return run.Seconds;
+  };
+  const std::vector<Yardstick> yardsticks = {
+      {"cli/cp",
+       [&] {
+         return TimedChild({"/usr/bin/cp", "--reflink=never", Disc->BinPath, copy});
+       }},
+      {"cli/cat",
+       [&] {
+         return TimedChild({"/usr/bin/cat", Disc->BinPath}, {copy, false});
+       }},
+  };
+  Tidy(*Scratch);
+  try {
+    RunRounds(State, measured, yardsticks, [&] { Tidy(*Scratch); });
+  } catch (const std::exception& e) {
+    State.SkipWithError(e.what());
+    return;
+  }
+  State.SetBytesProcessed(State.iterations() * Disc->Bytes);
+  State.counters["image_MB"] = static_cast<double>(Disc->Bytes) / 1e6;
+  State.counters["page_faults"] = *std::min_element(faults.begin(), faults.end());
+  State.counters["target"] = Target;
+}
+
+void MeasureCli(benchmark::State& State, const TempDir* Scratch, std::string CliPath,
+                const BenchDisc* Disc) {
+  const std::vector<std::string> cli =
+      CliCommand(CliPath, *Disc, AllSettings().front(), Scratch->SubFolder("out") + "track");
+  long peak = 0, faults = LONG_MAX;
+  for (auto _ : State) {
+    const ChildRun run = RunChild(cli, {"", true});
+    State.PauseTiming();
+    Tidy(*Scratch);
+    State.ResumeTiming();
+    if (run.ExitStatus != 0) {
+      State.SkipWithError("sorrelin-cli failed");
+      break;
+    }
+    peak = std::max(peak, run.PeakKiB);
+    faults = std::min(faults, run.PageFaults);
+  }
+  State.counters["peak_KiB"] = static_cast<double>(peak);
+  State.counters["page_faults"] = static_cast<double>(faults);
+  State.counters["image_MB"] = static_cast<double>(Disc->Bytes) / 1e6;
+}
+
+}  // namespace
+
+std::vector<std::string> CliCommand(const std::string& CliPath, const BenchDisc& Disc,
+                                    const ConversionSetting& Setting, const std::string& Output) {
+  std::vector<std::string> argv = {CliPath, "--quiet"};
+  if (Setting.Mode2 == 1) argv.push_back("--psx");
+  if (Setting.Audio == 1) argv.push_back("--cda");
+  argv.push_back(Disc.CuePath);
+  argv.push_back(Output);
+  return argv;
+}
+
+void RegisterCliTiming(const TempDir& Scratch, const std::string& CliPath, const BenchDisc& Disc,
+                       const std::string& Label, const std::vector<ConversionSetting>& Settings,
+                       double Target, int Rounds) {
+  for (const ConversionSetting& setting : Settings)
+    benchmark::RegisterBenchmark(("Cli/" + Label + "/" + setting.Name).c_str(), CompareCli,
+                                 &Scratch, CliPath, &Disc, setting, Target)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(Rounds);
+}
+
+void RegisterCliMemory(const TempDir& Scratch, const std::string& CliPath,
+                       const std::vector<BenchDisc>& Discs) {
+  for (const BenchDisc& disc : Discs) {
+    const std::string size = disc.Bytes >= 1'000'000'000
+                                 ? std::to_string((disc.Bytes + 500'000'000) / 1'000'000'000) + "GB"
+                                 : std::to_string((disc.Bytes + 500'000) / 1'000'000) + "MB";
+    benchmark::RegisterBenchmark(("CliMemory/" + size).c_str(), MeasureCli, &Scratch, CliPath,
+                                 &disc)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kMemoryRuns);
+  }
+}
+
+}  // namespace sorrelin::bench
