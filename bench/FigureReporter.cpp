@@ -77,7 +77,7 @@ bool FigureReporter::PrintSummary(std::ostream& Out) const {
     }
     const double seconds = Median(figure.Seconds);
     if (seconds <= 0 || figure.ImageMB <= 0) continue;
-    std::snprintf(text, sizeof text, "  %-40s %6.0f MB/s", name.c_str(), figure.ImageMB / seconds);
+    std::snprintf(text, sizeof text, "  %-46s %6.0f MB/s", name.c_str(), figure.ImageMB / seconds);
     Out << text;
     for (const auto& [ratio, values] : figure.Ratios) {
       const double value = Median(values);
@@ -99,7 +99,7 @@ bool FigureReporter::PrintSummary(std::ostream& Out) const {
     double smallest = memory.front()->second.PeakKiB, largest = smallest;
     for (const auto* entry : memory) {
       const double kib = entry->second.PeakKiB;
-      std::snprintf(text, sizeof text, "  %-40s %8.0f KiB (%.2f MB) %8.0f page faults\n",
+      std::snprintf(text, sizeof text, "  %-46s %8.0f KiB (%.2f MB) %8.0f page faults\n",
                     entry->first.c_str(), kib, kib * 1024 / 1e6, entry->second.PageFaults);
       Out << text;
       smallest = std::min(smallest, kib);
