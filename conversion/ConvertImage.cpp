@@ -14,22 +14,6 @@ namespace sorrelin {
 
 namespace {
 
-// The BIN name of the FILE line: the text after its first blank, up to the next blank, or the
-// text between double quotes when it is quoted. Any folder part, whichever separator it uses,
-// is dropped: the image is always looked for beside the cue sheet.
-std::string BinNameOf(std::string Line) {
-  Delete(Line, 1, static_cast<std::int64_t>(Pos(' ', Line)));
-  if (!Line.empty() && Line.front() == '"') {
-    Line.erase(0, 1);
-    Line.erase(std::min(Line.find('"'), Line.size()));
-  } else {
-    const std::size_t blank = Pos(' ', Line);
-    if (blank > 0) Line.erase(blank - 1);
-  }
-  const auto separator = Line.find_last_of("/\\:");
-  return separator == std::string::npos ? Line : Line.substr(separator + 1);
-}
-
 // One conversion run: the host it reports to, its state, and the writer of its tracks. Its
 // steps are the run's, in their order: the start, one pass per track, the end.
 class ConversionRun {
@@ -41,17 +25,17 @@ class ConversionRun {
     do {
       TrackPass();
     } while (!state_.RunDone);
-    state_.BinFile.Close();
-    state_.CueFile->Close();
+    state_.Images.Close();
   }
 
  private:
   void StartRun();
-  void OpenBinImage();
+  void OpenImages();
   void TrackPass();
   void StartOfTrack();
   void EndOfTrack();
   void RebuildMissingIndex00();
+  void EndAtImageEnd();
   bool IsLastTrack();
   std::int32_t DecodeIndex(std::string& Line);
 
@@ -71,7 +55,7 @@ void ConversionRun::StartRun() {
          static_cast<std::int64_t>(state_.OutputBaseName.size()));
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
-  OpenBinImage();
+  OpenImages();
   state_.TrackNumber = 1;
   host_.ClearCancelRequested();
   host_.SetCancelEnabled(true);
@@ -79,33 +63,19 @@ void ConversionRun::StartRun() {
   state_.StartLineHeld = false;
 }
 
-void ConversionRun::OpenBinImage() {
-  const ImageRequest image{BinNameOf(state_.CueFile->ReadLine()), FolderPart(state_.CuePath), 0};
-  if (const auto given = host_.GivenImageLocation(image)) {
-    state_.BinPath = *given;
-    state_.BinFile = FileReader::Open(state_.BinPath);
-    return;
-  }
-  state_.BinPath = image.Folder + image.Name;
-  if (auto found = FileReader::TryOpen(state_.BinPath)) {
-    state_.BinFile = std::move(*found);
-    return;
-  }
-  const auto chosen = host_.AskImageLocation(image);
-  if (!chosen) throw IOError(kFileNotFound);
-  state_.BinPath = *chosen;
-  state_.BinFile = FileReader::Open(state_.BinPath);
+// Opens every image the cue sheet names, then takes the first layout line, read by position
+// as the FILE line.
+void ConversionRun::OpenImages() {
+  state_.Images.Open(state_.CueFile->FileLines(), state_.CuePath, host_);
+  state_.CueFile->ReadLine();
 }
 
 void ConversionRun::TrackPass() {
   host_.AppendLog("Track " + std::to_string(state_.TrackNumber));
   StartOfTrack();
+  state_.EndsWithImage = false;
   if (!state_.CueFile->AtEnd()) EndOfTrack();
-  if (IsLastTrack()) {
-    state_.EndByte = state_.BinFile.Size();
-    const auto sectors = RoundHalfEven(static_cast<long double>(state_.EndByte) / kRawSectorSize);
-    host_.AppendLog("End Block is " + std::to_string(sectors));
-  }
+  if (IsLastTrack() && !state_.EndsWithImage) EndAtImageEnd();
   writer_.WriteTrack(state_.StartByte, state_.EndByte, state_.TrackSectorSize, state_.TrackNumber,
                      state_.TrackExtension, state_.TrackMode);
   if (IsLastTrack()) state_.RunDone = true;
@@ -127,14 +97,19 @@ void ConversionRun::StartOfTrack() {
     ParseTrackMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize, host_);
     // Track 1 starts at the image's start, whatever its INDEX lines say.
     if (CueSheetReader::IsIndexLine(cue.SkipLine(), 0) && cue.NextIsIndex(1)) cue.SkipLine();
+    state_.TrackImage = cue.LastLineImage();
     state_.StartByte = 0;
     return;
   }
   state_.TrackMode = state_.NextMode;
   state_.TrackExtension = state_.NextExtension;
   state_.TrackSectorSize = state_.NextSectorSize;
-  if (!state_.StartLineHeld) state_.StartLine = cue.ReadLine();
+  if (!state_.StartLineHeld) {
+    state_.StartLine = cue.ReadLine();
+    state_.StartImage = cue.LastLineImage();
+  }
   state_.StartLineHeld = false;
+  state_.TrackImage = state_.StartImage;
   const std::int32_t startFrame = DecodeIndex(state_.StartLine);
   host_.AppendLog("TrackStart is " + state_.StartLine + "  Start Block is " +
                   std::to_string(startFrame));
@@ -146,10 +121,14 @@ void ConversionRun::EndOfTrack() {
   state_.NextMode = cue.ReadLine();
   ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
   state_.EndLine = cue.ReadLine();
+  state_.EndImage = cue.LastLineImage();
   DecodeIndex(state_.EndLine);
+  const bool sameImage = state_.EndImage == state_.TrackImage;
   if (state_.IndexNumber == "01") {
     state_.StartLineHeld = true;
     state_.StartLine = state_.EndLine;
+    state_.StartImage = state_.EndImage;
+    if (!sameImage) return EndAtImageEnd();
     // After a PREGAP the gap is not in the image: the track before ends where this one starts.
     if (!cue.LastLineFollowsPregap()) {
       host_.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
@@ -157,6 +136,7 @@ void ConversionRun::EndOfTrack() {
     }
   } else {
     state_.StartLineHeld = false;
+    if (!sameImage) return EndAtImageEnd();
   }
   const std::int32_t endFrame = DecodeIndex(state_.EndLine);
   host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
@@ -174,6 +154,15 @@ void ConversionRun::RebuildMissingIndex00() {
   }
   state_.EndLine =
       TwoDigits(state_.Minutes) + ":" + TwoDigits(state_.Seconds) + ":" + TwoDigits(state_.Frames);
+}
+
+// The track ends with the last sector of its own image: the last track, and a track whose
+// follower begins in another image.
+void ConversionRun::EndAtImageEnd() {
+  state_.EndByte = state_.Images[state_.TrackImage].BinFile.Size();
+  const auto sectors = RoundHalfEven(static_cast<long double>(state_.EndByte) / kRawSectorSize);
+  host_.AppendLog("End Block is " + std::to_string(sectors));
+  state_.EndsWithImage = true;
 }
 
 bool ConversionRun::IsLastTrack() { return state_.CueFile->AtEnd() && !state_.StartLineHeld; }

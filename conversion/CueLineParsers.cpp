@@ -1,6 +1,8 @@
 // CueLineParsers: the TRACK and INDEX line decoders.
 #include "conversion/CueLineParsers.h"
 
+#include <string_view>
+
 #include "conversion/SectorGeometry.h"
 #include "platform/TextRules.h"
 
@@ -17,7 +19,40 @@ std::string Slice(const std::string& Line, std::size_t From) {
   return From - 1 < Line.size() ? Line.substr(From - 1, 2) : std::string();
 }
 
+bool IsBlankOrTab(char Ch) { return Ch == ' ' || Ch == '\t'; }
+
+// The word that begins at From after any blanks and tabs, and the position just after it.
+std::string_view WordAt(std::string_view Text, std::size_t& From) {
+  while (From < Text.size() && IsBlankOrTab(Text[From])) ++From;
+  const std::size_t start = From;
+  while (From < Text.size() && !IsBlankOrTab(Text[From])) ++From;
+  return Text.substr(start, From - start);
+}
+
+std::string WithoutFolder(std::string_view Name) {
+  const auto separator = Name.find_last_of("/\\:");
+  return std::string(separator == std::string_view::npos ? Name : Name.substr(separator + 1));
+}
+
 }  // namespace
+
+FileLine ParseFileLine(const std::string& Line) {
+  const std::string_view text(Line);
+  std::size_t at = 0;
+  const std::string_view first = WordAt(text, at);           // FILE, or whatever the first word is
+  if (at == text.size()) return {WithoutFolder(first), {}};  // a line of one word stays whole
+  ++at;                                                      // the one blank or tab after it
+  if (at < text.size() && text[at] == '"') {
+    const std::size_t close = text.find('"', at + 1);
+    if (close == std::string_view::npos) return {WithoutFolder(text.substr(at + 1)), {}};
+    std::size_t after = close + 1;
+    return {WithoutFolder(text.substr(at + 1, close - at - 1)), std::string(WordAt(text, after))};
+  }
+  std::size_t end = at;
+  while (end < text.size() && !IsBlankOrTab(text[end])) ++end;
+  const std::string_view name = text.substr(at, end - at);
+  return {WithoutFolder(name), std::string(WordAt(text, end))};
+}
 
 void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
                     ConversionHost& Host) {

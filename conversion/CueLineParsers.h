@@ -1,4 +1,5 @@
-// CueLineParsers: decoding of single cue sheet lines. ParseTrackMode turns a TRACK line into
+// CueLineParsers: decoding of single cue sheet lines. ParseFileLine turns a FILE line into the
+// image's name and type word; ParseTrackMode turns a TRACK line into
 // the track's mode keyword, output extension and sector size value; ParseIndexLine turns an
 // INDEX line (or a bare mm:ss:ff time) into its index number and frame number. Both cut the
 // line down in place, as the run logs and re-reads what is left.
@@ -10,6 +11,21 @@
 #include "conversion/ConversionHost.h"
 
 namespace sorrelin {
+
+// What a FILE line says of its image.
+struct FileLine {
+  std::string Name;  // the file's name, without any folder part
+  std::string Type;  // the word after the name, as written; empty when there is none
+};
+
+// Reads a FILE line: after a left trim of blanks and tabs and the first word and the blank or tab
+// after it (a line of one word is the name whole), the name up to the
+// next blank or tab, or the text between double quotes (blanks kept; to the line's end when the
+// quote is not closed); then the type word, blanks and tabs separating words (a word straight
+// after the closing quote counts; after an unclosed quote there is none). Any folder part of
+// the name, whichever of "/", "\" and ":" separates it, is dropped, so the image is always
+// looked for beside the cue sheet. Cannot fail.
+FileLine ParseFileLine(const std::string& Line);
 
 // Cuts Line (a TRACK line) down to its mode keyword: left trim, then twice "delete through the
 // first blank". Sets Extension ("iso", "wav", "cda") and SectorSize (2048, 2336, 2352) from the

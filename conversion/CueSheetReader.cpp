@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <utility>
 
-#include "conversion/RunError.h"
 #include "platform/ConvertError.h"
+#include "platform/TextFile.h"
 #include "platform/TextRules.h"
 
 namespace sorrelin {
@@ -54,9 +55,10 @@ std::optional<int> IndexNumberOf(const Words& W) {
 }
 
 bool IsPassedOver(const Words& W) {
-  static constexpr std::array<std::string_view, 9> kOtherKeywords = {
-      "REM",       "CATALOG",    "CDTEXTFILE", "FLAGS",  "ISRC",
-      "PERFORMER", "SONGWRITER", "TITLE",      "POSTGAP"};
+  static constexpr std::array<std::string_view, 18> kOtherKeywords = {
+      "REM",        "CATALOG", "CDTEXTFILE", "FLAGS",     "ISRC",     "PERFORMER",
+      "SONGWRITER", "TITLE",   "POSTGAP",    "COMPOSER",  "ARRANGER", "MESSAGE",
+      "DISC_ID",    "GENRE",   "TOC_INFO1",  "TOC_INFO2", "UPC_EAN",  "SIZE_INFO"};
   if (std::find(kOtherKeywords.begin(), kOtherKeywords.end(), W.First) != kOtherKeywords.end())
     return true;
   const auto index = IndexNumberOf(W);
@@ -73,49 +75,50 @@ void TrimRightBlanksAndTabs(std::string& Line) {
 
 }  // namespace
 
-CueSheetReader::CueSheetReader(const std::string& Path) : text_(Path) {}
+CueSheetReader::CueSheetReader(const std::string& Path) {
+  TextFile text(Path);
+  for (bool first = true; !text.AtEnd(); first = false) {
+    std::string line = text.ReadLine();
+    if (first && line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());
+    Sort(std::move(line));
+  }
+  text.Close();
+}
+
+// Keeps Line as a layout line or a FILE line, or passes over it.
+void CueSheetReader::Sort(std::string Line) {
+  if (IsBlankOrTabsOnly(Line)) return;
+  const Words words = FirstWords(Line);
+  if (words.First == "PREGAP") {
+    pregapInTrack_ = true;
+    return;
+  }
+  if (IsPassedOver(words)) return;
+  TrimRightBlanksAndTabs(Line);
+  const bool firstLayoutLine = fileLines_.empty();
+  if (firstLayoutLine || words.First == "FILE") fileLines_.push_back(Line);
+  if (!firstLayoutLine && words.First == "FILE") return;
+  if (words.First == "TRACK") pregapInTrack_ = false;
+  lines_.push_back({std::move(Line), pregapInTrack_, fileLines_.size() - 1});
+}
 
 bool CueSheetReader::IsIndexLine(const std::string& Line, int Number) {
   const auto index = IndexNumberOf(FirstWords(Line));
   return index && *index == Number;
 }
 
-bool CueSheetReader::Fetch() {
-  while (!lookahead_ && !text_.AtEnd()) {
-    std::string line = text_.ReadLine();
-    if (std::exchange(firstLine_, false) && line.starts_with(kUtf8Bom))
-      line.erase(0, kUtf8Bom.size());
-    if (IsBlankOrTabsOnly(line)) continue;
-    const Words words = FirstWords(line);
-    if (words.First == "PREGAP") {
-      pregapInTrack_ = true;
-      continue;
-    }
-    if (IsPassedOver(words)) continue;
-    if (words.First == "FILE" && std::exchange(fileLineSeen_, true))
-      throw RunError("This cue sheet names more than one BIN file, which is not supported");
-    if (words.First == "TRACK") pregapInTrack_ = false;
-    TrimRightBlanksAndTabs(line);
-    lookahead_ = LayoutLine{std::move(line), pregapInTrack_};
-  }
-  return lookahead_.has_value();
-}
-
 std::string CueSheetReader::ReadLine() {
-  if (!Fetch()) {
-    lastFollowsPregap_ = false;
+  if (AtEnd()) {
+    // Read beyond the end: an empty line in the image the text ended in.
+    last_ = {{}, false, fileLines_.empty() ? 0 : fileLines_.size() - 1};
     return {};
   }
-  LayoutLine line = std::move(*lookahead_);
-  lookahead_.reset();
-  lastFollowsPregap_ = line.FollowsPregap;
-  return std::move(line.Text);
+  last_ = std::move(lines_[next_++]);
+  return last_.Text;
 }
 
-bool CueSheetReader::AtEnd() { return !Fetch(); }
-
-bool CueSheetReader::NextIsIndex(int Number) {
-  return Fetch() && IsIndexLine(lookahead_->Text, Number);
+bool CueSheetReader::NextIsIndex(int Number) const {
+  return !AtEnd() && IsIndexLine(lines_[next_].Text, Number);
 }
 
 }  // namespace sorrelin

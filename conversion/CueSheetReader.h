@@ -3,33 +3,39 @@
 // ripping tools add around them (empty lines, REM, CATALOG, CD-TEXT, FLAGS, ISRC, PREGAP,
 // POSTGAP, INDEX 02 and up) is passed over wherever it stands, so the run's positional reading
 // sees the layout it expects. Blanks and tabs at the right end of a layout line are dropped.
+// FILE lines after the first layout line name further images: they are kept apart, and every
+// layout line knows the image it lies in.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
-
-#include "platform/TextFile.h"
+#include <vector>
 
 namespace sorrelin {
 
 class CueSheetReader {
  public:
-  // Opens the cue sheet Path for reading. Throws IOError.
+  // Reads the whole cue sheet Path and sorts its lines. Throws IOError.
   explicit CueSheetReader(const std::string& Path);
 
-  // The next layout line; an empty line when none is left. Throws IOError, and RunError when
-  // the line is a second FILE line (one BIN file per track is not supported).
+  // The text of every FILE line: the first layout line, whatever its word, and every later
+  // layout line whose first word is FILE. Later FILE lines are not handed out as layout lines;
+  // each names the image in which the lines after it lie.
+  const std::vector<std::string>& FileLines() const noexcept { return fileLines_; }
+
+  // The next layout line; an empty line when none is left.
   std::string ReadLine();
   // Consumes the next layout line and returns it, for the lines the run does not decode.
   std::string SkipLine() { return ReadLine(); }
-  // True when no layout line is left. Throws as ReadLine does.
-  bool AtEnd();
+  // True when no layout line is left.
+  bool AtEnd() const noexcept { return next_ == lines_.size(); }
   // True when the next layout line is an INDEX line whose number reads as Number.
-  bool NextIsIndex(int Number);
+  bool NextIsIndex(int Number) const;
   // True when a PREGAP line was passed over between the last TRACK line and the line last
   // handed out: that track's gap is not in the image.
-  bool LastLineFollowsPregap() const noexcept { return lastFollowsPregap_; }
-  void Close() { text_.Close(); }
+  bool LastLineFollowsPregap() const noexcept { return last_.FollowsPregap; }
+  // The image (an index into FileLines()) in which the line last handed out lies.
+  std::size_t LastLineImage() const noexcept { return last_.Image; }
 
   // True when Line is an INDEX line whose number reads as Number.
   static bool IsIndexLine(const std::string& Line, int Number);
@@ -37,17 +43,16 @@ class CueSheetReader {
  private:
   struct LayoutLine {
     std::string Text;
-    bool FollowsPregap;
+    bool FollowsPregap = false;
+    std::size_t Image = 0;
   };
-  // Fills lookahead_ with the next layout line; false when none is left.
-  bool Fetch();
+  void Sort(std::string Line);
 
-  TextFile text_;
-  std::optional<LayoutLine> lookahead_;
-  bool firstLine_ = true;
-  bool fileLineSeen_ = false;
+  std::vector<LayoutLine> lines_;
+  std::vector<std::string> fileLines_;
+  std::size_t next_ = 0;
+  LayoutLine last_;
   bool pregapInTrack_ = false;
-  bool lastFollowsPregap_ = false;
 };
 
 }  // namespace sorrelin

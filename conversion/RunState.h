@@ -1,5 +1,5 @@
-// RunState: the state of one conversion run: where its track files go, its open cue sheet and
-// BIN image, and the cue sheet's parse state from one track to the next. Made when the run
+// RunState: the state of one conversion run: where its track files go, its cue sheet and its
+// images, and the cue sheet's parse state from one track to the next. Made when the run
 // starts and gone when it ends; its files close with it on every way out of the run.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "conversion/CueSheetReader.h"
-#include "platform/FileReader.h"
+#include "conversion/ImageSet.h"
 
 namespace sorrelin {
 
@@ -17,8 +17,7 @@ struct RunState {
   std::string OutputBaseName;   // file name of the output name, cut before its first "."
   std::string CuePath;
   std::optional<CueSheetReader> CueFile;
-  std::string BinPath;
-  FileReader BinFile;
+  ImageSet Images;  // one per FILE line
 
   std::int32_t TrackNumber = 1;
   std::string TrackMode;
@@ -36,6 +35,11 @@ struct RunState {
   std::int64_t StartByte = 0;
   std::int64_t EndByte = 0;
   bool StartLineHeld = false;  // the INDEX 01 line that ended a track starts the next one
+  // The images (indexes into Images) of the track being handled, of StartLine and of EndLine.
+  std::size_t TrackImage = 0;
+  std::size_t StartImage = 0;
+  std::size_t EndImage = 0;
+  bool EndsWithImage = false;  // the track ends at its image's end, its End Block line logged
   bool RunDone = false;
 };
 

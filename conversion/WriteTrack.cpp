@@ -21,12 +21,6 @@ namespace {
 constexpr std::int32_t kSampleRate = 44100;
 constexpr std::uint16_t kBitsPerSample = 16;
 
-int ProgressPosition(std::int64_t Position, std::int64_t Size) {
-  if (Size <= 0) return 100;
-  const auto percent = RoundHalfEven(static_cast<long double>(Position) / Size * 100);
-  return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
-}
-
 // The most sectors a batch holds: those whole in one read-ahead, and the one before them.
 constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kRawSectorSize + 1;
 
@@ -97,11 +91,10 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
   host_.AppendLog("CUE reports track as " + Mode);
 
   // A track file must never replace the image or the cue sheet it is being made from.
-  if (SameFile(path, state_.BinPath) || SameFile(path, state_.CuePath))
-    throw IOError(kAccessDenied);
+  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath)) throw IOError(kAccessDenied);
   const bool wave = Extension == "wav";
   const std::int64_t audioBytes =
-      wave ? CopiedAudioBytes(StartByte, EndByte, state_.BinFile.Size()) : 0;
+      wave ? CopiedAudioBytes(StartByte, EndByte, Image().BinFile.Size()) : 0;
   if (audioBytes + kWaveHeaderSize > kMaxWaveFileLength)
     throw RunError("Track " + std::to_string(TrackNumber) +
                    " is too long for a WAV file; choose Convert to CDA for it");
@@ -126,7 +119,7 @@ void TrackWriter::CopyRaw(std::int64_t StartByte, std::int64_t EndByte, std::int
                           const std::string& Mode) {
   if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
     host_.AppendLog("PSX mode set:  Truncating 2352 to 2336");
-  state_.BinFile.Seek(StartByte);
+  Image().BinFile.Seek(StartByte);
   BinPosition = StartByte;
   const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
   CopyLoop(EndByte, SectorSize, from);
@@ -137,14 +130,14 @@ void TrackWriter::CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::in
                   MakeWaveHeader(kSampleRate, kBitsPerSample, AudioBytes + kWaveHeaderSize));
   SectorBuffer.fill(0);
   BinPosition = StartByte;
-  state_.BinFile.Seek(StartByte);
+  Image().BinFile.Seek(StartByte);
   CopyLoop(EndByte, kRawSectorSize, 0);
 }
 
 // Copies sectors from BinPosition while they begin inside the image and at or before EndByte,
 // writing SectorSize bytes of each from its byte From. Stops after a short read or a cancel.
 void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From) {
-  FileReader& image = state_.BinFile;
+  FileReader& image = Image().BinFile;
   Batch batch(OutputFile);
   for (;;) {
     if (image.AtEnd()) break;
@@ -162,8 +155,8 @@ void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::s
   batch.Write();
 }
 
-void TrackWriter::ShowProgress() {
-  host_.SetProgress(ProgressPosition(state_.BinFile.Position(), state_.BinFile.Size()));
-}
+void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(state_.TrackImage)); }
+
+Image& TrackWriter::Image() { return state_.Images[state_.TrackImage]; }
 
 }  // namespace sorrelin

@@ -43,6 +43,8 @@ class TrackWriter {
   void CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes);
   void CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From);
   void ShowProgress();
+  // The image the track being written is taken from.
+  sorrelin::Image& Image();
 
   RunState& state_;
   ConversionHost& host_;

@@ -21,6 +21,7 @@ FileReader& FileReader::operator=(FileReader&& Other) noexcept {
     Release();
     fd_ = std::exchange(Other.fd_, -1);
     path_ = std::move(Other.path_);
+    base_ = Other.base_;
     pos_ = Other.pos_;
     size_ = Other.size_;
     buffer_ = std::move(Other.buffer_);
@@ -88,17 +89,25 @@ void FileReader::Seek(std::int64_t Offset) {
 }
 
 void FileReader::Fill() {
-  ssize_t got;
-  do {
-    got = ::pread(fd_, buffer_.get(), kReadAhead, pos_);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) ThrowIOError(errno, path_);
+  const std::int64_t wanted =
+      std::min<std::int64_t>(kReadAhead, std::max<std::int64_t>(size_ - pos_, 0));
+  ssize_t got = 0;
+  if (wanted > 0) {
+    do {
+      got = ::pread(fd_, buffer_.get(), static_cast<std::size_t>(wanted), base_ + pos_);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) ThrowIOError(errno, path_);
+  }
   bufferStart_ = pos_;
   bufferLength_ = static_cast<std::size_t>(got);
-  // The image may change size under us; keep the end test honest at each read-ahead.
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) ThrowIOError(errno, path_);
-  size_ = st.st_size;
+}
+
+void FileReader::Narrow(std::int64_t Offset, std::int64_t Length) {
+  base_ += Offset;
+  size_ = std::clamp<std::int64_t>(size_ - Offset, 0, Length);
+  pos_ = 0;
+  bufferStart_ = 0;
+  bufferLength_ = 0;
 }
 
 std::size_t FileReader::Buffered() const noexcept {
@@ -122,12 +131,11 @@ std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
   std::size_t done = 0;
   while (done < Count) {
     if (Buffered() == 0) {
-      const std::int64_t promised = size_;
       Fill();
       if (bufferLength_ == 0) {
-        // The size seen before said there were bytes here: the file was cut short meanwhile,
-        // and what it held is gone. Going on would pass that off as a short image.
-        if (pos_ < promised) throw IOError(kReadBeyondEnd);
+        // The size said there were bytes here: the file was cut short meanwhile, and what it
+        // held is gone. Going on would pass that off as a short image.
+        if (pos_ < size_) throw IOError(kReadBeyondEnd);
         break;  // at or past the end
       }
     }

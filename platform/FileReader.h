@@ -47,13 +47,17 @@ class FileReader {
   // until the read-ahead is refilled, which only a Read that returns a view into Scratch does,
   // and which User, when given, is told of first; a view into Scratch lasts as Scratch does.
   // Throws IOError when the system fails the read, and kReadBeyondEnd when the file has been
-  // cut short since its size was last seen.
+  // cut short below its size.
   std::span<const unsigned char> Read(std::size_t Count, unsigned char* Scratch,
                                       ReadAheadUser* User = nullptr);
+  // Makes the Length bytes from byte Offset the whole file: positions count from Offset, and the
+  // size is Length, or what the file holds from Offset when that is less. Needs Offset >= 0.
+  void Narrow(std::int64_t Offset, std::int64_t Length);
   // The read-ahead buffer's size.
   static constexpr std::size_t kReadAhead = 1024 * 1024;
   std::int64_t Position() const noexcept { return pos_; }
-  // The file's size as last seen: at open and at every read-ahead.
+  // The file's size, fixed when it was opened (or narrowed): a file that grows meanwhile is not
+  // read past it, and one cut short below it fails the read.
   std::int64_t Size() const noexcept { return size_; }
   bool AtEnd() const noexcept { return pos_ >= size_; }
   // Closes the file; throws IOError when the system reports a failure. Closed afterwards.
@@ -69,6 +73,7 @@ class FileReader {
 
   int fd_ = -1;
   std::string path_;
+  std::int64_t base_ = 0;  // file offset of position 0
   std::int64_t pos_ = 0;
   std::int64_t size_ = 0;
   std::unique_ptr<unsigned char[]> buffer_;

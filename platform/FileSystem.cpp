@@ -1,8 +1,12 @@
 // FileSystem: path-level file operations on POSIX.
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace sorrelin {
 
@@ -13,6 +17,40 @@ bool SameFile(const std::string& A, const std::string& B) {
   }, b{};
   return ::stat(A.c_str(), &a) == 0 && ::stat(B.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
+}
+
+namespace {
+
+bool EqualIgnoringAsciiCase(const std::string& A, const char* B) {
+  const auto lower = [](unsigned char Ch) { return Ch >= 'A' && Ch <= 'Z' ? Ch - 'A' + 'a' : Ch; };
+  std::size_t i = 0;
+  for (; i < A.size() && B[i] != '\0'; ++i) {
+    if (lower(static_cast<unsigned char>(A[i])) != lower(static_cast<unsigned char>(B[i])))
+      return false;
+  }
+  return i == A.size() && B[i] == '\0';
+}
+
+bool IsRegularFile(const std::string& Path) {
+  struct stat st {};
+  return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::string> FindNameIgnoringCase(const std::string& Folder,
+                                                const std::string& Name) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(Folder.empty() ? "." : Folder.c_str()),
+                                                   ::closedir);
+  if (!folder) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    if (!EqualIgnoringAsciiCase(Name, entry->d_name) || !IsRegularFile(Folder + entry->d_name))
+      continue;
+    if (found) return std::nullopt;  // two candidates: neither is the one meant
+    found = entry->d_name;
+  }
+  return found;
 }
 
 }  // namespace sorrelin

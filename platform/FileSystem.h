@@ -1,6 +1,7 @@
 // FileSystem: questions and changes about files by path, beside the open-file classes.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace sorrelin {
@@ -10,5 +11,10 @@ bool DeleteFile(const std::string& Path);
 
 // True when both paths exist and name the same file (through links or other names too).
 bool SameFile(const std::string& A, const std::string& B);
+
+// The name of the one regular file in Folder (a path with its final "/", or empty for the
+// current folder) whose name equals Name but for ASCII letter case; nothing when there is none,
+// when there are several, or when the folder cannot be read.
+std::optional<std::string> FindNameIgnoringCase(const std::string& Folder, const std::string& Name);
 
 }  // namespace sorrelin

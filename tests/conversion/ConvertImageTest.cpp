@@ -270,14 +270,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"disc_Track01.wav", 0, 450, kRawSectorSize},
                     {"disc_Track02.wav", 600, kImageSectors - 1, kRawSectorSize}},
                    ""},
-        LayoutCase{"OneBinFilePerTrack",
+        LayoutCase{"OneBinFilePerTrackNamingTheSameFileTwice",
                    "FILE \"IMAGE.BIN\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
-                   "FILE \"IMAGE2.BIN\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
+                   "FILE \"IMAGE.BIN\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
                    kImageSectors,
-                   1,
-                   {"Track 1"},
-                   {},
-                   "This cue sheet names more than one BIN file, which is not supported"}),
+                   0,
+                   {"Track 1", "End Block is 1000", "CUE reports track as MODE2/2352",
+                    "disc_Track01.iso has been written", "", "Track 2",
+                    "TrackStart is 00:00:00  Start Block is 0", "End Block is 1000",
+                    "CUE reports track as AUDIO", "disc_Track02.wav has been written", ""},
+                   {{"disc_Track01.iso", 0, kImageSectors - 1, kRawSectorSize},
+                    {"disc_Track02.wav", 0, kImageSectors - 1, kRawSectorSize}},
+                   ""}),
     [](const auto& Info) { return std::string(Info.param.name); });
 
 TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
@@ -294,7 +298,9 @@ TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
       {"FILE \"sub/IMAGE.BIN\" BINARY", true},
       {"FILE \"..\" BINARY", false},
       {"FILE \"\" BINARY", false},
-      {"FILE image.bin BINARY", false},  // names are exact
+      {"FILE image.bin BINARY", true},  // no such name: the one in another letter case
+      {"  \tFILE IMAGE.BIN BINARY", true},
+      {"FILE\tIMAGE.BIN\tBINARY", true},
       {"FILE", false},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "conversion/CueSheetReader.h"
-#include "conversion/RunError.h"
 #include "tests/support/DiscFixture.h"
 
 namespace sorrelin {
@@ -68,19 +67,36 @@ TEST(CueSheetReader, TellsWhichLinesFollowAPregapOfTheirTrack) {
   EXPECT_EQ(follows, (std::vector<bool>{false, true, false, false}));
 }
 
-TEST(CueSheetReader, RefusesASecondFileLine) {
+TEST(CueSheetReader, KeepsLaterFileLinesApartAndTellsEachLinesImage) {
   TempDir dir;
   WriteFileBytes(dir / "t.cue",
-                 "FILE \"a.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n"
-                 "file \"b.bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+                 "REM x\nFILE \"a.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n"
+                 "TRACK 02 AUDIO\nINDEX 00 00:30:00\n  file \"b.wav\" WAVE\nINDEX 01 00:00:00\n"
+                 "FILE c.bin BINARY\n");
   CueSheetReader reader(dir / "t.cue");
-  for (int i = 0; i < 3; ++i) reader.ReadLine();
-  try {
-    reader.AtEnd();
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& e) {
-    EXPECT_STREQ(e.what(), "This cue sheet names more than one BIN file, which is not supported");
+  EXPECT_EQ(reader.FileLines(),
+            (std::vector<std::string>{"FILE \"a.bin\" BINARY", "  file \"b.wav\" WAVE",
+                                      "FILE c.bin BINARY"}));
+  std::vector<std::pair<std::string, std::size_t>> lines;
+  while (!reader.AtEnd()) {
+    std::string line = reader.ReadLine();
+    lines.emplace_back(std::move(line), reader.LastLineImage());
   }
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, std::size_t>>{{"FILE \"a.bin\" BINARY", 0},
+                                                                     {"TRACK 01 MODE2/2352", 0},
+                                                                     {"INDEX 01 00:00:00", 0},
+                                                                     {"TRACK 02 AUDIO", 0},
+                                                                     {"INDEX 00 00:30:00", 0},
+                                                                     {"INDEX 01 00:00:00", 1}}));
+  EXPECT_EQ(reader.ReadLine(), "");  // beyond the end, in the image the text ended in
+  EXPECT_EQ(reader.LastLineImage(), 2u);
+}
+
+TEST(CueSheetReader, PassesOverEveryCdTextKeyword) {
+  EXPECT_EQ(LayoutLines("FILE x.bin BINARY\nCOMPOSER a\nARRANGER b\nMESSAGE c\nDISC_ID d\n"
+                        "GENRE e\nTOC_INFO1 f\nTOC_INFO2 g\nUPC_EAN h\nSIZE_INFO i\n"
+                        "TRACK 01 AUDIO\n"),
+            (std::vector<std::string>{"FILE x.bin BINARY", "TRACK 01 AUDIO"}));
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
     RunState state;
     state.OutputDirectory = dir.Path();
     state.OutputBaseName = "t";
-    state.BinFile = FileReader::Open(dir / "IMAGE.BIN");
     testing::FakeHost host;
+    state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
     const int descriptors = testing::CountOpenDescriptors();
     TrackWriter writer(state, host);
     // An earlier track leaves its last sector's bytes in the writer's sector buffer.
@@ -99,8 +99,8 @@ TEST(WriteTrack, PsxLineOnlyForTruncatedMode2RawTracks) {
     testing::WriteImage(dir / "IMAGE.BIN", 2);
     RunState state;
     state.OutputDirectory = dir.Path();
-    state.BinFile = FileReader::Open(dir / "IMAGE.BIN");
     testing::FakeHost host;
+    state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
     host.Mode2Index = c.mode2;
     TrackWriter(state, host).WriteTrack(0, S, kMode2DataSize, 1, c.extension, c.mode);
     const bool logged = std::find(host.Log.begin(), host.Log.end(),

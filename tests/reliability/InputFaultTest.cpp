@@ -18,6 +18,16 @@
 namespace sorrelin::testing {
 namespace {
 
+// A sysfs attribute that cannot be shown: it opens, has a size, and every read of it fails, as
+// a file on a bad medium would.
+constexpr const char* kUnreadable = "/sys/class/net/lo/speed";
+
+bool IsUnreadable(const std::string& Path) {
+  std::ifstream probe(Path);
+  std::string ignored;
+  return probe && !std::getline(probe, ignored);
+}
+
 using ::testing::IsEmpty;
 
 bool FolderIsEmpty(const std::string& Folder) {
@@ -56,14 +66,16 @@ const StartFault kStartFaults[] = {
     // A device is no cue sheet: /dev/zero would be one endless line.
     {"CueSheetIsADevice", [](FaultDisc&, FakeHost& Host) { Host.CueName = "/dev/zero"; },
      "I/O error 29", 0},
-    // A read of the process's own memory at offset 0 fails with EIO: a cue sheet whose
-    // reading fails.
+    // A sysfs attribute that cannot be shown opens, has a size, and fails every read: a cue
+    // sheet whose reading fails.
     {"CueSheetCannotBeRead",
      [](FaultDisc& Disc, FakeHost&) {
+       if (!IsUnreadable(kUnreadable))
+         GTEST_SKIP() << kUnreadable << " is missing or readable here";
        ::unlink(Disc.CuePath().c_str());
-       ::symlink("/proc/self/mem", Disc.CuePath().c_str());
+       ::symlink(kUnreadable, Disc.CuePath().c_str());
      },
-     "I/O error 5", 0},
+     "I/O error 22", 0},
     {"ImageMissingAndDialogCancelled",
      [](FaultDisc& Disc, FakeHost&) { ::unlink(Disc.ImagePath().c_str()); }, "File not found", 1},
     {"ImageIsAFolder",
@@ -106,6 +118,7 @@ TEST_P(StartFaultTest, EndsWithItsErrorBeforeAnyTrack) {
   FaultDisc disc;
   FakeHost host = disc.Host();
   fault.Arrange(disc, host);
+  if (IsSkipped()) return;
 
   const GuardedRun run = disc.Run(host);
 
@@ -121,14 +134,10 @@ TEST_P(StartFaultTest, EndsWithItsErrorBeforeAnyTrack) {
 INSTANTIATE_TEST_SUITE_P(Faults, StartFaultTest, ::testing::ValuesIn(kStartFaults),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// A read of the image that the system fails. A sysfs attribute that cannot be shown stands
-// for a bad medium: it opens, has a size, and every read of it fails.
+// A read of the image that the system fails.
 TEST(ImageFault, ReadFailureStopsTheTrackAndKeepsItsFileEmpty) {
-  const std::string unreadable = "/sys/class/net/lo/speed";
-  std::ifstream probe(unreadable);
-  std::string ignored;
-  if (!probe || std::getline(probe, ignored))
-    GTEST_SKIP() << unreadable << " is missing or readable here";
+  const std::string unreadable = kUnreadable;
+  if (!IsUnreadable(kUnreadable)) GTEST_SKIP() << unreadable << " is missing or readable here";
   FaultDisc disc;
   ::unlink(disc.ImagePath().c_str());
   ASSERT_EQ(::symlink(unreadable.c_str(), disc.ImagePath().c_str()), 0);

@@ -1,0 +1,97 @@
+// ImageSet: finding, opening and checking the images of a cue sheet.
+#include "conversion/ImageSet.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "conversion/CueLineParsers.h"
+#include "conversion/RunError.h"
+#include "conversion/WaveImage.h"
+#include "platform/FileSystem.h"
+#include "platform/IOError.h"
+#include "platform/LocalPath.h"
+#include "platform/TextRules.h"
+
+namespace sorrelin {
+
+namespace {
+
+enum class ImageType { Raw, Motorola, Wave };
+
+std::string Upper(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](unsigned char Ch) { return static_cast<char>(std::toupper(Ch)); });
+  return Text;
+}
+
+// BINARY, no word and any word not known here are raw sectors.
+ImageType TypeOf(const std::string& Word) {
+  static constexpr std::array<std::string_view, 7> kRefused = {"AIFF", "MP3", "FLAC", "OGG",
+                                                               "OPUS", "APE", "WV"};
+  const std::string word = Upper(Word);
+  if (std::find(kRefused.begin(), kRefused.end(), word) != kRefused.end())
+    throw RunError("This cue sheet names an image of type " + Word + ", which is not supported");
+  if (word == "MOTOROLA") return ImageType::Motorola;
+  if (word == "WAVE") return ImageType::Wave;
+  return ImageType::Raw;
+}
+
+// The file Image names, opened: the one given, the one beside the cue sheet, or the one the
+// user points to.
+Image Find(const ImageRequest& Request, ConversionHost& Host) {
+  if (const auto given = Host.GivenImageLocation(Request))
+    return {*given, FileReader::Open(*given)};
+  std::string path = Request.Folder + Request.Name;
+  if (auto found = FileReader::TryOpen(path)) return {path, std::move(*found)};
+  if (const auto other = FindNameIgnoringCase(Request.Folder, Request.Name)) {
+    path = Request.Folder + *other;
+    if (auto found = FileReader::TryOpen(path)) return {path, std::move(*found)};
+  }
+  const auto chosen = Host.AskImageLocation(Request);
+  if (!chosen) throw IOError(kFileNotFound);
+  return {*chosen, FileReader::Open(*chosen)};
+}
+
+}  // namespace
+
+void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
+                    ConversionHost& Host) {
+  // A sheet without a single layout line still names an image: one of no name.
+  std::vector<FileLine> lines;
+  for (const std::string& text : FileLines) lines.push_back(ParseFileLine(text));
+  if (lines.empty()) lines.push_back({});
+  std::vector<ImageType> types;
+  for (const FileLine& line : lines) types.push_back(TypeOf(line.Type));
+
+  const std::string folder = FolderPart(CuePath);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Image image = Find({lines[i].Name, folder, static_cast<int>(i)}, Host);
+    if (types[i] == ImageType::Wave) NarrowToWaveData(image.BinFile, FileNamePart(image.Path));
+    image.SwapsAudio = types[i] == ImageType::Motorola;
+    image.SizeBefore = totalSize_;
+    totalSize_ += image.BinFile.Size();
+    images_.push_back(std::move(image));
+  }
+}
+
+int ImageSet::Progress(std::size_t Index) const {
+  if (totalSize_ <= 0) return 100;
+  const Image& image = images_[Index];
+  const auto read = static_cast<long double>(image.SizeBefore + image.BinFile.Position());
+  const auto percent = RoundHalfEven(read / totalSize_ * 100);
+  return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
+}
+
+bool ImageSet::Holds(const std::string& Path) const {
+  return std::any_of(images_.begin(), images_.end(),
+                     [&Path](const Image& I) { return SameFile(Path, I.Path); });
+}
+
+void ImageSet::Close() {
+  for (Image& image : images_) image.BinFile.Close();
+}
+
+}  // namespace sorrelin
