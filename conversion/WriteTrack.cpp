@@ -100,11 +100,16 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
                    " is too long for a WAV file; choose Convert to CDA for it");
 
   OutputFile = FileWriter::Create(path);
-  if (wave)
-    CopyWave(StartByte, EndByte, audioBytes);
-  else
-    CopyRaw(StartByte, EndByte, SectorSize, Mode);
-  OutputFile.Close();
+  try {
+    if (wave)
+      CopyWave(StartByte, EndByte, audioBytes);
+    else
+      CopyRaw(StartByte, EndByte, SectorSize, Mode);
+    OutputFile.Close();
+  } catch (...) {
+    if (wave) StateWhatTheWaveHolds();
+    throw;
+  }
 
   const std::string name = state_.OutputBaseName + suffix;
   if (!host_.ReadCancelRequested()) {
@@ -153,6 +158,20 @@ void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::s
     if (sector.size() < static_cast<std::size_t>(SectorSize) || host_.ReadCancelRequested()) break;
   }
   batch.Write();
+}
+
+// After a copy that stopped early: the header written before the audio states the whole
+// track, so it is written again to state what the file holds. It overwrites bytes already on
+// disk and needs no new space. A failure here is dropped: the error that stopped the copy is
+// the one to report.
+void TrackWriter::StateWhatTheWaveHolds() noexcept {
+  try {
+    const std::int64_t length = OutputFile.LengthOnDisk();
+    if (length < kWaveHeaderSize) return;
+    WriteWaveHeader(OutputFile, MakeWaveHeader(kSampleRate, kBitsPerSample, length));
+    OutputFile.Close();
+  } catch (...) {
+  }
 }
 
 void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(state_.TrackImage)); }

@@ -31,9 +31,9 @@ class TrackWriter {
   // 2352-byte sector of the image from StartByte while it begins at or before EndByte and inside
   // the image, SectorSize bytes of each (from byte 0 for 2352, from byte 16 otherwise), behind a
   // WAV header for "wav". Mode is the track's mode keyword, logged and compared with
-  // "MODE2/2352". Throws IOError (the file keeps what was written; the writer closes it when it
-  // goes), RunError for a WAV track too long for its header; leaves the cancel request as it
-  // finds it.
+  // "MODE2/2352". Throws IOError (the file keeps what was written, a WAV header then stating
+  // what the file holds; the writer closes it when it goes), RunError for a WAV track too long
+  // for its header; leaves the cancel request as it finds it.
   void WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
 
@@ -42,6 +42,7 @@ class TrackWriter {
                const std::string& Mode);
   void CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes);
   void CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From);
+  void StateWhatTheWaveHolds() noexcept;
   void ShowProgress();
   // The image the track being written is taken from.
   sorrelin::Image& Image();

@@ -106,6 +106,17 @@ void FileWriter::Seek(std::int64_t Offset) {
   pos_ = Offset;
 }
 
+std::int64_t FileWriter::LengthOnDisk() {
+  try {
+    Flush();
+  } catch (const IOError&) {
+    // Dropped: the answer is what the disk took.
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) ThrowIOError(errno, path_);
+  return st.st_size;
+}
+
 void FileWriter::Close() {
   if (fd_ < 0) return;
   try {

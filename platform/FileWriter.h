@@ -37,6 +37,10 @@ class FileWriter {
   void WritePieces(iovec* Pieces, int Count);
   // Writes out what is gathered and moves the position. Throws IOError.
   void Seek(std::int64_t Offset);
+  // The count of bytes the file holds, after an attempt to write out what is gathered (what
+  // the disk does not take is dropped): after a failed write, what the file really holds.
+  // Throws IOError when the file's size cannot be learnt.
+  std::int64_t LengthOnDisk();
   // Writes out what is gathered and closes. Throws IOError. Closed afterwards in any case.
   void Close();
 

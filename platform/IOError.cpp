@@ -28,6 +28,19 @@ std::string IOErrorMessage(int Code) {
   }
 }
 
+std::string SystemErrorMessage(int Err) {
+  switch (Err) {
+    case EFBIG:
+      return "File too large";
+    case EROFS:
+      return "Read-only file system";
+    case EIO:
+      return "Input/output error";
+    default:
+      return "I/O error " + std::to_string(Err);
+  }
+}
+
 IOError::IOError(int Code) : IOError(Code, IOErrorMessage(Code)) {}
 
 IOError::IOError(int Code, const std::string& Message) : std::runtime_error(Message), code_(Code) {}
@@ -56,14 +69,13 @@ IOError IOErrorFromErrno(int Err, const std::string& Path) {
       return IOError(kTooManyOpenFiles);
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR:
       return IOError(kAccessDenied);
     case ENOSPC:
     case EDQUOT:
       return IOError(kDiskFull);
     default:
-      return IOError(Err, "I/O error " + std::to_string(Err));
+      return IOError(Err, SystemErrorMessage(Err));
   }
 }
 

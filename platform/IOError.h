@@ -20,6 +20,11 @@ enum IOCode : int {
 // The message of a code: "File not found", "Disk full", ... or "I/O error N".
 std::string IOErrorMessage(int Code);
 
+// The message of an operating system error number that has no file layer code: the common
+// ones a conversion can meet ("File too large", "Read-only file system", "Input/output error")
+// have their own, any other reads "I/O error N".
+std::string SystemErrorMessage(int Err);
+
 class IOError : public std::runtime_error {
  public:
   // The error of a file layer code, with its message.
@@ -33,8 +38,8 @@ class IOError : public std::runtime_error {
 
 // The error for errno value Err raised by a call on Path: ENOENT is kFileNotFound, or
 // kInvalidFilename when Path's folder itself is missing; see the .cpp for the table. A value
-// without a code of its own keeps its number and reads "I/O error N" (EIO is "I/O error 5",
-// not the file layer's code 5).
+// without a code of its own keeps its number, with SystemErrorMessage's text (EIO keeps 5,
+// "Input/output error", and is not the file layer's code 5, "File access denied").
 IOError IOErrorFromErrno(int Err, const std::string& Path);
 
 // Throws IOError for errno value Err raised by a call on Path.

@@ -47,6 +47,15 @@ std::string WaveTrack(std::int64_t First, std::int64_t Last) {
   return SameBytes(Actual, Expected.substr(0, Actual.size()));
 }
 
+::testing::AssertionResult StoppedPartOf(const std::string& Kept, const std::string& Whole) {
+  const auto header = static_cast<std::size_t>(kWaveHeaderSize);
+  if (!Whole.starts_with("RIFF")) return BeginsWhole(Kept, Whole);
+  if (Kept.size() < header) return ::testing::AssertionFailure() << "shorter than a header";
+  if (Kept.compare(0, header, WaveHeaderFor(static_cast<std::int64_t>(Kept.size()))) != 0)
+    return ::testing::AssertionFailure() << "the header does not state the file's length";
+  return BeginsWhole(Kept.substr(header), Whole.substr(header));
+}
+
 std::string CueTime(std::int64_t Frame) {
   const std::int64_t seconds = Frame / kFramesPerSecond;
   return TwoDigits(seconds / kSecondsPerMinute) + ":" + TwoDigits(seconds % kSecondsPerMinute) +

@@ -21,6 +21,10 @@ namespace sorrelin::testing {
 // Actual is where Expected begins: what was written before a fault, nothing else.
 ::testing::AssertionResult BeginsWhole(const std::string& Actual, const std::string& Expected);
 
+// Kept is what a copy of the track Whole left when it stopped early: its first bytes, except
+// that a .wav's header states Kept's own length.
+::testing::AssertionResult StoppedPartOf(const std::string& Kept, const std::string& Whole);
+
 // mm:ss:ff of a frame number.
 std::string CueTime(std::int64_t Frame);
 

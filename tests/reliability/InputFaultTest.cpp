@@ -1,6 +1,6 @@
 // Faults on the input side, each a real one: a cue sheet or a BIN image that is missing, is a
 // folder or a FIFO, or cannot be read; a BIN image shorter than the cue sheet says, or one that
-// is unlinked while the run reads it.
+// is unlinked, cut short, rewritten or grown while the run reads it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "conversion/RIFFWave.h"
 #include "conversion/SectorGeometry.h"
@@ -193,31 +194,80 @@ TEST(ImageFault, UnlinkedWhileReadStillConvertsWhole) {
         << track;
 }
 
-// Another program cuts the image short while a track is copied: what the read-ahead holds is
-// still the image's, but past it the data is gone. That must end the run with an error, not
-// pass zeros off as audio under a header that states more than the file holds.
-TEST(ImageFault, CutShortWhileReadEndsTheRunWithAnError) {
-  // Track 3 reaches past any one read-ahead of the image; it is cut short 20 sectors in, while
-  // its 10th sector is copied, so the next read-ahead finds the data gone.
-  constexpr std::int64_t kCutTo = FaultDisc::kTrack3Index1 + 20;
-  constexpr int kCopyingTrack3 = (FaultDisc::kTrack2Index0 + 1) +
-                                 (FaultDisc::kTrack3Index0 - FaultDisc::kTrack2Index1 + 1) + 10;
-  static_assert(FaultDisc::kImageSectors * kRawSectorSize > FileReader::kReadAhead);
+// Another program changes the image while track 3 is copied, at its 10th sector. Track 3
+// reaches past the first read-ahead of the image, so the change shows at the next one. What
+// the read-ahead holds is still the image's; past it, data that is gone must end the run with
+// an error, not pass off the end of the image as the track's end, nor zeros as audio under a
+// header that states more than the file holds; data that was not there at the start is not
+// read.
+struct ImageChange {
+  const char* Name;
+  std::function<void(const FaultDisc&)> Change;
+  std::optional<std::string> Error;
+  friend void PrintTo(const ImageChange& Change, std::ostream* Out) { *Out << Change.Name; }
+};
+
+constexpr std::int64_t kCutTo = FaultDisc::kTrack3Index1 + 20;
+constexpr std::int64_t kGrowBy = 10;
+constexpr int kCopyingTrack3 =
+    (FaultDisc::kTrack2Index0 + 1) + (FaultDisc::kTrack3Index0 - FaultDisc::kTrack2Index1 + 1) + 10;
+static_assert(FaultDisc::kImageSectors * kRawSectorSize > FileReader::kReadAhead);
+static_assert((FaultDisc::kTrack3Index1 + 10) * kRawSectorSize < FileReader::kReadAhead);
+
+// Writes the first Sectors sectors of the disc's image over the image, in place, as a copy of
+// it over itself does.
+void RewriteImage(const FaultDisc& Disc, std::int64_t Sectors) {
+  std::ofstream out(Disc.ImagePath(), std::ios::binary | std::ios::trunc);
+  for (std::int64_t n = 0; n < Sectors; ++n) out << SectorBytes(n);
+}
+
+const ImageChange kImageChanges[] = {
+    {"CutShortInsideTheTrack",
+     [](const FaultDisc& Disc) { ::truncate(Disc.ImagePath().c_str(), kCutTo * kRawSectorSize); },
+     "Read beyond end of file"},
+    {"CutBelowTheReadPosition",
+     [](const FaultDisc& Disc) {
+       ::truncate(Disc.ImagePath().c_str(), FaultDisc::kTrack2Index0 * kRawSectorSize);
+     },
+     "Read beyond end of file"},
+    {"RewrittenShorterInPlace", [](const FaultDisc& Disc) { RewriteImage(Disc, kCutTo); },
+     "Read beyond end of file"},
+    {"RewrittenWholeInPlace",
+     [](const FaultDisc& Disc) { RewriteImage(Disc, FaultDisc::kImageSectors); }, std::nullopt},
+    {"GrowsDuringTheLastTrack",
+     [](const FaultDisc& Disc) { RewriteImage(Disc, FaultDisc::kImageSectors + kGrowBy); },
+     std::nullopt},
+};
+
+class ImageChangeTest : public ::testing::TestWithParam<ImageChange> {};
+
+TEST_P(ImageChangeTest, ReadsTheImageAsItWasAtTheStartOrEndsWithAnError) {
+  const ImageChange& change = GetParam();
   FaultDisc disc;
+  const std::string image = ReadFileBytes(disc.ImagePath());
   FakeHost host = disc.Host();
-  host.OnMessages = [&disc](FakeHost&, int Call) {
-    if (Call == kCopyingTrack3) ::truncate(disc.ImagePath().c_str(), kCutTo * kRawSectorSize);
+  host.OnMessages = [&disc, &change](FakeHost&, int Call) {
+    if (Call == kCopyingTrack3) change.Change(disc);
   };
 
   const GuardedRun run = disc.Run(host, {disc.ImagePath()});
 
   EXPECT_THAT(run.Broken, IsEmpty());
-  EXPECT_EQ(run.Error, "Read beyond end of file");
+  EXPECT_EQ(run.Error, change.Error);
   EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
   EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(2)), disc.ExpectedTrack(2)));
-  EXPECT_TRUE(BeginsWhole(ReadFileBytes(disc.TrackPath(3)), disc.ExpectedTrack(3)));
-  EXPECT_EQ(host.Log.back(), "CUE reports track as AUDIO");
+  EXPECT_THAT(TrackFileProblems(disc.Out(), FaultDisc::kBaseName, image), IsEmpty());
+  if (change.Error) {
+    EXPECT_TRUE(StoppedPartOf(ReadFileBytes(disc.TrackPath(3)), disc.ExpectedTrack(3)));
+    EXPECT_EQ(host.Log.back(), "CUE reports track as AUDIO");
+  } else {
+    EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(3)), disc.ExpectedTrack(3)));
+    EXPECT_EQ(host.Log.back(), "");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ImageChangeTest, ::testing::ValuesIn(kImageChanges),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace sorrelin::testing

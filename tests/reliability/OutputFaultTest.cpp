@@ -121,7 +121,7 @@ const OutputFault kOutputFaults[] = {
        };
        return scope;
      },
-     3, "I/O error 27", Kept::kSizeLimitFull},
+     3, "File too large", Kept::kSizeLimitFull},
     {"OutputFolderMissing",
      [](FaultDisc& Disc, EndAwareHost&) {
        Check(::rmdir(Disc.Out().c_str()) == 0, "rmdir");
@@ -143,7 +143,7 @@ const OutputFault kOutputFaults[] = {
      2, "File access denied", Kept::kNotAFile},
     {"ReadOnlyFileSystem",
      [](FaultDisc& Disc, EndAwareHost&) { return MountTmpfs(Disc.Out(), MS_RDONLY, ""); }, 1,
-     "File access denied", Kept::kNothing},
+     "Read-only file system", Kept::kNothing},
     {"NoDescriptorLeft",
      [](FaultDisc& Disc, EndAwareHost& Host) {
        // From the first sector on, no descriptor number is left for the next file: the limit
@@ -207,7 +207,7 @@ TEST_P(OutputFaultTest, EndsWithItsErrorAndKeepsWhatWasWritten) {
     case Kept::kSomePrefix:
     case Kept::kSizeLimitFull: {
       const std::string kept = ReadFileBytes(stopped);
-      EXPECT_TRUE(BeginsWhole(kept, whole));
+      EXPECT_TRUE(StoppedPartOf(kept, whole));
       EXPECT_GT(kept.size(), 0u);
       EXPECT_LT(kept.size(), whole.size());
       if (fault.Stopped == Kept::kSizeLimitFull) {

@@ -79,10 +79,9 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
     std::rethrow_exception(Error);
   } catch (const IOError& e) {
     What = e.what();
-    // An operating system code without a message of its own reads "I/O error N", also where N
-    // is one of the file layer's codes (EIO is 5).
-    if (What == IOErrorMessage(e.Code()) || What == "I/O error " + std::to_string(e.Code()))
-      return What;
+    // An operating system code keeps its own message, also where it equals one of the file
+    // layer's codes (EIO is 5).
+    if (What == IOErrorMessage(e.Code()) || What == SystemErrorMessage(e.Code())) return What;
   } catch (const ConvertError& e) {
     What = e.what();
     // A NUL byte in the text ends the message there, as the system's strings end at it; what
