@@ -99,6 +99,8 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
     throw RunError("Track " + std::to_string(TrackNumber) +
                    " is too long for a WAV file; choose Convert to CDA for it");
 
+  // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
+  swapsSamples_ = Image().SwapsAudio && (wave || Extension == "cda");
   OutputFile = FileWriter::Create(path);
   try {
     if (wave)
@@ -151,7 +153,13 @@ void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::s
     // A short read at the image's end must not leave an earlier sector's bytes in the output.
     if (sector.size() < static_cast<std::size_t>(kRawSectorSize))
       std::memset(SectorBuffer.data() + sector.size(), 0, kRawSectorSize - sector.size());
-    batch.Add(sector.data() + From, static_cast<std::size_t>(SectorSize));
+    if (swapsSamples_) {
+      SwapSamples(sector);
+      batch.Add(SectorBuffer.data() + From, static_cast<std::size_t>(SectorSize));
+      batch.Write();  // before the next sector takes SectorBuffer
+    } else {
+      batch.Add(sector.data() + From, static_cast<std::size_t>(SectorSize));
+    }
     ShowProgress();
     host_.ProcessMessages();
     BinPosition += static_cast<std::int64_t>(sector.size());
@@ -172,6 +180,14 @@ void TrackWriter::StateWhatTheWaveHolds() noexcept {
     OutputFile.Close();
   } catch (...) {
   }
+}
+
+// Puts Sector into SectorBuffer with the two bytes of every 16-bit sample swapped.
+void TrackWriter::SwapSamples(std::span<const unsigned char> Sector) {
+  if (Sector.data() != SectorBuffer.data())
+    std::memcpy(SectorBuffer.data(), Sector.data(), Sector.size());
+  for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(kRawSectorSize); i += 2)
+    std::swap(SectorBuffer[i], SectorBuffer[i + 1]);
 }
 
 void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(state_.TrackImage)); }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "conversion/ConversionHost.h"
@@ -43,6 +44,7 @@ class TrackWriter {
   void CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes);
   void CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From);
   void StateWhatTheWaveHolds() noexcept;
+  void SwapSamples(std::span<const unsigned char> Sector);
   void ShowProgress();
   // The image the track being written is taken from.
   sorrelin::Image& Image();
@@ -53,6 +55,7 @@ class TrackWriter {
   std::int64_t BinPosition = 0;  // offset in the image of the next sector to read
   // Receives the sectors that do not lie whole in the image's read-ahead.
   std::array<unsigned char, kSectorBufferSize> SectorBuffer{};
+  bool swapsSamples_ = false;  // the track's audio is big-endian in its image
 };
 
 }  // namespace sorrelin

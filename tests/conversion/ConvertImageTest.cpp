@@ -21,6 +21,18 @@ Lines Written(const std::string& Mode, const std::string& Name) {
   return {"CUE reports track as " + Mode, Name + " has been written"};
 }
 
+// A number of two digits at least, and a cue sheet time of Frames frames.
+std::string TwoDigitsOf(std::size_t Value) {
+  return (Value < 10 ? "0" : "") + std::to_string(Value);
+}
+
+std::string TimeOf(std::int64_t Frames) {
+  const auto minutes = static_cast<std::size_t>(Frames / (60 * kFramesPerSecond));
+  const auto seconds = static_cast<std::size_t>(Frames / kFramesPerSecond % 60);
+  const auto frames = static_cast<std::size_t>(Frames % kFramesPerSecond);
+  return TwoDigitsOf(minutes) + ":" + TwoDigitsOf(seconds) + ":" + TwoDigitsOf(frames);
+}
+
 Lines Join(std::initializer_list<Lines> Parts) {
   Lines all;
   for (const auto& part : Parts) all.insert(all.end(), part.begin(), part.end());
@@ -524,6 +536,312 @@ TEST(ConvertImage, WaveTrackTooLongForItsHeaderIsRefused) {
   EXPECT_EQ(disc.Run(), "Track 1 is too long for a WAV file; choose Convert to CDA for it");
   EXPECT_EQ(disc.host.Log[1], "End Block is " + std::to_string(kSectorsOver4GiB));
   disc.ExpectFiles({});
+}
+
+// Cue sheets of several images. The images of a set are the pieces of one disc: their sectors
+// are numbered from one count, so a track file's expected sectors read as places on the disc.
+struct ImagePiece {
+  std::string Name;
+  std::int64_t First;  // the disc's sector that the image begins with
+  std::int64_t Sectors;
+};
+
+struct ImageSetCase {
+  const char* name;
+  std::string cue;
+  std::vector<ImagePiece> images;
+  Lines log;
+  std::vector<ExpectedFile> files;
+  std::string error;
+};
+
+void PrintTo(const ImageSetCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageSetRunTest : public ::testing::TestWithParam<ImageSetCase> {};
+
+TEST_P(ImageSetRunTest, TakesEveryTrackFromItsOwnImage) {
+  const ImageSetCase& c = GetParam();
+  Disc disc(c.cue, 0, 0, "");
+  for (const auto& image : c.images)
+    testing::WriteImage(disc.dir / image.Name, image.Sectors, 0, image.First);
+  EXPECT_EQ(disc.Run(), c.error);
+  EXPECT_EQ(disc.host.Log, c.log);
+  disc.ExpectFiles(c.files);
+  EXPECT_EQ(static_cast<int>(disc.host.AskedFor.size()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageSetRunTest,
+    ::testing::Values(
+        ImageSetCase{
+            "OneBinPerTrackWithIndex00",
+            "FILE \"d (Track 1).bin\" BINARY\n  TRACK 01 MODE1/2352\n"
+            "    INDEX 01 00:00:00\n"
+            "FILE \"d (Track 2).bin\" BINARY\n  TRACK 02 AUDIO\n"
+            "    INDEX 00 00:00:00\n    INDEX 01 00:00:02\n"
+            "FILE \"d (Track 3).bin\" BINARY\n  TRACK 03 AUDIO\n"
+            "    INDEX 00 00:00:00\n    INDEX 01 00:00:03\n",
+            {{"d (Track 1).bin", 0, 10}, {"d (Track 2).bin", 10, 10}, {"d (Track 3).bin", 20, 12}},
+            Join({{"Track 1", "End Block is 10"},
+                  Written("MODE1/2352", "disc_Track01.iso"),
+                  {"", "Track 2", "TrackStart is 00:00:02  Start Block is 2", "End Block is 10"},
+                  Written("AUDIO", "disc_Track02.wav"),
+                  {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 12"},
+                  Written("AUDIO", "disc_Track03.wav"),
+                  {""}}),
+            {{"disc_Track01.iso", 0, 9, kMode1DataSize},
+             {"disc_Track02.wav", 12, 19, kRawSectorSize},
+             {"disc_Track03.wav", 23, 31, kRawSectorSize}},
+            ""},
+        // No INDEX 00 in the next file: no repair, no warning; its INDEX 01 is held as the
+        // next track's start.
+        ImageSetCase{
+            "TrackWithIndex01Only",
+            "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "FILE b.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+            {{"a.bin", 0, 8}, {"b.bin", 8, 5}},
+            Join({{"Track 1", "End Block is 8"},
+                  Written("AUDIO", "disc_Track01.wav"),
+                  {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 5"},
+                  Written("AUDIO", "disc_Track02.wav"),
+                  {""}}),
+            {{"disc_Track01.wav", 0, 7, kRawSectorSize},
+             {"disc_Track02.wav", 8, 12, kRawSectorSize}},
+            ""},
+        ImageSetCase{
+            "LastFileHoldsTwoTracks",
+            "FILE a.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+            "FILE b.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+            "TRACK 03 AUDIO\nINDEX 00 00:00:08\nINDEX 01 00:00:10\n",
+            {{"a.bin", 0, 10}, {"b.bin", 10, 20}},
+            Join({{"Track 1", "End Block is 10"},
+                  Written("MODE1/2352", "disc_Track01.iso"),
+                  {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0",
+                   " TrackEnd is 00:00:08   End Block is 8"},
+                  Written("AUDIO", "disc_Track02.wav"),
+                  {"", "Track 3", "TrackStart is 00:00:10  Start Block is 10", "End Block is 20"},
+                  Written("AUDIO", "disc_Track03.wav"),
+                  {""}}),
+            {{"disc_Track01.iso", 0, 9, kMode1DataSize},
+             {"disc_Track02.wav", 10, 18, kRawSectorSize},
+             {"disc_Track03.wav", 20, 29, kRawSectorSize}},
+            ""},
+        // Rippers put a track's gap at the end of the file before it.
+        ImageSetCase{
+            "GapAtTheEndOfThePreviousFile",
+            "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "TRACK 02 AUDIO\nINDEX 00 00:00:10\n"
+            "FILE b.bin BINARY\nINDEX 01 00:00:00\n",
+            {{"a.bin", 0, 12}, {"b.bin", 12, 6}},
+            Join({{"Track 1", " TrackEnd is 00:00:10   End Block is 10"},
+                  Written("AUDIO", "disc_Track01.wav"),
+                  {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 6"},
+                  Written("AUDIO", "disc_Track02.wav"),
+                  {""}}),
+            {{"disc_Track01.wav", 0, 10, kRawSectorSize},
+             {"disc_Track02.wav", 12, 17, kRawSectorSize}},
+            ""},
+        // Track 1's gap in a file of its own is dropped, as gaps are.
+        ImageSetCase{
+            "TrackOneGapInAFileOfItsOwn",
+            "FILE gap.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\n"
+            "FILE a.bin BINARY\nINDEX 01 00:00:00\n",
+            {{"gap.bin", 0, 3}, {"a.bin", 3, 4}},
+            Join({{"Track 1", "End Block is 4"}, Written("AUDIO", "disc_Track01.wav"), {""}}),
+            {{"disc_Track01.wav", 3, 6, kRawSectorSize}},
+            ""},
+        ImageSetCase{"UnsupportedTypeAsksForNothing",
+                     "FILE a.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                     "FILE \"b.flac\" flac\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+                     {{"a.bin", 0, 4}},
+                     {},
+                     {},
+                     "This cue sheet names an image of type flac, which is not supported"},
+        ImageSetCase{"AWaveImageThatIsNotOne",
+                     "FILE a.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                     "FILE b.bin WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+                     {{"a.bin", 0, 4}, {"b.bin", 4, 4}},
+                     {},
+                     {},
+                     "b.bin is not a WAVE file"}),
+    [](const auto& Info) { return std::string(Info.param.name); });
+
+// One BIN per track, every later file beginning with its track's INDEX 00: each track holds
+// the sectors the same disc in one BIN gives, but for the one sector that the one-image run's
+// inclusive end takes from the next track.
+TEST(ImageSetRun, SplitImagesGiveTheTracksOfTheWholeImage) {
+  const struct {
+    std::vector<std::int64_t> sizes;  // sectors of each file
+    std::vector<std::int64_t> gaps;   // sectors between each later file's INDEX 00 and 01
+  } cases[] = {{{10, 10, 12}, {0, 2, 3}}, {{1, 150, 7, 80}, {0, 150, 0, 76}}, {{5, 1}, {0, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sizes.size());
+    std::string split, whole = "FILE whole.bin BINARY\n";
+    std::vector<ImagePiece> pieces;
+    std::int64_t first = 0;
+    for (std::size_t t = 0; t < c.sizes.size(); ++t) {
+      const std::string name = "t" + std::to_string(t + 1) + ".bin";
+      const std::string track = "TRACK " + TwoDigitsOf(t + 1) + " AUDIO\n";
+      split += "FILE " + name + " BINARY\n" + track;
+      whole += track;
+      if (t == 0) {
+        split += "INDEX 01 00:00:00\n";
+        whole += "INDEX 01 00:00:00\n";
+      } else {
+        split += "INDEX 00 00:00:00\nINDEX 01 " + TimeOf(c.gaps[t]) + "\n";
+        whole += "INDEX 00 " + TimeOf(first) + "\nINDEX 01 " + TimeOf(first + c.gaps[t]) + "\n";
+      }
+      pieces.push_back({name, first, c.sizes[t]});
+      first += c.sizes[t];
+    }
+    Disc splitDisc(split, 0, 0, "");
+    for (const auto& piece : pieces)
+      testing::WriteImage(splitDisc.dir / piece.Name, piece.Sectors, 0, piece.First);
+    Disc wholeDisc(whole, first, 0, "whole.bin");
+    ASSERT_EQ(splitDisc.Run(), "");
+    ASSERT_EQ(wholeDisc.Run(), "");
+    ASSERT_EQ(splitDisc.OutputNames(), wholeDisc.OutputNames());
+    const auto names = splitDisc.OutputNames();
+    for (std::size_t t = 0; t < names.size(); ++t) {
+      SCOPED_TRACE(names[t]);
+      const std::string fromSplit = testing::ReadFileBytes(splitDisc.Out(names[t]));
+      std::string fromWhole = testing::ReadFileBytes(wholeDisc.Out(names[t]));
+      if (t + 1 < names.size()) {
+        // The whole image's track also has the next track's INDEX 00 sector; its header says so.
+        fromWhole.resize(fromWhole.size() - kRawSectorSize);
+        fromWhole.replace(
+            0, kWaveHeaderSize,
+            testing::WaveHeaderFor(static_cast<std::int64_t>(fromWhole.size()) - kWaveHeaderSize));
+      }
+      EXPECT_TRUE(fromSplit == fromWhole);
+    }
+  }
+}
+
+TEST(ImageSetRun, FindsEachImageOrAsksForItBeforeWritingAnything) {
+  const std::string cue =
+      "FILE \"GAME.BIN\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+      "FILE \"Game (2).bin\" BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+      "FILE \"game (3).bin\" BINARY\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n";
+  const struct {
+    const char* name;
+    std::vector<ImagePiece> images;
+    std::vector<std::string> askedFor;  // the images asked for, in order
+    std::vector<ExpectedFile> files;
+  } cases[] = {
+      {"names in another letter case",
+       {{"game.bin", 0, 3}, {"GAME (2).BIN", 3, 2}, {"Game (3).Bin", 5, 2}},
+       {},
+       {{"disc_Track01.iso", 0, 2, kMode1DataSize},
+        {"disc_Track02.wav", 3, 4, kRawSectorSize},
+        {"disc_Track03.wav", 5, 6, kRawSectorSize}}},
+      {"the exact name wins over another case",
+       {{"GAME.BIN", 0, 3}, {"game.bin", 100, 3}, {"Game (2).bin", 3, 2}, {"game (3).bin", 5, 2}},
+       {},
+       {{"disc_Track01.iso", 0, 2, kMode1DataSize},
+        {"disc_Track02.wav", 3, 4, kRawSectorSize},
+        {"disc_Track03.wav", 5, 6, kRawSectorSize}}},
+      {"two names in other cases and none exact",
+       {{"GAME.BIN", 0, 3}, {"game (2).BIN", 3, 2}, {"GAME (2).bin", 3, 2}, {"game (3).bin", 5, 2}},
+       {"Game (2).bin"},
+       {}},
+      {"a missing third image", {{"GAME.BIN", 0, 3}, {"Game (2).bin", 3, 2}}, {"game (3).bin"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc(cue, 0, 0, "");
+    for (const auto& image : c.images)
+      testing::WriteImage(disc.dir / image.Name, image.Sectors, 0, image.First);
+    EXPECT_EQ(disc.Run(), c.askedFor.empty() ? "" : "File not found");
+    std::vector<std::string> asked;
+    for (const auto& request : disc.host.AskedFor) {
+      asked.push_back(request.Name);
+      EXPECT_EQ(request.Folder, disc.dir.Path());
+    }
+    EXPECT_EQ(asked, c.askedFor);
+    if (!c.askedFor.empty()) {
+      EXPECT_TRUE(disc.host.Log.empty());
+    }
+    disc.ExpectFiles(c.files);
+  }
+}
+
+TEST(ImageSetRun, ShowsProgressAcrossTheSetAndCancelsInTheSecondImage) {
+  const std::string cue =
+      "FILE a.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+      "FILE b.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+  Disc disc(cue, 0, 0, "");
+  testing::WriteImage(disc.dir / "a.bin", 10, 0, 0);
+  testing::WriteImage(disc.dir / "b.bin", 30, 0, 10);
+  ASSERT_EQ(disc.Run(), "");
+  ASSERT_EQ(disc.host.Progress.size(), 40u);
+  EXPECT_EQ(disc.host.Progress[0], 2);    // 1 of 40 sectors: 2.5, half to even
+  EXPECT_EQ(disc.host.Progress[9], 25);   // the first image read
+  EXPECT_EQ(disc.host.Progress[10], 28);  // 11 of 40: 27.5
+  EXPECT_EQ(disc.host.Progress.back(), 100);
+
+  Disc cancelled(cue, 0, 0, "");
+  testing::WriteImage(cancelled.dir / "a.bin", 10, 0, 0);
+  testing::WriteImage(cancelled.dir / "b.bin", 30, 0, 10);
+  cancelled.host.OnMessages = [](testing::FakeHost& Host, int Call) {
+    if (Call == 15) Host.Cancel = true;
+  };
+  EXPECT_EQ(cancelled.Run(), "");
+  EXPECT_EQ(Lines(cancelled.host.Log.end() - 6, cancelled.host.Log.end()),
+            (Lines{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
+                   "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
+  cancelled.ExpectFiles({{"disc_Track01.iso", 0, 9, kMode1DataSize}});
+}
+
+// Big-endian audio comes out in the little-endian order of WAV and CDA files; data tracks of
+// the same image are copied as they are.
+TEST(ImageSetRun, SwapsTheSamplesOfMotorolaAudio) {
+  for (int audio : {0, 1}) {
+    SCOPED_TRACE(audio);
+    Disc disc(
+        "FILE \"a.bin\" MOTOROLA\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+        "TRACK 02 AUDIO\nINDEX 00 00:00:03\nINDEX 01 00:00:04\n",
+        0, 0, "");
+    testing::WriteImage(disc.dir / "a.bin", 7, 100);  // a short last sector: its zero fill too
+    disc.host.AudioIndex = audio;
+    ASSERT_EQ(disc.Run(), "");
+    std::string swapped = testing::TrackBytes(4, 7, kRawSectorSize).substr(0, 3 * 2352 + 100);
+    swapped.resize(4 * kRawSectorSize, '\0');
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+    const std::string name = audio == 0 ? "disc_Track02.wav" : "disc_Track02.cda";
+    const std::string header =
+        audio == 0 ? testing::WaveHeaderFor(static_cast<std::int64_t>(swapped.size())) : "";
+    EXPECT_TRUE(testing::ReadFileBytes(disc.Out(name)) == header + swapped);
+    EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) ==
+                testing::TrackBytes(0, 3, kMode1DataSize));
+  }
+}
+
+TEST(ImageSetRun, ReadsAudioFromTheDataChunkOfAWaveImage) {
+  Disc disc(
+      "FILE data.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n"
+      "FILE \"audio.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\n"
+      "INDEX 00 00:00:03\nINDEX 01 00:00:04\n",
+      0, 0, "");
+  testing::WriteImage(disc.dir / "data.bin", 5, 0, 0);
+  const std::string audio = testing::TrackBytes(5, 12, kRawSectorSize);
+  const std::string list("LIST\x05\x00\x00\x00tool\x00\x00", 14);  // odd size, pad byte
+  const std::string format(
+      "fmt \x10\x00\x00\x00\x01\x00\x02\x00\x44\xAC\x00\x00\x10\xB1\x02\x00"
+      "\x04\x00\x10\x00",
+      24);
+  const std::uint32_t size = static_cast<std::uint32_t>(audio.size());
+  const std::string data =
+      "data" + std::string{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
+                           static_cast<char>((size >> 16) & 0xFF), '\0'};
+  testing::WriteFileBytes(disc.dir / "audio.wav", std::string("RIFF\0\0\0\0WAVE", 12) + list +
+                                                      format + data + audio + list);
+  disc.host.Mode2Index = 1;
+  ASSERT_EQ(disc.Run(), "");
+  EXPECT_EQ(disc.host.Log[1], "End Block is 5");
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode2DataSize},
+                    {"disc_Track02.wav", 5, 8, kRawSectorSize},
+                    {"disc_Track03.wav", 9, 12, kRawSectorSize}});
 }
 
 }  // namespace

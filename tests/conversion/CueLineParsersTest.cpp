@@ -1,4 +1,4 @@
-// Tests of the TRACK and INDEX line decoders.
+// Tests of the FILE, TRACK and INDEX line decoders.
 #include <gtest/gtest.h>
 
 #include "conversion/CueLineParsers.h"
@@ -133,6 +133,33 @@ TEST(ParseIndexLine, FailsOnTheFirstSliceThatIsNoNumber) {
       EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_EQ(m, c.minutes);
+  }
+}
+
+TEST(ParseFileLine, TakesTheNameWithoutFolderAndTheTypeWord) {
+  const struct {
+    const char* line;
+    const char* name;
+    const char* type;
+  } cases[] = {
+      {"FILE \"Game (Track 01).bin\" BINARY", "Game (Track 01).bin", "BINARY"},
+      {"FILE image.bin MOTOROLA", "image.bin", "MOTOROLA"},
+      {"  \tFILE\t\"a b.wav\"\t wave", "a b.wav", "wave"},
+      {"FILE \"a.wav\"WAVE extra", "a.wav", "WAVE"},  // a word straight after the quote
+      {"FILE \"a.bin", "a.bin", ""},                  // unclosed: no word after it
+      {"FILE \"a.bin BINARY", "a.bin BINARY", ""},
+      {"FILE a.bin", "a.bin", ""},
+      {"FILE C:\\CD\\IMAGE.BIN BINARY", "IMAGE.BIN", "BINARY"},
+      {"FILE \"../x/y.bin\" BINARY", "y.bin", "BINARY"},
+      {"FILE  a.bin BINARY", "", "a.bin"},  // the name begins right after one blank
+      {"FILE", "FILE", ""},                 // a line of one word is the name
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const FileLine got = ParseFileLine(c.line);
+    EXPECT_EQ(got.Name, c.name);
+    EXPECT_EQ(got.Type, c.type);
   }
 }
 

@@ -39,9 +39,10 @@ inline std::string ExpectedBytes(const ExpectedFile& File) {
 
 class Disc {
  public:
+  // A BinName that is empty writes no image: the test lays out its own.
   Disc(const std::string& Cue, std::int64_t Sectors, std::int64_t Tail = 0,
        const std::string& BinName = "IMAGE.BIN") {
-    WriteImage(dir / BinName, Sectors, Tail);
+    if (!BinName.empty()) WriteImage(dir / BinName, Sectors, Tail);
     WriteFileBytes(dir / "disc.cue", Cue);
     std::filesystem::create_directory(dir / "out");
     host.CueName = dir / "disc.cue";

@@ -19,10 +19,11 @@ std::string SectorBytes(std::int64_t Number) {
   return bytes;
 }
 
-void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail) {
+void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail,
+                std::int64_t First) {
   std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  for (std::int64_t n = 0; n < Sectors; ++n) out << SectorBytes(n);
-  out << SectorBytes(Sectors).substr(0, static_cast<std::size_t>(Tail));
+  for (std::int64_t n = First; n < First + Sectors; ++n) out << SectorBytes(n);
+  out << SectorBytes(First + Sectors).substr(0, static_cast<std::size_t>(Tail));
   if (!out) throw std::runtime_error("cannot write " + Path);
 }
 

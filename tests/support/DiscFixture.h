@@ -14,8 +14,10 @@ namespace sorrelin::testing {
 // The 2352 bytes of sector Number of a fixture image.
 std::string SectorBytes(std::int64_t Number);
 
-// Writes an image of Sectors whole sectors followed by Tail bytes of the next one.
-void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail = 0);
+// Writes an image of Sectors whole sectors, numbered from First, followed by Tail bytes of the
+// next one. The files of a disc split into several images take their numbers from one count.
+void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail = 0,
+                std::int64_t First = 0);
 
 // What a track file holds for sectors First..Last (inclusive): Size bytes of each, from byte 0
 // when Size is a whole sector, from byte 16 otherwise.
