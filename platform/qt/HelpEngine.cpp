@@ -2,18 +2,21 @@
 #include "platform/qt/HelpEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/qt/OkBox.h"
 #include "platform/qt/TextCodec.h"
 
-#ifndef SORRELIN_DATA_DIR
-#define SORRELIN_DATA_DIR "/usr/local/share/sorrelin"
+#ifndef SORRELIN_HELP_FROM_BINDIR
+#define SORRELIN_HELP_FROM_BINDIR "../share/sorrelin"
 #endif
 
 namespace sorrelin {
@@ -62,6 +65,16 @@ class HelpWindow : public QWidget {
     activateWindow();
   }
 
+ protected:
+  // Escape closes the help as it closes a dialog; the browser and buttons leave the key to us.
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(Event);
+  }
+
  private:
   QTextBrowser* browser_;
 };
@@ -70,10 +83,15 @@ class HelpWindow : public QWidget {
 
 std::vector<std::string> HelpFolders() {
   if (FolderOverride()) return *FolderOverride();
-  return {PathFromQt(QCoreApplication::applicationDirPath()), SORRELIN_DATA_DIR};
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  const QString installed =
+      QDir::cleanPath(programFolder + QStringLiteral("/" SORRELIN_HELP_FROM_BINDIR));
+  return {PathFromQt(programFolder), PathFromQt(installed)};
 }
 
 void SetHelpFolders(std::vector<std::string> Folders) { FolderOverride() = std::move(Folders); }
+
+void UseDefaultHelpFolders() { FolderOverride().reset(); }
 
 std::optional<std::string> FindHelpFile(const std::string& FileName) {
   for (const std::string& folder : HelpFolders()) {
@@ -90,10 +108,13 @@ void ShowHelpContents(QWidget* Owner, const std::string& FileName) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Help"),
                     QStringLiteral("Cannot find the help file %1.").arg(TextToQt(FileName)),
                     QMessageBox::NoButton, Owner);
-    box.setInformativeText(
-        QStringLiteral("It belongs beside the program or in %1.").arg(SORRELIN_DATA_DIR));
-    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
-    box.exec();
+    // A path would wrap at its slashes and hyphens; on a line of its own it reads as the one
+    // name it is.
+    const std::vector<std::string> folders = HelpFolders();
+    box.setInformativeText(QStringLiteral("<p>It belongs beside the program or in this folder:</p>"
+                                          "<p style=\"white-space:pre\">%1</p>")
+                               .arg(TextToQt(folders.back()).toHtmlEscaped()));
+    ExecWithSingleOk(box);
     return;
   }
   auto* window = static_cast<HelpWindow*>(

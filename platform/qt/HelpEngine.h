@@ -1,6 +1,7 @@
 // HelpEngine: the stand-in for a desktop help engine. Asked for a help file by its bare name, it
-// finds the file beside the executable or in the installed data folder and shows it in a help
-// window of its own, opened at its list of topics. The help file is HTML.
+// finds the file beside the executable or in the installed data folder (../share/sorrelin seen
+// from the executable's folder, so any install prefix works) and shows it in a help window of
+// its own, opened at its list of topics; Escape closes that window. The help file is HTML.
 #pragma once
 
 #include <optional>
@@ -17,11 +18,12 @@ namespace sorrelin {
 void ShowHelpContents(QWidget* Owner, const std::string& FileName);
 
 // The folders the help file is looked for in, in order: the executable's folder, then the
-// installed data folder.
+// installed data folder found from it.
 std::vector<std::string> HelpFolders();
 
-// Replaces the folders of HelpFolders(); for tests.
+// Replaces the folders of HelpFolders(), or goes back to the usual ones; for tests.
 void SetHelpFolders(std::vector<std::string> Folders);
+void UseDefaultHelpFolders();
 
 // The path of FileName in the first of HelpFolders() that holds it; nothing when none does.
 std::optional<std::string> FindHelpFile(const std::string& FileName);

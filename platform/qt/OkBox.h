@@ -1,5 +1,7 @@
 // OkBox: runs a message box that has one "OK" button, the box's default (Enter) and cancel (Esc)
-// button alike, modal over the whole program. The error box and the warning box are both such.
+// button alike, modal over the whole program, and a dialog to the window manager (a title and a
+// close button; no minimise or maximise, and a box minimised all the same comes straight back).
+// The error box, the warning box and the missing-help box are all such.
 #pragma once
 
 #include <QMessageBox>

@@ -24,6 +24,15 @@ QAbstractButton* ButtonWithRole(QWidget* Dialog, QDialogButtonBox::ButtonRole Ro
 
 }  // namespace
 
+void VerifyDialogFrame(const SeenBox& Seen) {
+  QCOMPARE(Seen.Flags & Qt::WindowType_Mask, Qt::Dialog);
+  QVERIFY(Seen.Flags.testFlag(Qt::CustomizeWindowHint));
+  QVERIFY(Seen.Flags.testFlag(Qt::WindowTitleHint));
+  QVERIFY(Seen.Flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(!Seen.Flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!Seen.Flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 ModalScript::ModalScript() {
   timer_.setInterval(10);
   connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
@@ -98,6 +107,7 @@ ModalScript::Step ModalScript::CloseBox(SeenBox* Seen, Qt::Key Key) {
     Seen->Text = box->text();
     Seen->Icon = box->icon();
     Seen->Frame = box->frameGeometry();
+    Seen->Flags = box->windowFlags();
     for (auto* button : box->buttons()) Seen->Buttons << button->text();
     const auto buttons = box->buttons();
     if (buttons.size() == 1) {

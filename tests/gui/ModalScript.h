@@ -22,7 +22,12 @@ struct SeenBox {
   bool OkIsDefault = false;
   bool OkIsEscape = false;
   QRect Frame;
+  Qt::WindowFlags Flags;
 };
+
+// Fails the test unless the box Seen was a dialog to the window manager: a title and a close
+// button, nothing to minimise or maximise.
+void VerifyDialogFrame(const SeenBox& Seen);
 
 class ModalScript : public QObject {
  public:

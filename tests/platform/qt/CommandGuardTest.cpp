@@ -34,6 +34,7 @@ class CommandGuardTest : public QObject {
     QCOMPARE(seen.Text, text);
     QCOMPARE(seen.Icon, QMessageBox::Critical);
     QCOMPARE(seen.Buttons, QStringList{"OK"});
+    VerifyDialogFrame(seen);
   }
   void commandGuardQuietWhenNothingThrows() {
     ModalScript script;

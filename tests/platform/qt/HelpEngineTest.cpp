@@ -1,4 +1,8 @@
-// Tests of the help window: where the file is looked for, a missing file, the topics page.
+// Tests of the help window: where the file is looked for, a missing file, the topics page,
+// Escape.
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -30,16 +34,43 @@ class HelpEngineTest : public QObject {
     QCOMPARE(QString::fromStdString(*sorrelin::FindHelpFile("Sorrelin.hlp")),
              first.filePath("Sorrelin.hlp"));
   }
+  // Beside the program, then in the installed data folder seen from the program's folder, so
+  // that an installation under any prefix finds its help.
+  void helpFoldersFollowTheProgram() {
+    sorrelin::UseDefaultHelpFolders();
+    const QString program = QCoreApplication::applicationDirPath();
+    const std::vector<std::string> folders = sorrelin::HelpFolders();
+    QCOMPARE(folders.size(), 2u);
+    QCOMPARE(QString::fromStdString(folders[0]), program);
+    QCOMPARE(QString::fromStdString(folders[1]), QDir::cleanPath(program + "/../share/sorrelin"));
+  }
+  // The missing-help box names the folder on one line, however long its path.
   void helpWithoutFile() {
-    QTemporaryDir empty;
-    sorrelin::SetHelpFolders({empty.path().toStdString()});
+    QTemporaryDir parent;
+    const QString folder =
+        parent.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/share/sorrelin");
+    QVERIFY(QDir().mkpath(folder));
+    sorrelin::SetHelpFolders({folder.toStdString()});
     QWidget owner;
     SeenBox seen;
+    QString informative;
+    int informativeWidth = 0;
+    int folderWidth = 0;
     ModalScript script;
-    script.Then(ModalScript::CloseBox(&seen));
+    script.Then([&](QWidget* Modal) {
+      auto* label = Modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+      QVERIFY(label != nullptr);
+      informative = label->text();
+      informativeWidth = label->width();
+      folderWidth = label->fontMetrics().horizontalAdvance(folder);
+      ModalScript::CloseBox (&seen)(Modal);
+    });
     sorrelin::ShowHelpContents(&owner, "Sorrelin.hlp");
     QCOMPARE(script.Pending(), 0);
     QVERIFY(seen.Text.contains("Sorrelin.hlp"));
+    QVERIFY2(informative.contains(folder), qPrintable(informative));
+    QVERIFY2(informativeWidth >= folderWidth, "the folder's path is broken across lines");
+    VerifyDialogFrame(seen);
     QCOMPARE(owner.findChild<QWidget*>("HelpWindow"), nullptr);
   }
   // The shipped help file opens at its list of topics, and every topic it links to exists.
@@ -66,6 +97,23 @@ class HelpEngineTest : public QObject {
     // Asking again reuses the one window.
     sorrelin::ShowHelpContents(&owner, "Sorrelin.hlp");
     QCOMPARE(owner.findChildren<QWidget*>("HelpWindow").size(), 1);
+  }
+  // Escape closes the help window, wherever the focus is in it; the help comes back on request.
+  void escapeClosesHelp() {
+    sorrelin::SetHelpFolders({SORRELIN_SOURCE_DATA_DIR});
+    QWidget owner;
+    owner.show();
+    sorrelin::ShowHelpContents(&owner, "Sorrelin.hlp");
+    auto* window = owner.findChild<QWidget*>("HelpWindow");
+    QVERIFY(window != nullptr);
+    for (QWidget* focus : {static_cast<QWidget*>(window->findChild<QTextBrowser*>()),
+                           static_cast<QWidget*>(window->findChild<QPushButton*>())}) {
+      sorrelin::ShowHelpContents(&owner, "Sorrelin.hlp");
+      QVERIFY(window->isVisible());
+      QTest::keyClick(focus, Qt::Key_Escape);
+      QVERIFY2(!window->isVisible(), qPrintable(focus->metaObject()->className()));
+    }
+    QVERIFY(owner.isVisible());
   }
 };
 

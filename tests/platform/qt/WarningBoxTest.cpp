@@ -32,6 +32,7 @@ class WarningBoxTest : public QObject {
     QCOMPARE(seen.Buttons, QStringList{"OK"});
     QVERIFY(seen.OkIsDefault);
     QVERIFY(seen.OkIsEscape);
+    VerifyDialogFrame(seen);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2((seen.Frame.center() - screen.center()).manhattanLength() <= 2,
              "the box is centred on the screen, not on its owner");
