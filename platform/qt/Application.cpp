@@ -33,7 +33,7 @@ detail::StartupFailureGuard::StartupFailureGuard() {
 
 Application::Application(int& Argc, char** Argv) : QApplication(Argc, Argv) {
   qInstallMessageHandler(PreviousHandler);
-  setDesktopFileName(QStringLiteral("sorrelin"));
+  setDesktopFileName(QStringLiteral("org.sorrelin.Sorrelin"));  // the desktop entry's name
 }
 
 void Application::ProcessMessages() { QCoreApplication::processEvents(); }

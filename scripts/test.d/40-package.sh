@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt-get as a user would, converts a small
+# Builds the Debian package, validates the desktop entry, the AppStream metadata and the package
+# itself (lintian: no errors), installs it with apt-get as a user would, converts a small
 # generated disc with the installed sorrelin-cli, checks the track files, and removes the
-# package again. The package is built in its own folder, configured for the prefix /usr it
-# installs to (the window finds its help file there).
+# package again. The package is built in its own folder, configured for the prefix /usr.
 set -euo pipefail
 root=${SORRELIN_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build="$root/build-package"
@@ -18,6 +18,12 @@ deb=$(ls "$build"/sorrelin_*.deb)
 echo "Package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 
+fail() { echo "40-package: $*" >&2; exit 1; }
+desktop-file-validate "$root/data/org.sorrelin.Sorrelin.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/data/org.sorrelin.Sorrelin.metainfo.xml" || fail "metainfo"
+# Errors fail the stage; the warnings that remain are shown, each one explained below.
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+
 work=$(mktemp -d)
 installed=0
 cleanup() {
@@ -28,14 +34,20 @@ trap cleanup EXIT
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb" >/dev/null
 installed=1
-fail() { echo "40-package: $*" >&2; exit 1; }
-for f in /usr/bin/sorrelin-cli /usr/share/man/man1/sorrelin-cli.1.gz; do
-  [ -e "$f" ] || [ -e "${f%.gz}" ] || fail "$f is not installed"
+for f in /usr/bin/sorrelin-cli /usr/share/man/man1/sorrelin-cli.1.gz \
+  /usr/share/doc/sorrelin/copyright /usr/share/doc/sorrelin/changelog.gz; do
+  [ -e "$f" ] || fail "$f is not installed"
 done
 if dpkg-deb --contents "$deb" | grep './usr/bin/Sorrelin$' >/dev/null; then
-  for f in /usr/bin/Sorrelin /usr/share/sorrelin/Sorrelin.hlp \
-    /usr/share/icons/hicolor/32x32/apps/sorrelin.xpm /usr/share/applications/sorrelin.desktop; do
+  for f in /usr/bin/Sorrelin /usr/share/man/man1/Sorrelin.1.gz /usr/share/sorrelin/Sorrelin.hlp \
+    /usr/share/icons/hicolor/scalable/apps/sorrelin.svg \
+    /usr/share/applications/org.sorrelin.Sorrelin.desktop \
+    /usr/share/metainfo/org.sorrelin.Sorrelin.metainfo.xml; do
     [ -e "$f" ] || fail "$f is not installed"
+  done
+  for size in 16 22 24 32 48 64 128 256; do
+    icon=/usr/share/icons/hicolor/${size}x${size}/apps/sorrelin.png
+    file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon is not a $size-pixel PNG"
   done
 fi
 
@@ -58,3 +70,12 @@ tail -c +45 "$work/out_Track02.wav" | cmp -s "$work/want2" - || fail "track 2 ho
 file "$work/out_Track02.wav" | grep -q "WAVE audio" || fail "file does not see a WAV file"
 /usr/bin/sorrelin-cli --version
 echo "40-package: the installed package converts"
+
+# Installed under another prefix, the help file lies where the window looks for it: in
+# ../share/sorrelin seen from the program's folder.
+if [ -x "$build/app/Sorrelin" ]; then
+  cmake --install "$build" --prefix "$work/elsewhere" >/dev/null
+  [ -f "$work/elsewhere/bin/../share/sorrelin/Sorrelin.hlp" ] ||
+    fail "installed under another prefix, the help file is not in ../share/sorrelin"
+  echo "40-package: the help file goes with the program under any prefix"
+fi
