@@ -1,10 +1,10 @@
 // The help file names every error message and warning the program can show. The messages are
 // collected from the sources, where they are made: the string literals in the arguments of every
 // error's construction or warning (a call whose name ends in "Error", "_error", "ErrorBox" or
-// "Warning") and in the return
-// statements of every function whose name ends in "Message". A message built from several
-// pieces ("Track " + number + " is too long ...") must appear with something in each gap. So a
-// message added anywhere in the program fails this test until the help explains it.
+// "Warning") and in the return statements of every function whose name ends in "Message". A
+// message built from several pieces ("Track " + number + " is too long ...") must appear with
+// something in each gap. So a message added anywhere in the program fails this test until the
+// help explains it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
