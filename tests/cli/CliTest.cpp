@@ -129,6 +129,20 @@ TEST(Cli, BinOptionAnswersTheLocationQuestion) {
   disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize}});
 }
 
+TEST(Cli, NamesAMissingLaterImageWithoutTheBinHint) {
+  testing::Disc disc(
+      "FILE a.bin BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+      "FILE \"C:\\rips\\b.bin\" BINARY\r\nTRACK 02 AUDIO\r\nINDEX 01 00:00:00\r\n",
+      3, 0, "a.bin");
+  const CliResult run = RunCli({"--bin", "a.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "sorrelin-cli: the image \"b.bin\" named by the cue sheet is not in its folder\n"
+            "File not found.\n");
+  disc.ExpectFiles({});
+}
+
 TEST(Cli, ErrorsAndUsage) {
   testing::Disc disc(kThreeTracks, 10);
   const struct {

@@ -2,6 +2,7 @@
 // and the real dialogs, on small generated discs.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -330,6 +331,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(title, QStringLiteral("BIN file not found - please specify location"));
     QCOMPARE(sorrelin::testing::FileExists(Path("out_Track01.iso")), choose);
     if (!choose) QCOMPARE(error.Text, QStringLiteral("File not found."));
+  }
+
+  // Each image of the sheet that is not beside it is asked for with a dialog of its own.
+  void everyMissingImageAskedFor() {
+    WriteImage(Path("FIRST.BIN"), 4);
+    WriteImage(Path("ELSEWHERE2.BIN"), 5);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
+    WriteImage(Path("sub/ELSEWHERE3.BIN"), 6);
+    WriteFileBytes(Path("disc.cue"),
+                   "FILE FIRST.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+                   "FILE TWO.BIN BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                   "FILE THREE.BIN BINARY\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    QString second, third;
+    SaveAs(QPath("out.iso"), {ModalScript::TypeFileName(QPath("ELSEWHERE2.BIN"), &second),
+                              ModalScript::TypeFileName(QPath("sub/ELSEWHERE3.BIN"), &third)});
+    VerifyScriptDone();
+    QCOMPARE(second, QStringLiteral("BIN file not found - please specify location"));
+    QCOMPARE(third, second);
+    QCOMPARE(sorrelin::testing::ReadFileBytes(Path("out_Track03.wav")).size(),
+             static_cast<std::size_t>(44 + 6 * 2352));
   }
 
   // An error ends the run with one error box; the commands are as after any run, Cancel as
