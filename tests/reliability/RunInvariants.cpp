@@ -92,8 +92,10 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
   } catch (const RunError& e) {
     What = e.what();
     static const std::regex kRunErrors(
-        "This cue sheet names more than one BIN file, which is not supported|"
-        "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it");
+        "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it|"
+        "This cue sheet names an image of type [^ \\t]+, which is not supported|"
+        "[^/]* is not a WAVE file|"
+        "[^/]* is not CD audio: a WAVE image must hold 16-bit stereo PCM at 44100 Hz");
     if (std::regex_match(What, kRunErrors)) return What;
   } catch (const std::exception& e) {
     What = std::string("unexpected exception: ") + e.what();
@@ -132,8 +134,16 @@ bool IsSectorRun(std::string_view Body, const std::string& Image, std::int32_t S
   return false;
 }
 
+// True when Body is such a run of one of Images.
+bool IsSectorRunOfAny(std::string_view Body, const std::vector<std::string>& Images,
+                      std::int32_t SectorSize) {
+  return std::any_of(Images.begin(), Images.end(), [&](const std::string& Image) {
+    return IsSectorRun(Body, Image, SectorSize);
+  });
+}
+
 std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
-                             const std::string& BaseName, const std::string& Image) {
+                             const std::string& BaseName, const std::vector<std::string>& Images) {
   static const std::regex kTrackName("_Track(0[1-9]|[1-9][0-9]+)\\.(iso|cda|wav)");
   std::smatch match;
   const std::string suffix = Name.substr(std::min(Name.size(), BaseName.size()));
@@ -141,14 +151,14 @@ std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
     return "not a track file name";
   if (match[2] != "wav") {
     for (const std::int32_t size : {kRawSectorSize, kMode2DataSize, kMode1DataSize})
-      if (IsSectorRun(Bytes, Image, size)) return {};
+      if (IsSectorRunOfAny(Bytes, Images, size)) return {};
     return "not the image's sectors in order";
   }
   if (Bytes.size() < static_cast<std::size_t>(kWaveHeaderSize)) return "shorter than its header";
   if (Bytes.compare(0, kWaveHeaderSize, WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()))) !=
       0)
     return "its header does not state its length";
-  if (!IsSectorRun(std::string_view(Bytes).substr(kWaveHeaderSize), Image, kRawSectorSize))
+  if (!IsSectorRunOfAny(std::string_view(Bytes).substr(kWaveHeaderSize), Images, kRawSectorSize))
     return "its audio is not the image's sectors in order";
   return {};
 }
@@ -225,6 +235,11 @@ GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
 
 std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
                                            const std::string& Image) {
+  return TrackFileProblems(Output, BaseName, std::vector<std::string>{Image});
+}
+
+std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
+                                           const std::vector<std::string>& Images) {
   std::vector<std::string> problems;
   for (const auto& entry : fs::directory_iterator(Output)) {
     const std::string name = entry.path().filename().string();
@@ -232,7 +247,7 @@ std::vector<std::string> TrackFileProblems(const std::string& Output, const std:
       problems.push_back(name + ": not a plain file");
       continue;
     }
-    const std::string problem = TrackFileProblem(name, FileBytes(entry.path()), BaseName, Image);
+    const std::string problem = TrackFileProblem(name, FileBytes(entry.path()), BaseName, Images);
     if (!problem.empty()) problems.push_back(name + ": " + problem);
   }
   return problems;

@@ -45,6 +45,10 @@ GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
 // states its own length, then such sectors of 2352 bytes.
 std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
                                            const std::string& Image);
+// The same for a run over several images: each track file is made of the sectors of one of
+// Images (each an image's bytes as the run reads them).
+std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
+                                           const std::vector<std::string>& Images);
 
 // The problems between the log of a run and the track files in Output: each file the log says
 // "has been written" is there, each it says "has been deleted" is not, and no other file is,
