@@ -148,7 +148,7 @@ TEST(Cli, ErrorsAndUsage) {
   const struct {
     std::vector<std::string> args;
     int status;
-    const char* errStart;  // standard error begins with this
+    const char* errStart;  // standard error begins with this; nullptr: it is empty
   } cases[] = {
       {{"none.cue", "out/x"}, 1, "File not found.\n"},
       {{"--psx", "disc.cue", "missing/x"}, 1, "Invalid filename.\n"},
@@ -156,14 +156,17 @@ TEST(Cli, ErrorsAndUsage) {
       {{"disc.cue"}, 2, "sorrelin-cli: expected CUEFILE and OUTPUT\n"},
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},
-      {{"--help"}, 0, ""},
-      {{"--version"}, 0, ""},
+      {{"--help"}, 0, nullptr},
+      {{"--version"}, 0, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
     const CliResult result = RunCli(c.args, disc.dir.Path());
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err.substr(0, std::string(c.errStart).size()), c.errStart);
+    if (c.errStart == nullptr)
+      EXPECT_EQ(result.err, "");
+    else
+      EXPECT_EQ(result.err.substr(0, std::string(c.errStart).size()), c.errStart);
   }
   EXPECT_EQ(RunCli({"--help"}, disc.dir.Path()).out.substr(0, 6), "Usage:");
   EXPECT_EQ(RunCli({"--version"}, disc.dir.Path()).out, "sorrelin-cli " SORRELIN_VERSION "\n");

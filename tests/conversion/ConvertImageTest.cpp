@@ -398,18 +398,21 @@ TEST(ConvertImage, CancelDuringATrackDeletesItAndStops) {
     const char* name;
     int atCall;  // the message pump call at which Cancel is pressed
     int track;   // the track being written then
-    bool pressTwice;
-  } cases[] = {{"during track 2", 301 + 10, 2, false},
-               {"twice", 301 + 10, 2, true},
-               {"at the last sector of track 2", 301 + 151, 2, false},
-               {"at the image's last sector", 301 + 151 + 250, 3, false}};
+    int runs;    // the same run again after a cancelled one must stop alike
+  } cases[] = {{"during track 2", 301 + 10, 2, 1},
+               {"again in the next run", 301 + 10, 2, 2},
+               {"at the last sector of track 2", 301 + 151, 2, 1},
+               {"at the image's last sector", 301 + 151 + 250, 3, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Disc disc(cue, kImageSectors);
     disc.host.OnMessages = [&c](testing::FakeHost& host, int call) {
-      if (call == c.atCall || (c.pressTwice && call == c.atCall + 1)) host.Cancel = true;
+      if (call == c.atCall) host.Cancel = true;
     };
-    EXPECT_EQ(disc.Run(), "");
+    for (int run = 0; run < c.runs; ++run) {
+      disc.host.MessageCalls = 0;
+      EXPECT_EQ(disc.Run(), "");
+    }
     const std::string name = "disc_Track0" + std::to_string(c.track) + ".wav";
     const Lines tail = {"CUE reports track as AUDIO", name + " aborted",
                         name + " has been deleted",   "",

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -20,6 +19,7 @@
 #include "tests/gui/ModalScript.h"
 #include "tests/gui/WindowDriver.h"
 #include "tests/support/DiscFixture.h"
+#include "tests/support/TempDir.h"
 
 using sorrelin::testing::ReadFileBytes;
 using sorrelin::testing::TrackBytes;
@@ -41,6 +41,24 @@ const char* const kThreeTracks =
     "  TRACK 03 AUDIO\r\n"
     "    INDEX 01 00:12:00\r\n";
 
+// Three audio tracks of 300, 300 and 400 sectors.
+const char* const kThreeAudioTracks =
+    "FILE IMAGE.BIN BINARY\r\n"
+    "  TRACK 01 AUDIO\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n"
+    "    INDEX 00 00:04:00\r\n"
+    "    INDEX 01 00:04:00\r\n"
+    "  TRACK 03 AUDIO\r\n"
+    "    INDEX 00 00:08:00\r\n"
+    "    INDEX 01 00:08:00\r\n";
+
+// Percents of kThreeAudioTracks's image inside track 1 and inside track 3.
+constexpr int kInsideTrack1 = 10;
+constexpr int kInsideTrack3 = 70;
+// Longer than the window waits between two passes over its messages during a run.
+constexpr int kPaceMilliseconds = 2;
+
 struct Enabled {
   bool Open, SaveAs, Cancel;
   bool operator==(const Enabled&) const = default;
@@ -60,46 +78,27 @@ char* toString(const Enabled& E) {
 }
 }  // namespace QTest
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowSuite {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  TForm1* form_ = nullptr;
-  std::unique_ptr<WindowDriver> driver_;
-  TOptionsForm* options_ = nullptr;
-  ModalScript* script_ = nullptr;
+  std::unique_ptr<sorrelin::testing::TempDir> dir_;
 
-  std::string Path(const char* Name) const { return dir_->filePath(Name).toStdString(); }
-  QString QPath(const char* Name) const { return dir_->filePath(Name); }
+  std::string Path(const char* Name) const { return *dir_ / Name; }
+  QString QPath(const char* Name) const { return QString::fromStdString(Path(Name)); }
 
   void WriteDisc(const char* Cue, std::int64_t Sectors = kSectors) {
     WriteImage(Path("IMAGE.BIN"), Sectors);
     WriteFileBytes(Path("disc.cue"), Cue);
   }
 
-  void ChooseCueSheet(ModalScript::Step Answer) { driver_->ChooseCueSheet(std::move(Answer)); }
-  void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {}) {
-    driver_->SaveAs(Name, std::move(More));
-  }
-  void AtProgress(int Percent, std::function<void()> Action) {
-    driver_->AtProgress(Percent, std::move(Action));
-  }
-  void VerifyScriptDone() { driver_->VerifyScriptDone(); }
-
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    driver_ = std::make_unique<WindowDriver>();
-    form_ = &driver_->Form();
-    options_ = &driver_->Options();
-    script_ = &driver_->Script();
+    dir_ = std::make_unique<sorrelin::testing::TempDir>();
+    StartWindows();
   }
   void cleanup() {
-    form_ = nullptr;
-    options_ = nullptr;
-    script_ = nullptr;
-    driver_.reset();
+    EndWindows();
     dir_.reset();
   }
 
@@ -258,16 +257,7 @@ class MainWindowTest : public QObject {
   // A choice made while a run goes applies to the TRACK lines read after it. Track 2's TRACK
   // line is read before track 1 is copied, so a change during track 1 reaches track 3 first.
   void optionsChangeDuringRun() {
-    WriteDisc(
-        "FILE IMAGE.BIN BINARY\r\n"
-        "  TRACK 01 AUDIO\r\n"
-        "    INDEX 01 00:00:00\r\n"
-        "  TRACK 02 AUDIO\r\n"
-        "    INDEX 00 00:04:00\r\n"
-        "    INDEX 01 00:04:00\r\n"
-        "  TRACK 03 AUDIO\r\n"
-        "    INDEX 00 00:08:00\r\n"
-        "    INDEX 01 00:08:00\r\n");
+    WriteDisc(kThreeAudioTracks);
     ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
     form_->Options->trigger();
     AtProgress(10,
@@ -278,6 +268,29 @@ class MainWindowTest : public QObject {
     QVERIFY(sorrelin::testing::FileExists(Path("mix_Track02.wav")));
     QVERIFY(sorrelin::testing::FileExists(Path("mix_Track03.cda")));
     QVERIFY(ReadFileBytes(Path("mix_Track03.cda")) == TrackBytes(600, 999, 2352));
+  }
+
+  // The window stays live during a run: an Options change and a Cancel click made while it
+  // goes arrive through the event loop, as a user's do, and act on that same run.
+  void inputDuringRunArrivesThroughTheEventLoop() {
+    WriteDisc(kThreeAudioTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    form_->Options->trigger();
+    driver_->PaceRun(kPaceMilliseconds);
+    driver_->DuringRunFromEventLoop(kInsideTrack1, [this] {
+      QTest::mouseClick(options_->AudioRadioGroup->Item(1), Qt::LeftButton);
+    });
+    driver_->DuringRunFromEventLoop(
+        kInsideTrack3, [this] { QTest::mouseClick(form_->CancelButton, Qt::LeftButton); });
+    SaveAs(QPath("live.iso"));
+    VerifyScriptDone();
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.mid(log.size() - 6),
+             (QStringList{"CUE reports track as AUDIO", "live_Track03.cda aborted",
+                          "live_Track03.cda has been deleted", "", "***CANCELED BY USER***", ""}));
+    QVERIFY(ReadFileBytes(Path("live_Track02.wav")).substr(44) == TrackBytes(300, 600, 2352));
+    QVERIFY(!sorrelin::testing::FileExists(Path("live_Track03.cda")));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
   }
 
   // MODE2/2352 tracks: kept whole after the warning box, or cut to 2336 bytes a sector.

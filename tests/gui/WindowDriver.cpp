@@ -1,8 +1,10 @@
 // WindowDriver: menu commands and progress hooks for window tests.
 #include "tests/gui/WindowDriver.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -50,7 +52,37 @@ void WindowDriver::AtProgress(int Percent, std::function<void()> Action) {
                    });
 }
 
+void WindowDriver::DuringRunFromEventLoop(int Percent, std::function<void()> Action) {
+  auto* poll = new QTimer(form_.get());
+  QObject::connect(poll, &QTimer::timeout, form_.get(), [this, poll, Percent, Action] {
+    // Open is disabled from a run's start to its end.
+    if (form_->Open->isEnabled() || form_->ProgressBar1->value() < Percent) return;
+    poll->stop();
+    Action();
+  });
+  poll->start(1);
+}
+
+void WindowDriver::PaceRun(int Milliseconds) {
+  QObject::connect(form_->ProgressBar1, &QProgressBar::valueChanged, form_.get(),
+                   [Milliseconds] { QTest::qSleep(Milliseconds); });
+}
+
 void WindowDriver::VerifyScriptDone() {
   QCOMPARE(script_->Pending(), 0);
   QVERIFY2(script_->Unexpected().isEmpty(), qPrintable(script_->Unexpected().join(", ")));
+}
+
+void WindowSuite::StartWindows() {
+  driver_ = std::make_unique<WindowDriver>();
+  form_ = &driver_->Form();
+  options_ = &driver_->Options();
+  script_ = &driver_->Script();
+}
+
+void WindowSuite::EndWindows() {
+  form_ = nullptr;
+  options_ = nullptr;
+  script_ = nullptr;
+  driver_.reset();
 }

@@ -1,8 +1,10 @@
 // WindowDriver: the two windows as start-up makes them, driven through the main window's menu
 // commands as a user would, with the dialogs they open answered from a ModalScript; shared by
-// the window tests and the fault tests.
+// the window tests and the fault tests. WindowSuite is the set-up and clean-up both suites run
+// around each test function.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +38,13 @@ class WindowDriver {
   void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {});
   // Calls Action once, when the progress bar first reaches Percent during a run.
   void AtProgress(int Percent, std::function<void()> Action);
+  // Calls Action once from the event loop, at the first pass that finds a run going with the
+  // progress bar at Percent or beyond: as a user's input, it arrives only when the run lets
+  // the window handle its messages.
+  void DuringRunFromEventLoop(int Percent, std::function<void()> Action);
+  // Holds the run up for Milliseconds at each step of the progress bar, so that a small disc's
+  // run lasts long enough for the window to be due for its messages at every step.
+  void PaceRun(int Milliseconds);
   // Fails the test unless every queued answer was used and no unexpected modal appeared.
   void VerifyScriptDone();
 
@@ -43,4 +52,27 @@ class WindowDriver {
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TOptionsForm> options_;
   std::unique_ptr<ModalScript> script_;
+};
+
+// The set-up of a window suite: a fresh WindowDriver for each test function, with short names
+// for its windows and commands.
+class WindowSuite : public QObject {
+ protected:
+  // Call from the suite's init() and cleanup().
+  void StartWindows();
+  void EndWindows();
+
+  void ChooseCueSheet(ModalScript::Step Answer) { driver_->ChooseCueSheet(std::move(Answer)); }
+  void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {}) {
+    driver_->SaveAs(Name, std::move(More));
+  }
+  void AtProgress(int Percent, std::function<void()> Action) {
+    driver_->AtProgress(Percent, std::move(Action));
+  }
+  void VerifyScriptDone() { driver_->VerifyScriptDone(); }
+
+  std::unique_ptr<WindowDriver> driver_;
+  TForm1* form_ = nullptr;
+  TOptionsForm* options_ = nullptr;
+  ModalScript* script_ = nullptr;
 };

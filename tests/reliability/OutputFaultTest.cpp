@@ -74,10 +74,29 @@ int DescriptorOf(const std::string& Path) {
   throw std::runtime_error("no descriptor open on " + Path);
 }
 
+// What stands at Path, as far as a fault that put it there tells: a link and its target, a
+// folder and its entries, a file and a hash of its bytes.
+std::string EntryAt(const std::string& Path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  switch (fs::symlink_status(Path, ec).type()) {
+    case fs::file_type::symlink:
+      return "link to " + fs::read_symlink(Path).string();
+    case fs::file_type::directory:
+      return "folder of " +
+             std::to_string(std::distance(fs::directory_iterator(Path), fs::directory_iterator())) +
+             " entries";
+    case fs::file_type::regular:
+      return "file, hash " + std::to_string(std::hash<std::string>{}(ReadFileBytes(Path)));
+    default:
+      return "nothing";
+  }
+}
+
 // What becomes of the file of the track the fault stops.
 enum class Kept {
   kNothing,        // no file of that name
-  kNotAFile,       // the name is the fault itself (a link, a folder), not a track file
+  kNotAFile,       // the name is the fault itself (a link, a folder), left as the fault made it
   kSomePrefix,     // a plain file: more than nothing, less than the whole track
   kSizeLimitFull,  // a plain file: exactly the size limit's bytes
 };
@@ -186,6 +205,8 @@ TEST_P(OutputFaultTest, EndsWithItsErrorAndKeepsWhatWasWritten) {
   const FaultScope scope = fault.Arrange(disc, host);
   if (!scope.Unavailable.empty()) GTEST_SKIP() << scope.Unavailable;
 
+  const std::string faultEntry = EntryAt(disc.TrackPath(fault.StoppedTrack));
+
   const GuardedRun run = disc.Run(host);
 
   EXPECT_THAT(run.Broken, IsEmpty());
@@ -203,6 +224,8 @@ TEST_P(OutputFaultTest, EndsWithItsErrorAndKeepsWhatWasWritten) {
       EXPECT_FALSE(FileExists(stopped));
       break;
     case Kept::kNotAFile:
+      EXPECT_NE(faultEntry, "nothing");
+      EXPECT_EQ(EntryAt(stopped), faultEntry);
       break;
     case Kept::kSomePrefix:
     case Kept::kSizeLimitFull: {

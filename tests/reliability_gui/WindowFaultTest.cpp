@@ -42,31 +42,21 @@ int DescriptorsUnder(const std::string& Folder) {
 
 }  // namespace
 
-class WindowFaultTest : public QObject {
+class WindowFaultTest : public WindowSuite {
   Q_OBJECT
 
  private:
   std::unique_ptr<FaultDisc> disc_;
-  TForm1* form_ = nullptr;
-  TOptionsForm* options_ = nullptr;
-  ModalScript* script_ = nullptr;
-  std::unique_ptr<WindowDriver> driver_;
   TreeSnapshot inputs_;
 
   QString Out(const std::string& Name) const { return QString::fromStdString(disc_->Out() + Name); }
 
-  void ChooseCueSheet() {
-    driver_->ChooseCueSheet(ModalScript::TypeFileName(QString::fromStdString(disc_->CuePath())));
-  }
-  void SaveAs(const QString& Name, std::vector<ModalScript::Step> More = {}) {
-    driver_->SaveAs(Name, std::move(More));
-  }
-  void AtProgress(int Percent, std::function<void()> Action) {
-    driver_->AtProgress(Percent, std::move(Action));
+  void ChooseTheDisc() {
+    ChooseCueSheet(ModalScript::TypeFileName(QString::fromStdString(disc_->CuePath())));
   }
   // What must hold after any run, whatever stopped it.
   void VerifyRunLeftNoTrace() {
-    driver_->VerifyScriptDone();
+    VerifyScriptDone();
     QCOMPARE(DescriptorsUnder(disc_->World()), 0);
     const auto changes = TreeChanges(inputs_, SnapshotTree(disc_->World(), {disc_->Out()}));
     QVERIFY2(changes.empty(), changes.empty() ? "" : changes.front().c_str());
@@ -77,7 +67,7 @@ class WindowFaultTest : public QObject {
   }
   // The window converts the disc whole once more, under another name.
   void VerifyNextRunConvertsWhole() {
-    ChooseCueSheet();
+    ChooseTheDisc();
     SaveAs(Out("again.bin"));
     QCOMPARE(script_->Pending(), 0);
     for (int track = 1; track <= FaultDisc::kTracks; ++track) {
@@ -93,23 +83,17 @@ class WindowFaultTest : public QObject {
  private slots:
   void init() {
     disc_ = std::make_unique<FaultDisc>();
-    driver_ = std::make_unique<WindowDriver>();
-    form_ = &driver_->Form();
-    options_ = &driver_->Options();
-    script_ = &driver_->Script();
+    StartWindows();
     QCoreApplication::processEvents();
     inputs_ = SnapshotTree(disc_->World(), {disc_->Out()});
   }
   void cleanup() {
-    form_ = nullptr;
-    options_ = nullptr;
-    script_ = nullptr;
-    driver_.reset();
+    EndWindows();
     disc_.reset();
   }
 
   void cancelWhileALaterTrackIsWritten() {
-    ChooseCueSheet();
+    ChooseTheDisc();
     AtProgress(kInsideTrack2, [this] { QTest::mouseClick(form_->CancelButton, Qt::LeftButton); });
     SaveAs(Out("disc.bin"));
     VerifyRunLeftNoTrace();
@@ -124,7 +108,7 @@ class WindowFaultTest : public QObject {
 
   void diskFullWhileATrackIsWritten() {
     QCOMPARE(::symlink("/dev/full", disc_->TrackPath(2).c_str()), 0);
-    ChooseCueSheet();
+    ChooseTheDisc();
     SeenBox error;
     SaveAs(Out("disc.bin"), {ModalScript::CloseBox(&error)});
     VerifyRunLeftNoTrace();
@@ -136,7 +120,7 @@ class WindowFaultTest : public QObject {
 
   // Closing the window lets the run go on; a Cancel then ends it, and the window with it.
   void closeThenCancelWhileATrackIsWritten() {
-    ChooseCueSheet();
+    ChooseTheDisc();
     bool shownAfterClose = false;
     AtProgress(kInsideTrack2, [this, &shownAfterClose] {
       form_->close();

@@ -1,4 +1,6 @@
 // Tests of the command guard and the error box it shows.
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <stdexcept>
 
@@ -41,8 +43,10 @@ class CommandGuardTest : public QObject {
     bool ran = false;
     sorrelin::RunCommand(nullptr, [&ran] { ran = true; });
     QVERIFY(ran);
-    QTest::qWait(30);
+    // A box shown by the call is modal: the script met and refused it before the call returned.
     QVERIFY(script.Unexpected().isEmpty());
+    for (QWidget* window : QApplication::topLevelWidgets())
+      QVERIFY(!qobject_cast<QMessageBox*>(window) || !window->isVisible());
   }
 };
 
