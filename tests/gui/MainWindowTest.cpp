@@ -350,7 +350,7 @@ class MainWindowTest : public WindowSuite {
   void everyMissingImageAskedFor() {
     WriteImage(Path("FIRST.BIN"), 4);
     WriteImage(Path("ELSEWHERE2.BIN"), 5);
-    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
+    dir_->SubFolder("sub");
     WriteImage(Path("sub/ELSEWHERE3.BIN"), 6);
     WriteFileBytes(Path("disc.cue"),
                    "FILE FIRST.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
