@@ -1,6 +1,10 @@
 // ConsoleHost: terminal output, the progress bar and Ctrl-C.
 #include "cli/ConsoleHost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -8,11 +12,31 @@ namespace sorrelin {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the process
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void SetHandler(int Signal, void (*Handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = Handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // the log's writes and the file layer's calls go on
+  ::sigaction(Signal, &action, nullptr);
+}
+
+extern "C" void OnStop(int Signal) {
+  if (stopSignal == 0) stopSignal = Signal;
+  for (const int s : kStopSignals) SetHandler(s, SIG_DFL);  // a second one ends the process
+}
+
+// Gives a closed standard descriptor to /dev/null, opened with Flags.
+void OccupyIfClosed(int Fd, int Flags) {
+  if (::fcntl(Fd, F_GETFD) != -1 || errno != EBADF) return;
+  const int fd = ::open("/dev/null", Flags);
+  if (fd >= 0 && fd != Fd) {
+    ::dup2(fd, Fd);
+    ::close(fd);
+  }
 }
 
 constexpr int kBarWidth = 40;
@@ -22,9 +46,16 @@ constexpr int kBarWidth = 40;
 ConsoleHost::ConsoleHost(const CommandLine& Line, std::FILE* Out, std::FILE* Err, bool DrawProgress)
     : line_(Line), out_(Out), err_(Err), drawProgress_(DrawProgress) {}
 
-void ConsoleHost::CatchInterrupt() { std::signal(SIGINT, OnInterrupt); }
+void ConsoleHost::PrepareProcess() {
+  OccupyIfClosed(STDIN_FILENO, O_RDONLY);
+  OccupyIfClosed(STDOUT_FILENO, O_RDONLY);  // writes to it fail, as to a closed standard output
+  OccupyIfClosed(STDERR_FILENO, O_WRONLY);
+  SetHandler(SIGPIPE, SIG_IGN);
+  SetHandler(SIGXFSZ, SIG_IGN);
+  for (const int s : kStopSignals) SetHandler(s, OnStop);
+}
 
-bool ConsoleHost::Interrupted() { return interrupted != 0; }
+int ConsoleHost::StopSignal() { return stopSignal; }
 
 void ConsoleHost::EraseBar() {
   if (!barShown_) return;
@@ -48,11 +79,12 @@ void ConsoleHost::FinishProgress() {
 }
 
 void ConsoleHost::AppendLog(const std::string& Line) {
-  if (line_.Quiet) return;
+  if (line_.Quiet || logError_ != 0) return;
   EraseBar();
+  errno = 0;
   std::fwrite(Line.data(), 1, Line.size(), out_);
   std::fputc('\n', out_);
-  std::fflush(out_);
+  if (std::fflush(out_) != 0 || std::ferror(out_)) logError_ = errno != 0 ? errno : EIO;
   DrawBar();
 }
 
@@ -63,7 +95,7 @@ void ConsoleHost::SetProgress(int Position) {
 }
 
 void ConsoleHost::ProcessMessages() {
-  if (interrupted) cancelRequested_ = true;
+  if (stopSignal != 0) cancelRequested_ = true;
 }
 
 std::optional<std::string> ConsoleHost::AskImageLocation(const ImageRequest& Image) {

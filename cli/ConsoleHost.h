@@ -1,6 +1,8 @@
 // ConsoleHost: the conversion's user interface on a terminal. The run log goes to standard
 // output line by line, warnings to standard error without waiting, a progress bar is drawn on
-// standard error when it is a terminal, and Ctrl-C plays the Cancel button.
+// standard error when it is a terminal, and Ctrl-C plays the Cancel button, as do the signals
+// that end a program from outside (SIGTERM, SIGHUP). A log that cannot be written (a closed
+// reader, a full disk) stops the log, never the conversion.
 #pragma once
 
 #include <cstdio>
@@ -15,10 +17,19 @@ class ConsoleHost : public ConversionHost {
   // Log and warnings go to Out and Err; the bar is drawn on Err when DrawProgress is true.
   ConsoleHost(const CommandLine& Line, std::FILE* Out, std::FILE* Err, bool DrawProgress);
 
-  // Makes Ctrl-C (SIGINT) request a cancel; a second Ctrl-C ends the process at once.
-  static void CatchInterrupt();
-  // True when Ctrl-C was pressed since CatchInterrupt.
-  static bool Interrupted();
+  // Readies the process: a standard descriptor that is closed is taken by /dev/null, so that no
+  // file the run opens gets its number (standard output's cannot be written, so its log fails
+  // as for a closed reader); SIGPIPE and SIGXFSZ are ignored, so a broken log pipe or the file
+  // size limit shows as a failed write; SIGINT, SIGTERM and SIGHUP request a cancel, and a
+  // second of them ends the process at once.
+  static void PrepareProcess();
+  // The first of SIGINT, SIGTERM and SIGHUP that came since PrepareProcess, or 0.
+  static int StopSignal();
+
+  // True when the run acted on a cancel request: it stopped and logged the cancel.
+  bool Cancelled() const { return cancelled_; }
+  // The errno value of the first failed write of the log, or 0 when the log was written whole.
+  int LogError() const { return logError_; }
 
   // Removes the progress bar from the terminal.
   void FinishProgress();
@@ -31,7 +42,10 @@ class ConsoleHost : public ConversionHost {
   void SetSaveAsEnabled(bool) override {}
   void SetCancelEnabled(bool) override {}
   bool ReadCancelRequested() const override { return cancelRequested_; }
-  void ClearCancelRequested() override { cancelRequested_ = false; }
+  void ClearCancelRequested() override {
+    cancelled_ = cancelled_ || cancelRequested_;
+    cancelRequested_ = false;
+  }
   std::string CueSheetPath() const override { return line_.CueFile; }
   std::string OutputName() const override { return OutputNameOf(line_.Output); }
   // The image given with --bin, for the sheet's first image.
@@ -57,6 +71,8 @@ class ConsoleHost : public ConversionHost {
   bool barShown_ = false;
   int progress_ = -1;
   bool cancelRequested_ = false;
+  bool cancelled_ = false;
+  int logError_ = 0;
 };
 
 }  // namespace sorrelin

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "cli/ConsoleHost.h"
@@ -11,11 +12,19 @@
 namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitCancelled = 130;
+// A run cancelled by a signal ends as the shell reports a process that the signal ended.
+constexpr int kExitBySignal = 128;
+
+void ReportLogFailure(const sorrelin::ConsoleHost& Host) {
+  if (Host.LogError() != 0)
+    std::fprintf(stderr, "sorrelin-cli: the run log could not be written to standard output (%s)\n",
+                 std::strerror(Host.LogError()));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace sorrelin;
+  ConsoleHost::PrepareProcess();
   CommandLine line;
   try {
     line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -32,14 +41,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   ConsoleHost host(line, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
-  ConsoleHost::CatchInterrupt();
   try {
     ConvertImage(host);
   } catch (const std::exception& e) {
     host.FinishProgress();
+    ReportLogFailure(host);
     std::fprintf(stderr, "%s\n", ErrorBoxText(e.what()).c_str());
     return kExitError;
   }
   host.FinishProgress();
-  return ConsoleHost::Interrupted() ? kExitCancelled : 0;
+  ReportLogFailure(host);
+  // Only a cancel the run acted on counts; a signal after the last sector changed nothing.
+  return host.Cancelled() ? kExitBySignal + ConsoleHost::StopSignal() : 0;
 }

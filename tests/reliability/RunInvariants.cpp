@@ -73,6 +73,13 @@ bool Skipped(const fs::path& Path, const std::vector<fs::path>& Skip) {
   return false;
 }
 
+// True when Bytes begin with a WAV header that states their length.
+bool IsTrueWave(const std::string& Bytes) {
+  return Bytes.size() >= static_cast<std::size_t>(kWaveHeaderSize) &&
+         Bytes.compare(0, kWaveHeaderSize,
+                       WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()))) == 0;
+}
+
 // The message when the error is one of the program's, in the form the program gives it.
 std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string& What) {
   try {
@@ -114,21 +121,24 @@ std::string_view PaddedSector(const std::string& Image, std::int64_t Number, std
   return Scratch;
 }
 
-// True when Body is whole consecutive sectors of Image, SectorSize bytes of each.
-bool IsSectorRun(std::string_view Body, const std::string& Image, std::int32_t SectorSize) {
+// True when Body is whole consecutive sectors of Image, SectorSize bytes of each; with
+// CutShort, the last of them may be cut short too (a write that failed part way).
+bool IsSectorRun(std::string_view Body, const std::string& Image, std::int32_t SectorSize,
+                 bool CutShort) {
   if (Body.empty()) return true;
   const auto size = static_cast<std::size_t>(SectorSize);
-  if (Body.size() % size != 0) return false;
+  if (Body.size() % size != 0 && !CutShort) return false;
   const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
   const auto sectors =
       static_cast<std::int64_t>((Image.size() + kRawSectorSize - 1) / kRawSectorSize);
-  const auto count = static_cast<std::int64_t>(Body.size() / size);
+  const auto count = static_cast<std::int64_t>((Body.size() + size - 1) / size);
   std::string scratch;
   for (std::int64_t first = 0; first + count <= sectors; ++first) {
     bool all = true;
-    for (std::int64_t j = 0; all && j < count; ++j)
-      all = PaddedSector(Image, first + j, scratch).substr(from, size) ==
-            Body.substr(static_cast<std::size_t>(j) * size, size);
+    for (std::int64_t j = 0; all && j < count; ++j) {
+      const std::string_view piece = Body.substr(static_cast<std::size_t>(j) * size, size);
+      all = PaddedSector(Image, first + j, scratch).substr(from, piece.size()) == piece;
+    }
     if (all) return true;
   }
   return false;
@@ -136,14 +146,15 @@ bool IsSectorRun(std::string_view Body, const std::string& Image, std::int32_t S
 
 // True when Body is such a run of one of Images.
 bool IsSectorRunOfAny(std::string_view Body, const std::vector<std::string>& Images,
-                      std::int32_t SectorSize) {
+                      std::int32_t SectorSize, bool CutShort) {
   return std::any_of(Images.begin(), Images.end(), [&](const std::string& Image) {
-    return IsSectorRun(Body, Image, SectorSize);
+    return IsSectorRun(Body, Image, SectorSize, CutShort);
   });
 }
 
 std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
-                             const std::string& BaseName, const std::vector<std::string>& Images) {
+                             const std::string& BaseName, const std::vector<std::string>& Images,
+                             bool CutShort) {
   static const std::regex kTrackName("_Track(0[1-9]|[1-9][0-9]+)\\.(iso|cda|wav)");
   std::smatch match;
   const std::string suffix = Name.substr(std::min(Name.size(), BaseName.size()));
@@ -151,14 +162,12 @@ std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
     return "not a track file name";
   if (match[2] != "wav") {
     for (const std::int32_t size : {kRawSectorSize, kMode2DataSize, kMode1DataSize})
-      if (IsSectorRunOfAny(Bytes, Images, size)) return {};
+      if (IsSectorRunOfAny(Bytes, Images, size, CutShort)) return {};
     return "not the image's sectors in order";
   }
-  if (Bytes.size() < static_cast<std::size_t>(kWaveHeaderSize)) return "shorter than its header";
-  if (Bytes.compare(0, kWaveHeaderSize, WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()))) !=
-      0)
-    return "its header does not state its length";
-  if (!IsSectorRunOfAny(std::string_view(Bytes).substr(kWaveHeaderSize), Images, kRawSectorSize))
+  if (!IsTrueWave(Bytes)) return "its header does not state its length";
+  if (!IsSectorRunOfAny(std::string_view(Bytes).substr(kWaveHeaderSize), Images, kRawSectorSize,
+                        CutShort))
     return "its audio is not the image's sectors in order";
   return {};
 }
@@ -234,12 +243,13 @@ GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
 }
 
 std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
-                                           const std::string& Image) {
-  return TrackFileProblems(Output, BaseName, std::vector<std::string>{Image});
+                                           const std::string& Image, bool EndedByError) {
+  return TrackFileProblems(Output, BaseName, std::vector<std::string>{Image}, EndedByError);
 }
 
 std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
-                                           const std::vector<std::string>& Images) {
+                                           const std::vector<std::string>& Images,
+                                           bool EndedByError) {
   std::vector<std::string> problems;
   for (const auto& entry : fs::directory_iterator(Output)) {
     const std::string name = entry.path().filename().string();
@@ -247,7 +257,7 @@ std::vector<std::string> TrackFileProblems(const std::string& Output, const std:
       problems.push_back(name + ": not a plain file");
       continue;
     }
-    const std::string problem = TrackFileProblem(name, FileBytes(entry.path()), BaseName, Images);
+    const std::string problem = TrackFileProblem(name, FileBytes(entry.path()), BaseName, Images, EndedByError);
     if (!problem.empty()) problems.push_back(name + ": " + problem);
   }
   return problems;

@@ -43,12 +43,15 @@ GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
 // whole consecutive sectors of the image (Image's bytes), each written with a sector size value
 // of 2352, 2336 or 2048, a short last sector padded with zeros; a .wav holds the header that
 // states its own length, then such sectors of 2352 bytes.
+// After a run that EndedByError, a file's last sector may be cut short, where a failed write
+// stopped it.
 std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
-                                           const std::string& Image);
+                                           const std::string& Image, bool EndedByError = false);
 // The same for a run over several images: each track file is made of the sectors of one of
 // Images (each an image's bytes as the run reads them).
 std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
-                                           const std::vector<std::string>& Images);
+                                           const std::vector<std::string>& Images,
+                                           bool EndedByError = false);
 
 // The problems between the log of a run and the track files in Output: each file the log says
 // "has been written" is there, each it says "has been deleted" is not, and no other file is,
