@@ -4,11 +4,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
+#include <algorithm>
 
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
@@ -34,6 +40,7 @@ TForm1::TForm1(QWidget* Parent)
   setWindowTitle(QStringLiteral("Sorrelin V1.4 by Zendrik"));
   CreateControls();
   CreateMenus();
+  setAcceptDrops(true);
   sorrelin::PlaceWindow(this, 78, 89, 394, 411);
 }
 
@@ -98,8 +105,36 @@ void TForm1::OpenClick(QObject* /*Sender*/) {
   if (!OpenDialog.FileName().empty()) SaveAs->setEnabled(true);
 }
 
+namespace {
+
+// Where Save As opens before a name has been confirmed: beside the cue sheet, under its name.
+sorrelin::FileDialog::StartAt BesideCueSheet(const std::string& CueSheet,
+                                             const QString& Extension) {
+  std::string base = sorrelin::FileNamePart(CueSheet);
+  base.erase(std::min(base.find('.'), base.size()));
+  return {sorrelin::FolderPart(CueSheet),
+          base.empty() ? std::string() : base + "." + Extension.toStdString()};
+}
+
+// The first local cue sheet among the files a drag carries.
+std::optional<std::string> DroppedCueSheet(const QMimeData* Data) {
+  if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
+  for (const QUrl& url : Data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive))
+      return sorrelin::PathFromQt(path);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void TForm1::SaveAsClick(QObject* /*Sender*/) {
-  if (!SaveAsDialog.Execute(this)) return;
+  std::optional<sorrelin::FileDialog::StartAt> start;
+  if (SaveAsDialog.FileName().empty())
+    start = BesideCueSheet(OpenDialog.FileName(), SaveAsDialog.DefaultExtension());
+  if (!SaveAsDialog.Execute(this, start)) return;
   if (sorrelin::FolderPart(SaveAsDialog.FileName()).empty()) return;
   ConvertImage();
 }
@@ -124,6 +159,27 @@ void TForm1::ConvertImage() {
     ~RunningScope() { Flag = false; }
   } scope(running_);
   sorrelin::ConvertImage(*this);
+}
+
+bool TForm1::OpenCueSheet(const std::string& Path) {
+  if (running_) return false;
+  OpenDialog.SetFileName(Path);
+  SaveAs->setEnabled(true);
+  return true;
+}
+
+void TForm1::OpenCommandLineFile(const QStringList& Arguments) {
+  if (Arguments.size() < 2) return;
+  OpenCueSheet(sorrelin::PathFromQt(QFileInfo(Arguments.at(1)).absoluteFilePath()));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
+  if (!running_ && DroppedCueSheet(Event->mimeData())) Event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* Event) {
+  const auto cueSheet = DroppedCueSheet(Event->mimeData());
+  if (cueSheet && OpenCueSheet(*cueSheet)) Event->acceptProposedAction();
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
@@ -164,8 +220,9 @@ std::optional<std::string> TForm1::GivenImageLocation(
   return std::nullopt;
 }
 
-std::optional<std::string> TForm1::AskImageLocation(const sorrelin::ImageRequest& /*Image*/) {
-  if (!OpenDialog2.Execute(this)) return std::nullopt;
+std::optional<std::string> TForm1::AskImageLocation(const sorrelin::ImageRequest& Image) {
+  if (!OpenDialog2.Execute(this, sorrelin::FileDialog::StartAt{Image.Folder, Image.Name}))
+    return std::nullopt;
   return OpenDialog2.FileName();
 }
 

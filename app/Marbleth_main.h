@@ -5,12 +5,15 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QStringList>
 
 #include "conversion/ConversionHost.h"
 #include "platform/qt/FileDialog.h"
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QListWidget;
 class QMenu;
 class QMenuBar;
@@ -45,7 +48,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // File > Open: asks for the cue sheet; enables Save As once a name is held.
   void OpenClick(QObject* Sender);
   // File > Save As: asks for the output name and, when confirmed, runs the conversion;
-  // returns when the run has ended.
+  // returns when the run has ended. Until a name has been confirmed, the dialog opens in the
+  // cue sheet's folder with the cue sheet's name (cut before its first ".", plus the dialog's
+  // extension) in its name box.
   void SaveAsClick(QObject* Sender);
   // Help > Topics: opens the help file at its list of topics.
   void ContentsClick(QObject* Sender);
@@ -56,6 +61,17 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
 
   // One whole conversion run with this window as its user interface.
   void ConvertImage();
+
+  // Takes the cue sheet Path (a local path) as if it had been chosen with File > Open: Save As
+  // is enabled, nothing starts. Refused (false, nothing changes) while a run goes on. For the
+  // file given on the command line and a file dropped on the window.
+  bool OpenCueSheet(const std::string& Path);
+  // The program's arguments as Qt leaves them (the program first, Qt's own options taken
+  // out): the first one after the program, when there is one, is a cue sheet, relative to the
+  // current folder, taken with OpenCueSheet.
+  void OpenCommandLineFile(const QStringList& Arguments);
+  // True while a conversion runs.
+  bool Running() const { return running_; }
 
   // The conversion's user-interface operations.
   void ClearLog() override;
@@ -71,7 +87,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   std::string OutputName() const override { return SaveAsDialog.FileName(); }
   // The window takes no image before a run: always nothing.
   std::optional<std::string> GivenImageLocation(const sorrelin::ImageRequest& Image) const override;
-  // Shows OpenDialog2 and takes its file name.
+  // Shows OpenDialog2, opened in the cue sheet's folder with Image's name in its name box, and
+  // takes its file name.
   std::optional<std::string> AskImageLocation(const sorrelin::ImageRequest& Image) override;
   void ShowWarning(const std::string& Text) override;
   // Mode2RadioGroup.ItemIndex and AudioRadioGroup.ItemIndex of OptionsForm.
@@ -84,6 +101,10 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
  protected:
   // Closing the window ends the program; during a run it waits for the run's end.
   void closeEvent(QCloseEvent* Event) override;
+  // A cue sheet (a local file ending in ".cue") dragged onto the window is taken as with
+  // File > Open; during a run the window takes no drop.
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
 
  private:
   // The construction steps: the log, progress bar and Cancel button; the menu bar.

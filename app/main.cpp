@@ -1,5 +1,6 @@
 // Sorrelin: start-up. Initialise the application, make the main window, then the Options window
-// hidden, and handle window messages until the main window is closed.
+// hidden, take the cue sheet named on the command line (Sorrelin [CUEFILE]) as if chosen with
+// File > Open, and handle window messages until the main window is closed.
 #include <QIcon>
 #include <cstdio>
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   Form1 = &mainWindow;
   TOptionsForm optionsWindow;
   OptionsForm = &optionsWindow;
+
+  Form1->OpenCommandLineFile(QCoreApplication::arguments());
 
   Form1->show();
   const int exitCode = application.Run();

@@ -15,7 +15,7 @@ FileDialog::FileDialog(Kind DialogKind, QString Title, QString Filter, QString D
       filter_(std::move(Filter)),
       defaultExtension_(std::move(DefaultExtension)) {}
 
-bool FileDialog::Execute(QWidget* Owner) {
+bool FileDialog::Execute(QWidget* Owner, const std::optional<StartAt>& Start) {
   QFileDialog dialog(Owner);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -26,7 +26,12 @@ bool FileDialog::Execute(QWidget* Owner) {
   dialog.setNameFilter(filter_);
   dialog.setDefaultSuffix(defaultExtension_);
   dialog.setWindowModality(Qt::ApplicationModal);
-  if (!fileName_.empty()) dialog.selectFile(PathToQt(fileName_));
+  if (Start) {
+    if (!Start->Folder.empty()) dialog.setDirectory(PathToQt(Start->Folder));
+    if (!Start->Name.empty()) dialog.selectFile(PathToQt(Start->Name));
+  } else if (!fileName_.empty()) {
+    dialog.selectFile(PathToQt(fileName_));
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -18,14 +19,26 @@ class FileDialog {
   // appended with a "." to a typed name that has none.
   FileDialog(Kind DialogKind, QString Title, QString Filter, QString DefaultExtension);
 
-  // Shows the dialog modally over Owner, its name box holding FileName(). Returns true when the
-  // user confirmed a name, which then becomes FileName() (a full local path); false when the
-  // user cancelled or closed it, FileName() keeping its earlier value. An open dialog accepts
-  // the name of a file that does not exist; a save dialog asks nothing before an overwrite.
-  bool Execute(QWidget* Owner);
+  // Where a dialog opens in place of FileName(): a folder (a local path; empty for the
+  // platform's choice) and the name its name box holds (a bare file name, may be empty).
+  struct StartAt {
+    std::string Folder;
+    std::string Name;
+  };
+
+  // Shows the dialog modally over Owner, opened at Start when given, else at FileName() (its
+  // folder, its name in the name box). Returns true when the user confirmed a name, which then
+  // becomes FileName() (a full local path); false when the user cancelled or closed it,
+  // FileName() keeping its earlier value. An open dialog accepts the name of a file that does not
+  // exist; a save dialog asks nothing before an overwrite.
+  bool Execute(QWidget* Owner, const std::optional<StartAt>& Start = std::nullopt);
 
   // The last confirmed name; empty until the first one.
   const std::string& FileName() const { return fileName_; }
+  // Takes Path (a full local path) as if the user had confirmed it.
+  void SetFileName(std::string Path) { fileName_ = std::move(Path); }
+  // The extension a typed name without one gets, without its ".".
+  const QString& DefaultExtension() const { return defaultExtension_; }
 
  private:
   Kind kind_;

@@ -3,18 +3,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 #include <functional>
 
 #include "app/Marbleth_Options.h"
 #include "app/Marbleth_main.h"
+#include "platform/qt/HelpEngine.h"
 #include "platform/qt/TextCodec.h"
 #include "tests/gui/ModalScript.h"
 #include "tests/gui/WindowDriver.h"
@@ -66,6 +72,29 @@ struct Enabled {
 
 Enabled StatesOf(const TForm1& Form) {
   return {Form.Open->isEnabled(), Form.SaveAs->isEnabled(), Form.CancelButton->isEnabled()};
+}
+
+// Drags the local files Paths onto Form and drops them there, as a file manager does. Returns
+// whether the window accepted the drag and the drop.
+struct DropResult {
+  bool Entered = false;
+  bool Dropped = false;
+};
+DropResult DropFiles(TForm1& Form, const QStringList& Paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : Paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  const QPoint centre = Form.rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Form, &enter);
+  DropResult result;
+  result.Entered = enter.isAccepted();
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setAccepted(false);
+  QApplication::sendEvent(&Form, &drop);
+  result.Dropped = drop.isAccepted();
+  return result;
 }
 
 }  // namespace
@@ -396,6 +425,134 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, cancelEnabled}));
     QVERIFY(!LogOf(*form_).contains(message));  // errors are not logged
     QVERIFY(form_->isVisible());                // and the program carries on
+  }
+
+  // Until a name has been confirmed, Save As opens beside the cue sheet, under its name cut
+  // before its first "." with the dialog's extension; the confirmed name then stays.
+  void saveAsStartsBesideCueSheet_data() {
+    QTest::addColumn<QString>("cueName");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("plain") << "disc.cue"
+                           << "disc.ISO";
+    QTest::newRow("blanks and two periods") << "My Disc.v2.cue"
+                                            << "My Disc.ISO";
+  }
+  void saveAsStartsBesideCueSheet() {
+    QFETCH(QString, cueName);
+    QFETCH(QString, suggested);
+    QVERIFY(QDir(dir_->path()).mkdir("sheets"));
+    const QString folder = dir_->filePath("sheets");
+    WriteImage((folder + "/IMAGE.BIN").toStdString(), kSectors);
+    WriteFileBytes((folder + "/" + cueName).toStdString(), kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(folder + "/" + cueName));
+
+    SeenDialog first;
+    script_->Then(ModalScript::SeeDialog(&first, ModalScript::CancelDialog()));
+    form_->SaveAs->trigger();  // cancelled: no name is held yet
+    SeenDialog second;
+    script_->Then(ModalScript::SeeDialog(&second, ModalScript::TypeFileName(QPath("out.iso"))));
+    form_->SaveAs->trigger();
+    QVERIFY(sorrelin::testing::FileExists(Path("out_Track03.wav")));
+    ChooseCueSheet(ModalScript::CancelDialog());
+    SeenDialog third;
+    script_->Then(ModalScript::SeeDialog(&third, ModalScript::CancelDialog()));
+    form_->SaveAs->trigger();
+    VerifyScriptDone();
+
+    for (const SeenDialog* seen : {&first, &second}) {
+      QCOMPARE(seen->Folder, folder);
+      QCOMPARE(seen->Name, suggested);
+    }
+    QCOMPARE(third.Folder, dir_->path());  // the confirmed name, kept as designed
+    QCOMPARE(third.Name, QStringLiteral("out.iso"));
+  }
+
+  // The location dialog opens in the cue sheet's folder with the missing image's name, for each
+  // image in turn, under its one title.
+  void locationDialogNamesTheMissingImage() {
+    WriteImage(Path("FIRST.BIN"), kSectors);
+    WriteImage(Path("SECOND.BIN"), kSectors);
+    QVERIFY(QDir(dir_->path()).mkdir("sheets"));
+    const QString folder = dir_->filePath("sheets");
+    WriteFileBytes((folder + "/disc.cue").toStdString(),
+                   "FILE \"first image.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n"
+                   "    INDEX 01 00:00:00\r\n"
+                   "FILE second.bin BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(folder + "/disc.cue"));
+    SeenDialog first, second;
+    SaveAs(QPath("out.iso"),
+           {ModalScript::SeeDialog(&first, ModalScript::TypeFileName(QPath("FIRST.BIN"))),
+            ModalScript::SeeDialog(&second, ModalScript::TypeFileName(QPath("SECOND.BIN")))});
+    VerifyScriptDone();
+    QVERIFY(sorrelin::testing::FileExists(Path("out_Track02.wav")));
+    for (const SeenDialog* seen : {&first, &second}) {
+      QCOMPARE(seen->Title, QStringLiteral("BIN file not found - please specify location"));
+      QCOMPARE(seen->Folder, folder);
+    }
+    QCOMPARE(first.Name, QStringLiteral("first image.bin"));
+    QCOMPARE(second.Name, QStringLiteral("second.bin"));
+  }
+
+  // Sorrelin CUEFILE: the cue sheet is taken as if chosen with File > Open, relative to the
+  // current folder; nothing starts until Save As.
+  void commandLineFile() {
+    WriteDisc(kThreeTracks);
+    form_->OpenCommandLineFile({"Sorrelin"});
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
+
+    const QString startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    form_->OpenCommandLineFile({"Sorrelin", "disc.cue"});
+    QVERIFY(QDir::setCurrent(startFolder));
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("disc.cue"));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, true, false}));
+    QTest::qWait(50);
+    QCOMPARE(form_->ListBox1->count(), 0);
+    QVERIFY(script_->Unexpected().isEmpty());
+
+    SaveAs(QPath("out.iso"));
+    VerifyScriptDone();
+    QVERIFY(LogOf(*form_).contains("out_Track03.wav has been written"));
+  }
+
+  // A cue sheet dropped on the window is taken as with File > Open; other files are not taken,
+  // and during a run the window takes no drop.
+  void dropCueSheet() {
+    WriteDisc(kThreeTracks);
+    WriteFileBytes(Path("other.CUE"), kThreeTracks);
+    const DropResult image = DropFiles(*form_, {QPath("IMAGE.BIN")});
+    QVERIFY(!image.Entered && !image.Dropped);
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
+
+    const DropResult cue = DropFiles(*form_, {QPath("IMAGE.BIN"), QPath("disc.cue")});
+    QVERIFY(cue.Entered && cue.Dropped);
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("disc.cue"));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, true, false}));
+    QCOMPARE(form_->ListBox1->count(), 0);
+
+    DropResult duringRun;
+    AtProgress(10, [this, &duringRun] { duringRun = DropFiles(*form_, {QPath("other.CUE")}); });
+    SaveAs(QPath("out.iso"));
+    VerifyScriptDone();
+    QVERIFY(!duringRun.Entered && !duringRun.Dropped);
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("disc.cue"));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
+
+    QVERIFY(DropFiles(*form_, {QPath("other.CUE")}).Dropped);  // letter case of .cue: any
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("other.CUE"));
+    QVERIFY(form_->SaveAs->isEnabled());
+  }
+
+  // Escape closes the help window that Help > Topics opened; the main window stays.
+  void escapeClosesHelp() {
+    sorrelin::SetHelpFolders({SORRELIN_SOURCE_DATA_DIR});
+    form_->Contents->trigger();
+    auto* help = form_->findChild<QWidget*>(QStringLiteral("HelpWindow"));
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+    QTest::keyClick(help->findChild<QTextBrowser*>(), Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+    QVERIFY(form_->isVisible());
   }
 
   // Closing the main window during a run: the run goes on to its end, then the program ends,

@@ -90,6 +90,19 @@ ModalScript::Step ModalScript::TypeFileName(const QString& Name, QString* Title)
   };
 }
 
+ModalScript::Step ModalScript::SeeDialog(SeenDialog* Seen, Step Then) {
+  return [Seen, Then](QWidget* Modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(Modal);
+    QVERIFY2(dialog != nullptr, qPrintable("not a file dialog: " + Modal->windowTitle()));
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit != nullptr);
+    Seen->Title = dialog->windowTitle();
+    Seen->Folder = dialog->directory().absolutePath();
+    Seen->Name = edit->text();
+    Then(Modal);
+  };
+}
+
 ModalScript::Step ModalScript::CancelDialog(QString* Title) {
   return [Title](QWidget* Modal) {
     if (Title != nullptr) *Title = Modal->windowTitle();

@@ -29,6 +29,13 @@ struct SeenBox {
 // button, nothing to minimise or maximise.
 void VerifyDialogFrame(const SeenBox& Seen);
 
+// What a test learns about a file dialog: where it opened.
+struct SeenDialog {
+  QString Title;
+  QString Folder;  // the folder it shows, absolute
+  QString Name;    // the text in its name box
+};
+
 class ModalScript : public QObject {
  public:
   using Step = std::function<void(QWidget* Modal)>;
@@ -44,6 +51,8 @@ class ModalScript : public QObject {
   static Step TypeFileName(const QString& Name, QString* Title = nullptr);
   // In a file dialog: presses Cancel. Title, when given, receives the caption.
   static Step CancelDialog(QString* Title = nullptr);
+  // In a file dialog: records where it opened into Seen, then answers with Then.
+  static Step SeeDialog(SeenDialog* Seen, Step Then);
   // In a message box: records it into Seen, then presses Key (Enter by default).
   static Step CloseBox(SeenBox* Seen, Qt::Key Key = Qt::Key_Return);
 

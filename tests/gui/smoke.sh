@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Smoke test of the real program: under Xvfb its main window appears with its caption; with no
-# display at all it says so and exits non-zero instead of crashing.
+# Smoke test of the real program: under Xvfb its main window appears with its caption; started
+# as "Sorrelin disc.cue" (as a file manager starts it) it holds the cue sheet, so that File >
+# Save As opens its dialog beside the cue sheet and converts the disc; with no display at all it
+# says so and exits non-zero instead of crashing.
 # Usage: smoke.sh PATH-TO-Sorrelin. Exits 77 (skipped) when xvfb-run is not installed.
 set -uo pipefail
-program=${1:?usage: smoke.sh PATH-TO-Sorrelin}
+program=$(realpath "${1:?usage: smoke.sh PATH-TO-Sorrelin}")
 caption="Sorrelin V1.4 by Zendrik"
 
 # Without a display: a clear message and a failing exit code, not a crash.
@@ -19,18 +21,35 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
   exit 77
 fi
-for tool in xwininfo xprop; do
+for tool in xwininfo xprop xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL: $tool is missing (Debian package x11-utils)"
+    echo "FAIL: $tool is missing (Debian package x11-utils or xdotool)"
     exit 1
   fi
 done
 
-# Inside Xvfb: start the program, wait for its window, read the window's name, end it.
+# A disc of one data track of 10 sectors, in a folder of its own.
+disc=$(mktemp -d)
+trap 'rm -rf "$disc"' EXIT
+head -c $((10 * 2352)) /dev/zero >"$disc/disc.bin"
+printf 'FILE "disc.bin" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n' >"$disc/disc.cue"
+
+# Inside Xvfb: start the program on the cue sheet, wait for its window, read the window's name,
+# then File > Save As (the second item, reached only when it is enabled), confirm the suggested
+# name, and look for the track file.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  program=$1 caption=$2
-  env -u QT_QPA_PLATFORM "$program" &
+  program=$1 caption=$2 disc=$3
+  cd "$disc" || exit 1
+  env -u QT_QPA_PLATFORM "$program" disc.cue &
   pid=$!
+  window() {  # the id of the visible window named exactly $1, waiting up to ten seconds
+    for _ in $(seq 1 100); do
+      id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+      if [ -n "$id" ]; then echo "$id"; return 0; fi
+      sleep 0.1
+    done
+    return 1
+  }
   found=""
   for _ in $(seq 1 100); do
     if ! kill -0 "$pid" 2>/dev/null; then echo "FAIL: the program ended early"; exit 1; fi
@@ -42,7 +61,30 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   name=$(xprop -id "$found" _NET_WM_NAME WM_NAME)
   echo "ok: window $found: $name"
   xwininfo -id "$found" | grep -E "Width|Height|Map State"
+
+  xdotool windowfocus --sync "$found"
+  xdotool mousemove --window "$found" 20 10 click 1  # File
+  sleep 0.5
+  xdotool key Down Down Return
+  if ! dialog=$(window "Save As"); then
+    echo "FAIL: started with disc.cue, File > Save As opened no "Save As" dialog"
+    kill "$pid"; exit 1
+  fi
+  echo "ok: Save As is enabled for the cue sheet given on the command line"
+  # Enter confirms the suggested name, disc.ISO beside the cue sheet. A key sent while the new
+  # dialog still settles can be lost, so it is sent again while the dialog stays.
+  for _ in $(seq 1 10); do
+    xdotool search --onlyvisible --name "^Save As\$" >/dev/null 2>&1 || break
+    xdotool windowfocus --sync "$dialog" key Return 2>/dev/null
+    sleep 0.5
+  done
+  for _ in $(seq 1 100); do [ -f disc_Track01.iso ] && break; sleep 0.1; done
   kill "$pid"
   wait "$pid" 2>/dev/null
+  if [ "$(stat -c %s disc_Track01.iso 2>/dev/null)" != $((10 * 2048)) ]; then
+    echo "FAIL: no track file disc_Track01.iso of 10 sectors beside the cue sheet"
+    exit 1
+  fi
+  echo "ok: the suggested name wrote disc_Track01.iso beside the cue sheet"
   exit 0
-' smoke "$program" "$caption"
+' smoke "$program" "$caption" "$disc"
