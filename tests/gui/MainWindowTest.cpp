@@ -440,8 +440,7 @@ class MainWindowTest : public WindowSuite {
   void saveAsStartsBesideCueSheet() {
     QFETCH(QString, cueName);
     QFETCH(QString, suggested);
-    QVERIFY(QDir(dir_->path()).mkdir("sheets"));
-    const QString folder = dir_->filePath("sheets");
+    const QString folder = QDir::cleanPath(QString::fromStdString(dir_->SubFolder("sheets")));
     WriteImage((folder + "/IMAGE.BIN").toStdString(), kSectors);
     WriteFileBytes((folder + "/" + cueName).toStdString(), kThreeTracks);
     ChooseCueSheet(ModalScript::TypeFileName(folder + "/" + cueName));
@@ -463,7 +462,7 @@ class MainWindowTest : public WindowSuite {
       QCOMPARE(seen->Folder, folder);
       QCOMPARE(seen->Name, suggested);
     }
-    QCOMPARE(third.Folder, dir_->path());  // the confirmed name, kept as designed
+    QCOMPARE(third.Folder, QDir::cleanPath(QString::fromStdString(dir_->Path())));  // the confirmed name, kept as designed
     QCOMPARE(third.Name, QStringLiteral("out.iso"));
   }
 
@@ -472,8 +471,7 @@ class MainWindowTest : public WindowSuite {
   void locationDialogNamesTheMissingImage() {
     WriteImage(Path("FIRST.BIN"), kSectors);
     WriteImage(Path("SECOND.BIN"), kSectors);
-    QVERIFY(QDir(dir_->path()).mkdir("sheets"));
-    const QString folder = dir_->filePath("sheets");
+    const QString folder = QDir::cleanPath(QString::fromStdString(dir_->SubFolder("sheets")));
     WriteFileBytes((folder + "/disc.cue").toStdString(),
                    "FILE \"first image.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n"
                    "    INDEX 01 00:00:00\r\n"
@@ -501,7 +499,7 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
 
     const QString startFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    QVERIFY(QDir::setCurrent(QString::fromStdString(dir_->Path())));
     form_->OpenCommandLineFile({"Sorrelin", "disc.cue"});
     QVERIFY(QDir::setCurrent(startFolder));
     QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("disc.cue"));
