@@ -10,7 +10,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF -DSORRELIN_BENCH=OFF >/dev/null
+  -DSORRELIN_GUI=ON -DBUILD_TESTING=OFF -DSORRELIN_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/sorrelin_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -38,18 +38,17 @@ for f in /usr/bin/sorrelin-cli /usr/share/man/man1/sorrelin-cli.1.gz \
   /usr/share/doc/sorrelin/copyright /usr/share/doc/sorrelin/changelog.gz; do
   [ -e "$f" ] || fail "$f is not installed"
 done
-if dpkg-deb --contents "$deb" | grep './usr/bin/Sorrelin$' >/dev/null; then
-  for f in /usr/bin/Sorrelin /usr/share/man/man1/Sorrelin.1.gz /usr/share/sorrelin/Sorrelin.hlp \
-    /usr/share/icons/hicolor/scalable/apps/sorrelin.svg \
-    /usr/share/applications/org.sorrelin.Sorrelin.desktop \
-    /usr/share/metainfo/org.sorrelin.Sorrelin.metainfo.xml; do
-    [ -e "$f" ] || fail "$f is not installed"
-  done
-  for size in 16 22 24 32 48 64 128 256; do
-    icon=/usr/share/icons/hicolor/${size}x${size}/apps/sorrelin.png
-    file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon is not a $size-pixel PNG"
-  done
-fi
+# The package always holds the window: a package without it fails here.
+for f in /usr/bin/Sorrelin /usr/share/man/man1/Sorrelin.1.gz /usr/share/sorrelin/Sorrelin.hlp \
+  /usr/share/icons/hicolor/scalable/apps/sorrelin.svg \
+  /usr/share/applications/org.sorrelin.Sorrelin.desktop \
+  /usr/share/metainfo/org.sorrelin.Sorrelin.metainfo.xml; do
+  [ -e "$f" ] || fail "$f is not installed"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/sorrelin.png
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon is not a $size-pixel PNG"
+done
 
 # A small disc: a MODE1/2352 data track of 10 sectors, then an audio track of 5 with a pregap
 # of 2 (INDEX 00 at 10, INDEX 01 at 12). Every byte of sector n is n.

@@ -1,8 +1,10 @@
 // End-to-end tests of sorrelin-cli: exit codes, standard output and error, files written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -61,6 +63,41 @@ CliResult RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
   return result;
 }
 
+// Runs sorrelin-cli with Args in folder Cwd, standard output and error on one pseudo-terminal
+// that passes bytes unchanged; returns everything written to it, in order.
+std::string RunCliOnTerminal(const std::vector<std::string>& Args, const std::string& Cwd) {
+  int master = -1, slave = -1;
+  termios raw{};
+  ::cfmakeraw(&raw);
+  if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) throw std::runtime_error("openpty");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, slave, 1);
+  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
+  std::vector<std::string> argv = {SORRELIN_CLI};
+  argv.insert(argv.end(), Args.begin(), Args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, SORRELIN_CLI, &actions, nullptr, cargv.data(), environ) != 0)
+    throw std::runtime_error("spawn");
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(slave);
+  std::string transcript;
+  char buffer[4096];
+  // Once the program has ended and closed the terminal, a read fails (EIO).
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+    transcript.append(buffer, static_cast<std::size_t>(n));
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return transcript;
+}
+
 std::string JoinLines(const std::vector<std::string>& Lines) {
   std::string text;
   for (const auto& line : Lines) text += line + "\n";
@@ -72,6 +109,30 @@ const std::string kThreeTracks =
     "  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"
     "  TRACK 02 AUDIO\r\n    INDEX 00 00:06:00\r\n    INDEX 01 00:08:00\r\n"
     "  TRACK 03 AUDIO\r\n    INDEX 01 00:12:00\r\n";
+// The log of a run over kThreeTracks into out/disc.iso, with --psx or not, the audio tracks
+// written as AudioExt.
+std::vector<std::string> ThreeTracksLog(bool Psx, const std::string& AudioExt) {
+  std::vector<std::string> log = {"Track 1",
+                                  " TrackEnd is 00:06:00   End Block is 450",
+                                  "CUE reports track as MODE2/2352",
+                                  "disc_Track01.iso has been written",
+                                  "",
+                                  "Track 2",
+                                  "TrackStart is 00:08:00  Start Block is 600",
+                                  "Warning:  Fixing missing INDEX 00 from CUE file",
+                                  " TrackEnd is 00:10:01   End Block is 751",
+                                  "CUE reports track as AUDIO",
+                                  "disc_Track02" + AudioExt + " has been written",
+                                  "",
+                                  "Track 3",
+                                  "TrackStart is 00:12:00  Start Block is 900",
+                                  "End Block is 1000",
+                                  "CUE reports track as AUDIO",
+                                  "disc_Track03" + AudioExt + " has been written",
+                                  ""};
+  if (Psx) log.insert(log.begin() + 3, "PSX mode set:  Truncating 2352 to 2336");
+  return log;
+}
 const char kMode2Warning[] =
     "This track is MODE2/2352.  Please see the help file for special instructions on how to burn "
     "MODE2/2352 ISOs.";
@@ -87,24 +148,70 @@ TEST(Cli, ConvertsPrintingTheLogAsTheWindowShowsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.size());
     testing::Disc disc(kThreeTracks, 1000);
-    // The reference log: the same run through the core.
-    disc.host.Mode2Index = c.dataSize == kRawSectorSize ? 0 : 1;
-    disc.host.AudioIndex = std::string(c.audioExt) == ".cda" ? 1 : 0;
-    ASSERT_EQ(disc.Run(), "");
-    std::filesystem::remove_all(disc.dir / "out");
-    std::filesystem::create_directory(disc.dir / "out");
-
     auto args = c.options;
     args.insert(args.end(), {"disc.cue", "out/disc.iso"});
     const CliResult result = RunCli(args, disc.dir.Path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, JoinLines(disc.host.Log));
-    EXPECT_EQ(result.err,
-              disc.host.Mode2Index == 0 ? std::string("Warning: ") + kMode2Warning + "\n" : "");
+    const bool psx = c.dataSize == kMode2DataSize;
+    EXPECT_EQ(result.out, JoinLines(ThreeTracksLog(psx, c.audioExt)));
+    EXPECT_EQ(result.err, psx ? "" : std::string("Warning: ") + kMode2Warning + "\n");
     disc.ExpectFiles({{"disc_Track01.iso", 0, 450, c.dataSize},
                       {std::string("disc_Track02") + c.audioExt, 600, 751, kRawSectorSize},
                       {std::string("disc_Track03") + c.audioExt, 900, 999, kRawSectorSize}});
   }
+}
+
+// On a terminal the bar is drawn on standard error as the run goes and erased before each line
+// of the log, and at the end, so that the log reads as it does without the bar.
+TEST(Cli, ProgressBarOnATerminalIsErasedBeforeEachLogLine) {
+  testing::Disc disc(kThreeTracks, 1000);
+  const std::string transcript =
+      RunCliOnTerminal({"--psx", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+
+  const std::string erase = "\r\033[K";
+  std::vector<std::string> lines;
+  std::vector<std::string> frames;
+  std::vector<int> percents;
+  std::string previous;  // "line", "frame" or "erase"
+  for (std::size_t at = 0; at < transcript.size();) {
+    SCOPED_TRACE(at);
+    if (transcript.compare(at, erase.size(), erase) == 0) {
+      at += erase.size();
+      previous = "erase";
+    } else if (transcript.compare(at, 2, "\r[") == 0) {
+      const std::size_t end = transcript.find('%', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string frame = transcript.substr(at, end + 1 - at);
+      at = end + 1;
+      // 40 cells, one '#' for each full 2.5 percent, then the figure.
+      const int percent = std::stoi(frame.substr(frame.find("] ") + 2));
+      ASSERT_EQ(frame, "\r[" + std::string(percent * 2 / 5, '#') +
+                           std::string(40 - percent * 2 / 5, '.') + "] " + std::to_string(percent) +
+                           "%");
+      if (frames.empty() || frames.back() != frame) frames.push_back(frame);
+      if (percents.empty() || percents.back() != percent) percents.push_back(percent);
+      previous = "frame";
+    } else {
+      EXPECT_NE(previous, "frame") << "a log line written over the bar";
+      const std::size_t end = transcript.find('\n', at);
+      ASSERT_NE(end, std::string::npos) << "a line without its end";
+      lines.push_back(transcript.substr(at, end - at));
+      at = end + 1;
+      previous = "line";
+    }
+  }
+  EXPECT_EQ(previous, "erase");  // the bar is gone at the end
+  EXPECT_EQ(lines, ThreeTracksLog(true, ".wav"));
+
+  // The image's percents while each track is copied: sectors 0-450, 600-751 and 900-999 of
+  // 1000, and no frame between the tracks but the one redrawn under the log.
+  std::vector<int> expected;
+  for (const auto& [from, to] : {std::pair{0, 45}, {60, 75}, {90, 100}})
+    for (int p = from; p <= to; ++p) expected.push_back(p);
+  EXPECT_EQ(percents, expected);
+  EXPECT_EQ(frames.front(), "\r[........................................] 0%");
+  EXPECT_EQ(frames[45], "\r[##################......................] 45%");
+  EXPECT_EQ(frames.back(), "\r[########################################] 100%");
 }
 
 TEST(Cli, OutputWithoutAFolderGoesToTheCurrentFolderAndQuietDropsTheLog) {

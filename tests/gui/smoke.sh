@@ -3,7 +3,8 @@
 # as "Sorrelin disc.cue" (as a file manager starts it) it holds the cue sheet, so that File >
 # Save As opens its dialog beside the cue sheet and converts the disc; with no display at all it
 # says so and exits non-zero instead of crashing.
-# Usage: smoke.sh PATH-TO-Sorrelin. Exits 77 (skipped) when xvfb-run is not installed.
+# Usage: smoke.sh PATH-TO-Sorrelin. Fails when Xvfb or the X tools are missing: a smoke test
+# that cannot start the window has tested nothing (scripts/deps installs them).
 set -uo pipefail
 program=$(realpath "${1:?usage: smoke.sh PATH-TO-Sorrelin}")
 caption="Sorrelin V1.4 by Zendrik"
@@ -17,13 +18,9 @@ if [ "$code" -eq 0 ] || [ "$code" -ge 128 ] || ! grep -q "no display is availabl
 fi
 echo "ok: without a display: $out"
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
-  exit 77
-fi
-for tool in xwininfo xprop xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL: $tool is missing (Debian package x11-utils or xdotool)"
+for tool in xvfb-run:xvfb xwininfo:x11-utils xprop:x11-utils xdotool:xdotool; do
+  if ! command -v "${tool%:*}" >/dev/null 2>&1; then
+    echo "FAIL: ${tool%:*} is missing (Debian package ${tool#*:})"
     exit 1
   fi
 done
