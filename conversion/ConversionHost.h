@@ -73,6 +73,20 @@ class ConversionHost {
   // then on.
   virtual Mode2Setting Mode2() const = 0;
   virtual AudioSetting Audio() const = 0;
+
+  // How a message that tells the user to choose a setting's value names that choice: the
+  // window's wording; a command line names its option instead.
+  virtual std::string NameOfChoice(Mode2Setting Value) const {
+    return Value == Mode2Setting::Keep2352 ? "Leave at 2352" : "Truncate to 2336 for PSX";
+  }
+  virtual std::string NameOfChoice(AudioSetting Value) const {
+    return Value == AudioSetting::Wav ? "Convert to WAV" : "Convert to CDA";
+  }
+
+  // False when the user wants no existing file replaced: the run then ends before writing
+  // anything if one of its track files exists. True by default: a track file of the same name
+  // is replaced.
+  virtual bool MayReplaceTrackFiles() const { return true; }
 };
 
 }  // namespace sorrelin

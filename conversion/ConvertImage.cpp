@@ -3,9 +3,13 @@
 // the BIN image, logs what it finds and hands each track to WriteTrack.
 #include "conversion/ConvertImage.h"
 
+#include <vector>
+
 #include "conversion/CueLineParsers.h"
+#include "conversion/RunError.h"
 #include "conversion/RunState.h"
 #include "conversion/WriteTrack.h"
+#include "platform/FileSystem.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"
 #include "platform/TextRules.h"
@@ -15,10 +19,12 @@ namespace sorrelin {
 namespace {
 
 // One conversion run: the host it reports to, its state, and the writer of its tracks. Its
-// steps are the run's, in their order: the start, one pass per track, the end.
+// steps are the run's, in their order: the start, one pass per track, the end. A run given
+// Planned writes no track: it appends to Planned the path of each track file it would write.
 class ConversionRun {
  public:
-  explicit ConversionRun(ConversionHost& Host) : host_(Host), writer_(state_, Host) {}
+  explicit ConversionRun(ConversionHost& Host, std::vector<std::string>* Planned = nullptr)
+      : host_(Host), writer_(state_, Host), planned_(Planned) {}
 
   void Run() {
     StartRun();
@@ -37,11 +43,13 @@ class ConversionRun {
   void RebuildMissingIndex00();
   void EndAtImageEnd();
   bool IsLastTrack();
-  std::int32_t DecodeIndex(std::string& Line);
+  std::int32_t DecodeIndex(std::string& Line, std::int64_t LineNumber);
+  void WriteOrPlanTrack();
 
   ConversionHost& host_;
   RunState state_;
   TrackWriter writer_;
+  std::vector<std::string>* planned_;
 };
 
 void ConversionRun::StartRun() {
@@ -55,6 +63,8 @@ void ConversionRun::StartRun() {
          static_cast<std::int64_t>(state_.OutputBaseName.size()));
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
+  if (!state_.CueFile->ListsATrack())
+    throw Placed(RunError("The cue sheet lists no track"), state_.CuePath);
   OpenImages();
   state_.TrackNumber = 1;
   host_.ClearCancelRequested();
@@ -66,7 +76,8 @@ void ConversionRun::StartRun() {
 // Opens every image the cue sheet names, then takes the first layout line, read by position
 // as the FILE line.
 void ConversionRun::OpenImages() {
-  state_.Images.Open(state_.CueFile->FileLines(), state_.CuePath, host_);
+  state_.Images.Open(state_.CueFile->FileLines(), state_.CuePath, host_,
+                     state_.CueFile->FileLineNumbers());
   state_.CueFile->ReadLine();
 }
 
@@ -76,8 +87,7 @@ void ConversionRun::TrackPass() {
   state_.EndsWithImage = false;
   if (!state_.CueFile->AtEnd()) EndOfTrack();
   if (IsLastTrack() && !state_.EndsWithImage) EndAtImageEnd();
-  writer_.WriteTrack(state_.StartByte, state_.EndByte, state_.TrackSectorSize, state_.TrackNumber,
-                     state_.TrackExtension, state_.TrackMode);
+  WriteOrPlanTrack();
   if (IsLastTrack()) state_.RunDone = true;
   host_.AppendLog("");
   state_.TrackNumber += 1;
@@ -107,10 +117,11 @@ void ConversionRun::StartOfTrack() {
   if (!state_.StartLineHeld) {
     state_.StartLine = cue.ReadLine();
     state_.StartImage = cue.LastLineImage();
+    state_.StartLineNumber = cue.LastLineNumber();
   }
   state_.StartLineHeld = false;
   state_.TrackImage = state_.StartImage;
-  const std::int32_t startFrame = DecodeIndex(state_.StartLine);
+  const std::int32_t startFrame = DecodeIndex(state_.StartLine, state_.StartLineNumber);
   host_.AppendLog("TrackStart is " + state_.StartLine + "  Start Block is " +
                   std::to_string(startFrame));
   state_.StartByte = static_cast<std::int64_t>(startFrame) * kRawSectorSize;
@@ -122,12 +133,14 @@ void ConversionRun::EndOfTrack() {
   ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
   state_.EndLine = cue.ReadLine();
   state_.EndImage = cue.LastLineImage();
-  DecodeIndex(state_.EndLine);
+  state_.EndLineNumber = cue.LastLineNumber();
+  DecodeIndex(state_.EndLine, state_.EndLineNumber);
   const bool sameImage = state_.EndImage == state_.TrackImage;
-  if (state_.IndexNumber == "01") {
+  if (IndexNumberIs(state_.IndexNumber, 1)) {
     state_.StartLineHeld = true;
     state_.StartLine = state_.EndLine;
     state_.StartImage = state_.EndImage;
+    state_.StartLineNumber = state_.EndLineNumber;
     if (!sameImage) return EndAtImageEnd();
     // After a PREGAP the gap is not in the image: the track before ends where this one starts.
     if (!cue.LastLineFollowsPregap()) {
@@ -138,7 +151,7 @@ void ConversionRun::EndOfTrack() {
     state_.StartLineHeld = false;
     if (!sameImage) return EndAtImageEnd();
   }
-  const std::int32_t endFrame = DecodeIndex(state_.EndLine);
+  const std::int32_t endFrame = DecodeIndex(state_.EndLine, state_.EndLineNumber);
   host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
   state_.EndByte = static_cast<std::int64_t>(endFrame) * kRawSectorSize;
 }
@@ -167,8 +180,67 @@ void ConversionRun::EndAtImageEnd() {
 
 bool ConversionRun::IsLastTrack() { return state_.CueFile->AtEnd() && !state_.StartLineHeld; }
 
-std::int32_t ConversionRun::DecodeIndex(std::string& Line) {
-  return ParseIndexLine(Line, state_.Minutes, state_.Seconds, state_.Frames, state_.IndexNumber);
+// Decodes Line, read from line LineNumber of the cue sheet (0: read beyond its end), which an
+// error then names.
+std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumber) {
+  try {
+    return ParseIndexLine(Line, state_.Minutes, state_.Seconds, state_.Frames, state_.IndexNumber);
+  } catch (ProgramError& e) {
+    e.SetPlace(state_.CuePath, LineNumber);
+    throw;
+  }
+}
+
+void ConversionRun::WriteOrPlanTrack() {
+  if (planned_ != nullptr) {
+    planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
+    return;
+  }
+  writer_.WriteTrack(state_.StartByte, state_.EndByte, state_.TrackSectorSize, state_.TrackNumber,
+                     state_.TrackExtension, state_.TrackMode);
+}
+
+// The host of a run that only works out its track files: it answers as Host does what the run
+// asks before writing (names, settings, an image given beforehand) and shows nothing. It asks no
+// question either: an image that must be asked for ends the planning, and the run proper asks.
+class PlanningHost final : public ConversionHost {
+ public:
+  explicit PlanningHost(const ConversionHost& Host) : host_(Host) {}
+  void ClearLog() override {}
+  void AppendLog(const std::string&) override {}
+  void SetProgress(int) override {}
+  void ProcessMessages() override {}
+  void SetOpenEnabled(bool) override {}
+  void SetSaveAsEnabled(bool) override {}
+  void SetCancelEnabled(bool) override {}
+  bool ReadCancelRequested() const override { return false; }
+  void ClearCancelRequested() override {}
+  std::string CueSheetPath() const override { return host_.CueSheetPath(); }
+  std::string OutputName() const override { return host_.OutputName(); }
+  std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const override {
+    return host_.GivenImageLocation(Image);
+  }
+  std::optional<std::string> AskImageLocation(const ImageRequest&) override { return {}; }
+  void ShowWarning(const std::string&) override {}
+  Mode2Setting Mode2() const override { return host_.Mode2(); }
+  AudioSetting Audio() const override { return host_.Audio(); }
+
+ private:
+  const ConversionHost& host_;
+};
+
+// Ends the run before it writes anything when a track file it would write exists. The tracks
+// are those of the same run, worked out without writing; where that run ends by an error, the
+// tracks before it are checked, and the run proper then reports the error with its log.
+void RefuseExistingTrackFiles(ConversionHost& Host) {
+  std::vector<std::string> planned;
+  PlanningHost planning(Host);
+  try {
+    ConversionRun(planning, &planned).Run();
+  } catch (const ProgramError&) {
+  }
+  for (const std::string& path : planned)
+    if (PathExists(path)) throw Placed(RunError("File exists"), path);
 }
 
 void EndRun(ConversionHost& Host) {
@@ -180,6 +252,7 @@ void EndRun(ConversionHost& Host) {
 
 void ConvertImage(ConversionHost& Host) {
   try {
+    if (!Host.MayReplaceTrackFiles()) RefuseExistingTrackFiles(Host);
     // The run's files close with it, silently: the first error is the one the user must see.
     ConversionRun(Host).Run();
   } catch (...) {

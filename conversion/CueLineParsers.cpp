@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "conversion/SectorGeometry.h"
+#include "platform/ConvertError.h"
 #include "platform/TextRules.h"
 
 namespace sorrelin {
@@ -96,6 +97,14 @@ std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32
   Seconds = StrToInt(Slice(Line, 4));
   Frames = StrToInt(Slice(Line, 7));
   return (Minutes * 60 + Seconds) * kFramesPerSecond + Frames;
+}
+
+bool IndexNumberIs(const std::string& IndexNumber, int Number) {
+  try {
+    return StrToInt(IndexNumber) == Number;
+  } catch (const ConvertError&) {
+    return false;
+  }
 }
 
 }  // namespace sorrelin

@@ -41,4 +41,8 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
 std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32_t& Seconds,
                             std::int32_t& Frames, std::string& IndexNumber);
 
+// True when IndexNumber, as ParseIndexLine sets it, reads as the number Number: "1" and "01" are
+// both index 1. An unreadable or empty text is no number.
+bool IndexNumberIs(const std::string& IndexNumber, int Number);
+
 }  // namespace sorrelin

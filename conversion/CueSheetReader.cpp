@@ -73,20 +73,30 @@ void TrimRightBlanksAndTabs(std::string& Line) {
   while (!Line.empty() && IsBlankOrTab(Line.back())) Line.pop_back();
 }
 
+// Tabs between the words of a layout line become blanks, which is what the line parsers cut
+// at; the indentation is left as it is, and so is a tab inside a quoted file name.
+void TabsBetweenWordsToBlanks(std::string& Line) {
+  bool quoted = false;
+  for (std::size_t i = Line.find_first_not_of(" \t"); i < Line.size(); ++i) {
+    if (Line[i] == '"') quoted = !quoted;
+    if (Line[i] == '\t' && !quoted) Line[i] = ' ';
+  }
+}
+
 }  // namespace
 
 CueSheetReader::CueSheetReader(const std::string& Path) {
   TextFile text(Path);
-  for (bool first = true; !text.AtEnd(); first = false) {
+  for (std::int64_t number = 1; !text.AtEnd(); ++number) {
     std::string line = text.ReadLine();
-    if (first && line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());
-    Sort(std::move(line));
+    if (number == 1 && line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());
+    Sort(std::move(line), number);
   }
   text.Close();
 }
 
-// Keeps Line as a layout line or a FILE line, or passes over it.
-void CueSheetReader::Sort(std::string Line) {
+// Keeps Line, line Number of the cue sheet, as a layout line or a FILE line, or passes over it.
+void CueSheetReader::Sort(std::string Line, std::int64_t Number) {
   if (IsBlankOrTabsOnly(Line)) return;
   const Words words = FirstWords(Line);
   if (words.First == "PREGAP") {
@@ -95,11 +105,18 @@ void CueSheetReader::Sort(std::string Line) {
   }
   if (IsPassedOver(words)) return;
   TrimRightBlanksAndTabs(Line);
+  TabsBetweenWordsToBlanks(Line);
   const bool firstLayoutLine = fileLines_.empty();
-  if (firstLayoutLine || words.First == "FILE") fileLines_.push_back(Line);
+  if (firstLayoutLine || words.First == "FILE") {
+    fileLines_.push_back(Line);
+    fileLineNumbers_.push_back(Number);
+  }
   if (!firstLayoutLine && words.First == "FILE") return;
-  if (words.First == "TRACK") pregapInTrack_ = false;
-  lines_.push_back({std::move(Line), pregapInTrack_, fileLines_.size() - 1});
+  if (words.First == "TRACK") {
+    pregapInTrack_ = false;
+    listsATrack_ = true;
+  }
+  lines_.push_back({std::move(Line), pregapInTrack_, fileLines_.size() - 1, Number});
 }
 
 bool CueSheetReader::IsIndexLine(const std::string& Line, int Number) {
@@ -110,7 +127,7 @@ bool CueSheetReader::IsIndexLine(const std::string& Line, int Number) {
 std::string CueSheetReader::ReadLine() {
   if (AtEnd()) {
     // Read beyond the end: an empty line in the image the text ended in.
-    last_ = {{}, false, fileLines_.empty() ? 0 : fileLines_.size() - 1};
+    last_ = {{}, false, fileLines_.empty() ? 0 : fileLines_.size() - 1, 0};
     return {};
   }
   last_ = std::move(lines_[next_++]);

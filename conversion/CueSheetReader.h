@@ -2,12 +2,14 @@
 // are the FILE line, TRACK lines and INDEX 00 / INDEX 01 lines; everything real mastering and
 // ripping tools add around them (empty lines, REM, CATALOG, CD-TEXT, FLAGS, ISRC, PREGAP,
 // POSTGAP, INDEX 02 and up) is passed over wherever it stands, so the run's positional reading
-// sees the layout it expects. Blanks and tabs at the right end of a layout line are dropped.
+// sees the layout it expects. Blanks and tabs at the right end of a layout line are dropped, and
+// a tab between its words (outside double quotes) is handed out as a blank.
 // FILE lines after the first layout line name further images: they are kept apart, and every
 // layout line knows the image it lies in.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ class CueSheetReader {
   // layout line whose first word is FILE. Later FILE lines are not handed out as layout lines;
   // each names the image in which the lines after it lie.
   const std::vector<std::string>& FileLines() const noexcept { return fileLines_; }
+  // The line number in the cue sheet (counted from 1) of each of FileLines().
+  const std::vector<std::int64_t>& FileLineNumbers() const noexcept { return fileLineNumbers_; }
+  // True when a layout line begins with the word TRACK (in any letter case): the sheet lists a
+  // track at all.
+  bool ListsATrack() const noexcept { return listsATrack_; }
 
   // The next layout line; an empty line when none is left.
   std::string ReadLine();
@@ -36,6 +43,9 @@ class CueSheetReader {
   bool LastLineFollowsPregap() const noexcept { return last_.FollowsPregap; }
   // The image (an index into FileLines()) in which the line last handed out lies.
   std::size_t LastLineImage() const noexcept { return last_.Image; }
+  // The line number in the cue sheet (counted from 1) of the line last handed out; 0 when it
+  // was read beyond the end.
+  std::int64_t LastLineNumber() const noexcept { return last_.Number; }
 
   // True when Line is an INDEX line whose number reads as Number.
   static bool IsIndexLine(const std::string& Line, int Number);
@@ -45,11 +55,14 @@ class CueSheetReader {
     std::string Text;
     bool FollowsPregap = false;
     std::size_t Image = 0;
+    std::int64_t Number = 0;
   };
-  void Sort(std::string Line);
+  void Sort(std::string Line, std::int64_t Number);
 
   std::vector<LayoutLine> lines_;
   std::vector<std::string> fileLines_;
+  std::vector<std::int64_t> fileLineNumbers_;
+  bool listsATrack_ = false;
   std::size_t next_ = 0;
   LayoutLine last_;
   bool pregapInTrack_ = false;

@@ -51,25 +51,39 @@ Image Find(const ImageRequest& Request, ConversionHost& Host) {
     if (auto found = FileReader::TryOpen(path)) return {path, std::move(*found)};
   }
   const auto chosen = Host.AskImageLocation(Request);
-  if (!chosen) throw IOError(kFileNotFound);
+  if (!chosen) throw Placed(IOError(kFileNotFound), Request.Folder + Request.Name);
   return {*chosen, FileReader::Open(*chosen)};
 }
 
 }  // namespace
 
 void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
-                    ConversionHost& Host) {
+                    ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers) {
   // A sheet without a single layout line still names an image: one of no name.
   std::vector<FileLine> lines;
   for (const std::string& text : FileLines) lines.push_back(ParseFileLine(text));
   if (lines.empty()) lines.push_back({});
   std::vector<ImageType> types;
-  for (const FileLine& line : lines) types.push_back(TypeOf(line.Type));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    try {
+      types.push_back(TypeOf(lines[i].Type));
+    } catch (ProgramError& e) {
+      e.SetPlace(CuePath, i < LineNumbers.size() ? LineNumbers[i] : 0);
+      throw;
+    }
+  }
 
   const std::string folder = FolderPart(CuePath);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Image image = Find({lines[i].Name, folder, static_cast<int>(i)}, Host);
-    if (types[i] == ImageType::Wave) NarrowToWaveData(image.BinFile, FileNamePart(image.Path));
+    if (types[i] == ImageType::Wave) {
+      try {
+        NarrowToWaveData(image.BinFile, FileNamePart(image.Path));
+      } catch (ProgramError& e) {
+        e.SetPlace(image.Path);
+        throw;
+      }
+    }
     image.SwapsAudio = types[i] == ImageType::Motorola;
     image.SizeBefore = totalSize_;
     totalSize_ += image.BinFile.Size();

@@ -28,9 +28,10 @@ class ImageSet {
   // finds each image (given through Host, beside the cue sheet under its exact name or, when
   // there is none, under the one name that differs only in letter case, or asked for through
   // Host), opens it and checks a WAVE image. Throws IOError "File not found" when Host gives no
-  // location for a missing image, and as the opens and checks do.
+  // location for a missing image, and as the opens and checks do. Each error names its place:
+  // the image's file, or the FILE line (its number in LineNumbers, when given) of a refused type.
   void Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
-            ConversionHost& Host);
+            ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers = {});
 
   Image& operator[](std::size_t Index) { return images_[Index]; }
   std::size_t Count() const noexcept { return images_.size(); }

@@ -2,14 +2,15 @@
 // numbers (a cue sheet this program cannot convert, a track too long for its format).
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/ProgramError.h"
 
 namespace sorrelin {
 
-class RunError : public std::runtime_error {
+class RunError : public ProgramError {
  public:
-  explicit RunError(const std::string& Message) : std::runtime_error(Message) {}
+  explicit RunError(const std::string& Message) : ProgramError(Message) {}
 };
 
 }  // namespace sorrelin

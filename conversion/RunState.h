@@ -28,6 +28,8 @@ struct RunState {
   std::int32_t NextSectorSize = 0;
   std::string StartLine;
   std::string EndLine;
+  std::int64_t StartLineNumber = 0;  // where StartLine stands in the cue sheet; 0: nowhere
+  std::int64_t EndLineNumber = 0;
   std::string IndexNumber;
   std::int32_t Minutes = 0;
   std::int32_t Seconds = 0;

@@ -83,21 +83,31 @@ std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) 
 
 TrackWriter::TrackWriter(RunState& State, ConversionHost& Host) : state_(State), host_(Host) {}
 
+std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& Extension) const {
+  return state_.OutputDirectory + state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
+}
+
 void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                              std::int32_t TrackNumber, const std::string& Extension,
                              const std::string& Mode) {
   const std::string suffix = TrackSuffix(TrackNumber, Extension);
-  const std::string path = state_.OutputDirectory + state_.OutputBaseName + suffix;
+  const std::string path = TrackPath(TrackNumber, Extension);
   host_.AppendLog("CUE reports track as " + Mode);
 
   // A track file must never replace the image or the cue sheet it is being made from.
-  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath)) throw IOError(kAccessDenied);
+  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
+    throw Placed(IOError(kAccessDenied), path);
+  // The run checked before its first track; a file that has appeared since is not replaced either.
+  if (!host_.MayReplaceTrackFiles() && PathExists(path))
+    throw Placed(RunError("File exists"), path);
   const bool wave = Extension == "wav";
   const std::int64_t audioBytes =
       wave ? CopiedAudioBytes(StartByte, EndByte, Image().BinFile.Size()) : 0;
   if (audioBytes + kWaveHeaderSize > kMaxWaveFileLength)
-    throw RunError("Track " + std::to_string(TrackNumber) +
-                   " is too long for a WAV file; choose Convert to CDA for it");
+    throw Placed(RunError("Track " + std::to_string(TrackNumber) +
+                          " is too long for a WAV file; choose " +
+                          host_.NameOfChoice(AudioSetting::Cda) + " for it"),
+                 path);
 
   // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
   swapsSamples_ = Image().SwapsAudio && (wave || Extension == "cda");

@@ -28,13 +28,17 @@ class TrackWriter {
   TrackWriter(const TrackWriter&) = delete;
   TrackWriter& operator=(const TrackWriter&) = delete;
 
-  // Writes OutputDirectory + OutputBaseName + TrackSuffix(TrackNumber, Extension): every
+  // The track file's path: OutputDirectory + OutputBaseName + TrackSuffix(TrackNumber, Extension).
+  std::string TrackPath(std::int32_t TrackNumber, const std::string& Extension) const;
+
+  // Writes the track file TrackPath(TrackNumber, Extension): every
   // 2352-byte sector of the image from StartByte while it begins at or before EndByte and inside
   // the image, SectorSize bytes of each (from byte 0 for 2352, from byte 16 otherwise), behind a
   // WAV header for "wav". Mode is the track's mode keyword, logged and compared with
   // "MODE2/2352". Throws IOError (the file keeps what was written, a WAV header then stating
   // what the file holds; the writer closes it when it goes), RunError for a WAV track too long
-  // for its header; leaves the cancel request as it finds it.
+  // for its header and for a track file that exists when Host may replace none; every error
+  // names the track file unless the image failed. Leaves the cancel request as it finds it.
   void WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
 

@@ -1,16 +1,18 @@
 // ConvertError: raised when a text that should hold a whole number does not.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/ErrorText.h"
+#include "platform/ProgramError.h"
 
 namespace sorrelin {
 
-class ConvertError : public std::runtime_error {
+class ConvertError : public ProgramError {
  public:
-  // Message: "'Text' is not a valid integer value".
+  // Message: "'Text' is not a valid integer value", control bytes of Text shown as "?".
   explicit ConvertError(const std::string& Text)
-      : std::runtime_error("'" + Text + "' is not a valid integer value") {}
+      : ProgramError("'" + PrintableText(Text) + "' is not a valid integer value") {}
 };
 
 }  // namespace sorrelin

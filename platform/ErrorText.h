@@ -10,4 +10,8 @@ namespace sorrelin {
 // that of "." (so a message ending in a letter or digit gets one; ".", " " or ")" get none).
 std::string ErrorBoxText(const std::string& Message);
 
+// Text with every control byte (codes 0 to 31 and 127) shown as "?": for a user's text quoted in
+// a message, which must neither end early at a NUL nor steer a terminal.
+std::string PrintableText(const std::string& Text);
+
 }  // namespace sorrelin

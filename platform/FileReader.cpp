@@ -135,7 +135,7 @@ std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
       if (bufferLength_ == 0) {
         // The size said there were bytes here: the file was cut short meanwhile, and what it
         // held is gone. Going on would pass that off as a short image.
-        if (pos_ < size_) throw IOError(kReadBeyondEnd);
+        if (pos_ < size_) throw Placed(IOError(kReadBeyondEnd), path_);
         break;  // at or past the end
       }
     }

@@ -12,6 +12,11 @@ namespace sorrelin {
 
 bool DeleteFile(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
 
+bool PathExists(const std::string& Path) {
+  struct stat st {};
+  return ::lstat(Path.c_str(), &st) == 0;
+}
+
 bool SameFile(const std::string& A, const std::string& B) {
   struct stat a {
   }, b{};

@@ -9,6 +9,9 @@ namespace sorrelin {
 // Deletes the file Path; true when it is gone.
 bool DeleteFile(const std::string& Path);
 
+// True when Path names anything at all, a link that leads nowhere included.
+bool PathExists(const std::string& Path);
+
 // True when both paths exist and name the same file (through links or other names too).
 bool SameFile(const std::string& A, const std::string& B);
 

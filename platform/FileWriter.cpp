@@ -60,7 +60,7 @@ void FileWriter::Flush() {
     const ssize_t put = ::write(fd_, data, left);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) ThrowIOError(errno, path_);
-    if (put == 0) throw IOError(kDiskFull);
+    if (put == 0) throw Placed(IOError(kDiskFull), path_);
     data += put;
     left -= static_cast<std::size_t>(put);
   }
@@ -88,7 +88,7 @@ void FileWriter::WritePieces(iovec* Pieces, int Count) {
     const ssize_t put = ::writev(fd_, Pieces + first, std::min(Count - first, IOV_MAX));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) ThrowIOError(errno, path_);
-    if (put == 0) throw IOError(kDiskFull);
+    if (put == 0) throw Placed(IOError(kDiskFull), path_);
     pos_ += put;
     // Step past what the disk took; a piece it took in part goes on from there.
     auto taken = static_cast<std::size_t>(put);

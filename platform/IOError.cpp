@@ -43,7 +43,7 @@ std::string SystemErrorMessage(int Err) {
 
 IOError::IOError(int Code) : IOError(Code, IOErrorMessage(Code)) {}
 
-IOError::IOError(int Code, const std::string& Message) : std::runtime_error(Message), code_(Code) {}
+IOError::IOError(int Code, const std::string& Message) : ProgramError(Message), code_(Code) {}
 
 namespace {
 
@@ -79,6 +79,8 @@ IOError IOErrorFromErrno(int Err, const std::string& Path) {
   }
 }
 
-void ThrowIOError(int Err, const std::string& Path) { throw IOErrorFromErrno(Err, Path); }
+void ThrowIOError(int Err, const std::string& Path) {
+  throw Placed(IOErrorFromErrno(Err, Path), Path);
+}
 
 }  // namespace sorrelin

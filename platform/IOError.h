@@ -2,8 +2,9 @@
 // for it, and the mapping from the operating system's error numbers to those codes.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/ProgramError.h"
 
 namespace sorrelin {
 
@@ -25,7 +26,7 @@ std::string IOErrorMessage(int Code);
 // have their own, any other reads "I/O error N".
 std::string SystemErrorMessage(int Err);
 
-class IOError : public std::runtime_error {
+class IOError : public ProgramError {
  public:
   // The error of a file layer code, with its message.
   explicit IOError(int Code);
@@ -42,7 +43,7 @@ class IOError : public std::runtime_error {
 // "Input/output error", and is not the file layer's code 5, "File access denied").
 IOError IOErrorFromErrno(int Err, const std::string& Path);
 
-// Throws IOError for errno value Err raised by a call on Path.
+// Throws IOError for errno value Err raised by a call on Path, with Path as its place.
 [[noreturn]] void ThrowIOError(int Err, const std::string& Path);
 
 }  // namespace sorrelin

@@ -1,6 +1,8 @@
 // TextFile: line reading over FileReader, chunk by chunk.
 #include "platform/TextFile.h"
 
+#include <utility>
+
 namespace sorrelin {
 
 TextFile::TextFile(const std::string& Path) : file_(FileReader::Open(Path)) {}
@@ -8,7 +10,7 @@ TextFile::TextFile(const std::string& Path) : file_(FileReader::Open(Path)) {}
 int TextFile::Peek() {
   if (ended_) return -1;
   if (next_ == chunk_.size()) {
-    chunk_ = file_.Read(kChunk, scratch_.data());
+    chunk_ = NextChunk();
     next_ = 0;
     if (chunk_.empty()) return -1;
   }
@@ -35,5 +37,27 @@ std::string TextFile::ReadLine() {
 }
 
 bool TextFile::AtEnd() { return Peek() < 0; }
+
+std::span<const unsigned char> TextFile::NextChunk() {
+  std::span<const unsigned char> bytes = file_.Read(kChunk, scratch_.data());
+  if (!std::exchange(started_, true)) {
+    if (const auto bigEndian = Utf16BomIsBigEndian(bytes)) {
+      utf16_.emplace(*bigEndian);
+      bytes = bytes.subspan(kUtf16BomSize);
+    }
+  }
+  if (!utf16_) return bytes;
+  decoded_.clear();
+  // A piece may decode to nothing (a lone byte of a unit): read on until text or the end.
+  while (decoded_.empty()) {
+    if (bytes.empty()) {
+      utf16_->Finish(decoded_);
+      break;
+    }
+    utf16_->Decode(bytes, decoded_);
+    if (decoded_.empty()) bytes = file_.Read(kChunk, scratch_.data());
+  }
+  return {reinterpret_cast<const unsigned char*>(decoded_.data()), decoded_.size()};
+}
 
 }  // namespace sorrelin

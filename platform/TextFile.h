@@ -1,13 +1,16 @@
 // TextFile: a text file read line by line. A line ends at a carriage return, a line feed, or a
 // carriage return followed by a line feed. The text ends at the end of the file or at its first
-// byte 26 (Ctrl-Z), whichever comes first. Lines may be of any length.
+// byte 26 (Ctrl-Z), whichever comes first. Lines may be of any length. A file that begins with a
+// UTF-16 byte-order mark (either order) is read as the same text in UTF-8, without the mark.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/FileReader.h"
+#include "platform/Utf16Text.h"
 
 namespace sorrelin {
 
@@ -32,6 +35,8 @@ class TextFile {
   // The next byte of the text, or -1 at its end.
   int Peek();
   void Take() { ++next_; }
+  // The next piece of the text as UTF-8; empty at the end of the file.
+  std::span<const unsigned char> NextChunk();
 
   static constexpr std::size_t kChunk = 64 * 1024;
   FileReader file_;
@@ -39,6 +44,9 @@ class TextFile {
   std::span<const unsigned char> chunk_;  // the bytes of the last read, in file_ or scratch_
   std::size_t next_ = 0;
   bool ended_ = false;  // a byte 26 was met
+  bool started_ = false;  // the first piece has been read and its byte-order mark looked for
+  std::optional<Utf16Decoder> utf16_;
+  std::string decoded_;  // the last piece of a UTF-16 text, as UTF-8
 };
 
 }  // namespace sorrelin

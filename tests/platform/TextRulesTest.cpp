@@ -28,7 +28,7 @@ TEST(StrToInt, ReadsWhatTheNumberRulesAllow) {
 }
 
 TEST(StrToInt, RejectsEverythingElseNamingTheText) {
-  for (const char* text : {"", " ", "+", "-", "5:", "5 ", "0-", "AU", "\t5", "+$1", "$", "1e3",
+  for (const char* text : {"", " ", "+", "-", "5:", "5 ", "0-", "AU", "+$1", "$", "1e3",
                            "2147483648", "$100000000", "--1"}) {
     SCOPED_TRACE(text);
     try {
@@ -36,6 +36,26 @@ TEST(StrToInt, RejectsEverythingElseNamingTheText) {
       ADD_FAILURE() << "no error";
     } catch (const ConvertError& e) {
       EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(StrToInt, NamesControlBytesOfTheTextAsQuestionMarks) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {{"\t5", "'?5' is not a valid integer value"},
+               {std::string("0\0", 2), "'0?' is not a valid integer value"},
+               {"\x1b[", "'?[' is not a valid integer value"},
+               {"\x7f\x1f", "'?" "?' is not a valid integer value"},
+               {"\xC3\xA9", "'\xC3\xA9' is not a valid integer value"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      StrToInt(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+      EXPECT_STREQ(e.what(), c.message);
     }
   }
 }

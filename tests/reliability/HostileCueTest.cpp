@@ -93,9 +93,9 @@ const HostileCue kHostileCues[] = {
        text.replace(text.find(time) + time.size() - 4, 1, std::string(1, '\0'));
        return text;
      },
-     // The message is a C string: it ends at the NUL byte.
+     // The whole message, the NUL shown as "?".
      false,
-     {.Error = "'0"}},
+     {.Error = "'0?' is not a valid integer value"}},
     // The text ends at byte 26: a second FILE line after it is never read.
     {"Byte26AfterTheFirstTrack",
      [](const FaultDisc&) {
@@ -105,6 +105,7 @@ const HostileCue kHostileCues[] = {
      },
      false,
      {.TrackFiles = 1}},
+    // One line, which begins with FILE: no line lists a track.
     {"OneLineOf50MB",
      [](const FaultDisc&) {
        std::string text = "FILE IMAGE.BIN BINARY ";
@@ -112,7 +113,7 @@ const HostileCue kHostileCues[] = {
        return text;
      },
      false,
-     {.TrackFiles = 1}},
+     {.Error = "The cue sheet lists no track"}},
     {"FileNameOf50MB",
      [](const FaultDisc&) { return WithFileLine("FILE " + std::string(kHugeLine, 'A')); }, false,
      kAskedForTheImage},

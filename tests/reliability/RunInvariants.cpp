@@ -91,14 +91,13 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
     if (What == IOErrorMessage(e.Code()) || What == SystemErrorMessage(e.Code())) return What;
   } catch (const ConvertError& e) {
     What = e.what();
-    // A NUL byte in the text ends the message there, as the system's strings end at it; what
-    // is left is the quote and the part of the (two-character) slice before the NUL.
-    static const std::regex kInvalidInteger(
-        "'[\\s\\S]*' is not a valid integer value|'[^\\0]{0,2}");
+    // The whole message, whatever bytes the slice held: control bytes are shown as "?".
+    static const std::regex kInvalidInteger("'[^\\x00-\\x1f\\x7f]*' is not a valid integer value");
     if (std::regex_match(What, kInvalidInteger)) return What;
   } catch (const RunError& e) {
     What = e.what();
     static const std::regex kRunErrors(
+        "The cue sheet lists no track|File exists|"
         "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it|"
         "This cue sheet names an image of type [^ \\t]+, which is not supported|"
         "[^/]* is not a WAVE file|"
