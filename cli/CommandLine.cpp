@@ -1,22 +1,53 @@
 // CommandLine: argument parsing for sorrelin-cli.
 #include "cli/CommandLine.h"
 
+#include "platform/FileSystem.h"
+#include "platform/LocalPath.h"
+
 namespace sorrelin {
 
 std::string UsageText() {
-  return "Usage: sorrelin-cli [--psx] [--cda] [--bin FILE] [--quiet] CUEFILE OUTPUT\n"
-         "Splits the BIN image of a cue sheet into one file per track: OUTPUT_Track01.iso,\n"
-         "OUTPUT_Track02.wav, ... beside OUTPUT (its name is cut before its first \".\").\n"
+  return "Usage: sorrelin-cli [OPTION]... CUEFILE [OUTPUT]\n"
+         "Splits the BIN image of a cue sheet into one file per track: data tracks become\n"
+         "NAME_Track01.iso, ..., audio tracks NAME_Track02.wav (or .cda), ...\n"
          "\n"
-         "  --psx       truncate MODE2/2352 tracks to 2336 bytes a sector (PlayStation)\n"
-         "  --cda       write audio tracks as raw .cda files instead of .wav\n"
-         "  --bin FILE  the BIN image, when it is not found beside the cue sheet\n"
-         "  --quiet     do not print the run log\n"
-         "  --help      print this text\n"
-         "  --version   print the version\n"
+         "OUTPUT is where the track files go and what NAME is:\n"
+         "  a name, such as out/disc.iso   out/disc_Track01.iso, ... (cut before its first \".\")\n"
+         "  a folder, such as out or out/  out/CUE_Track01.iso, ... (CUE: the cue sheet's file\n"
+         "                                 name cut before its first \".\")\n"
+         "  left out                       the current folder, as a folder\n"
+         "\n"
+         "  -n, --no-clobber  replace no existing track file: end before writing anything\n"
+         "                    when one exists, naming it\n"
+         "      --psx         truncate MODE2/2352 tracks to 2336 bytes a sector (PlayStation)\n"
+         "      --cda         write audio tracks as raw .cda files instead of .wav\n"
+         "      --bin FILE    read the cue sheet's (first) image from FILE\n"
+         "  -q, --quiet       do not print the run log\n"
+         "  -h, --help        print this text\n"
+         "      --version     print the version\n"
+         "\n"
+         "The run log goes to standard output; warnings and errors go to standard error, each\n"
+         "error naming the file it concerns and the cue sheet line it comes from:\n"
+         "  sorrelin-cli: disc.cue:7: '0X' is not a valid integer value.\n"
+         "\n"
+         "Examples:\n"
+         "  sorrelin-cli game.cue                  tracks of game.cue into the current folder\n"
+         "  sorrelin-cli -n game.cue tracks/       into tracks/, replacing nothing\n"
+         "  sorrelin-cli --psx --bin /media/GAME.BIN game.cue out/game\n"
          "\n"
          "Exit status: 0 done, 1 error, 2 usage error, 130 cancelled (Ctrl-C).\n";
 }
+
+namespace {
+
+// "-" names no file here: the cue sheet, its images and the track files are files.
+void RefuseStandardStream(const std::string& Value, const char* What) {
+  if (Value == "-")
+    throw UsageError(std::string(What) + " \"-\": standard input and output cannot be used; name "
+                     "a file (./- for a file named -)");
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
   CommandLine line;
@@ -34,6 +65,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.Cda = true;
     } else if (arg == "--quiet" || arg == "-q") {
       line.Quiet = true;
+    } else if (arg == "--no-clobber" || arg == "-n") {
+      line.NoClobber = true;
     } else if (arg == "--help" || arg == "-h") {
       line.Help = true;
     } else if (arg == "--version") {
@@ -48,14 +81,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     }
   }
   if (line.Help || line.Version) return line;
-  if (operands.size() != 2) throw UsageError("expected CUEFILE and OUTPUT");
+  if (operands.empty() || operands.size() > 2) throw UsageError("expected CUEFILE [OUTPUT]");
   line.CueFile = operands[0];
-  line.Output = operands[1];
+  if (operands.size() == 2) line.Output = operands[1];
+  RefuseStandardStream(line.CueFile, "CUEFILE");
+  if (line.Output) RefuseStandardStream(*line.Output, "OUTPUT");
+  if (line.BinFile) RefuseStandardStream(*line.BinFile, "--bin");
   return line;
 }
 
-std::string OutputNameOf(const std::string& Output) {
-  return Output.find('/') == std::string::npos ? "./" + Output : Output;
+std::string OutputNameOf(const std::optional<std::string>& Output, const std::string& CueFile) {
+  if (!Output) return FileNamePart(CueFile);
+  if (Output->ends_with('/')) return *Output + FileNamePart(CueFile);
+  if (IsFolder(*Output)) return *Output + "/" + FileNamePart(CueFile);
+  return *Output;
 }
 
 }  // namespace sorrelin

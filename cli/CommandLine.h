@@ -9,19 +9,20 @@
 namespace sorrelin {
 
 struct CommandLine {
-  bool Psx = false;    // "Truncate to 2336 for PSX"
-  bool Cda = false;    // "Convert to CDA"
-  bool Quiet = false;  // no run log
+  bool Psx = false;        // "Truncate to 2336 for PSX"
+  bool Cda = false;        // "Convert to CDA"
+  bool Quiet = false;      // no run log
+  bool NoClobber = false;  // no existing track file is replaced
   bool Help = false;
   bool Version = false;
-  std::optional<std::string> BinFile;  // where the image is when it is not beside the cue sheet
+  std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own
   std::string CueFile;
-  std::string Output;
+  std::optional<std::string> Output;  // left out: the current folder
 };
 
 // Reads Args (without the program name). Throws UsageError for unknown options, a missing
-// option value, or other than two operands (unless --help or --version is given). "--" ends
-// the options.
+// option value, "-" as a file name, or other than one or two operands (unless --help or
+// --version is given). "--" ends the options.
 CommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
 class UsageError : public std::runtime_error {
@@ -32,8 +33,10 @@ class UsageError : public std::runtime_error {
 // The text --help prints.
 std::string UsageText();
 
-// The output name as the Save As dialog would give it: a name with no folder part lies in the
-// current folder.
-std::string OutputNameOf(const std::string& Output);
+// The output name as the Save As dialog would give it, whose folder and text before the first
+// "." the track files take. OUTPUT names a file as it stands; when it is an existing folder,
+// ends with "/", or is left out (the current folder), the name is that folder followed by the
+// cue sheet's file name.
+std::string OutputNameOf(const std::optional<std::string>& Output, const std::string& CueFile);
 
 }  // namespace sorrelin

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <string>
 
+#include "platform/ErrorText.h"
+
 namespace sorrelin {
 
 namespace {
@@ -102,7 +104,7 @@ std::optional<std::string> ConsoleHost::AskImageLocation(const ImageRequest& Ima
   EraseBar();
   std::fprintf(err_,
                "sorrelin-cli: the image \"%s\" named by the cue sheet is not in its folder%s\n",
-               Image.Name.c_str(), Image.Index == 0 ? "; give it with --bin FILE" : "");
+               PrintableText(Image.Name).c_str(), Image.Index == 0 ? "; give it with --bin FILE" : "");
   std::fflush(err_);
   DrawBar();
   return std::nullopt;

@@ -47,7 +47,7 @@ class ConsoleHost : public ConversionHost {
     cancelRequested_ = false;
   }
   std::string CueSheetPath() const override { return line_.CueFile; }
-  std::string OutputName() const override { return OutputNameOf(line_.Output); }
+  std::string OutputName() const override { return OutputNameOf(line_.Output, line_.CueFile); }
   // The image given with --bin, for the sheet's first image.
   std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const override {
     return Image.Index == 0 ? line_.BinFile : std::nullopt;
@@ -59,6 +59,14 @@ class ConsoleHost : public ConversionHost {
     return line_.Psx ? Mode2Setting::Truncate2336 : Mode2Setting::Keep2352;
   }
   AudioSetting Audio() const override { return line_.Cda ? AudioSetting::Cda : AudioSetting::Wav; }
+  // The options that make the choices.
+  std::string NameOfChoice(Mode2Setting Value) const override {
+    return Value == Mode2Setting::Truncate2336 ? "--psx" : "no --psx";
+  }
+  std::string NameOfChoice(AudioSetting Value) const override {
+    return Value == AudioSetting::Cda ? "--cda" : "no --cda";
+  }
+  bool MayReplaceTrackFiles() const override { return !line_.NoClobber; }
 
  private:
   void EraseBar();

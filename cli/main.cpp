@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "cli/ConsoleHost.h"
+#include "cli/ErrorLine.h"
 #include "conversion/ConvertImage.h"
-#include "platform/ErrorText.h"
 
 namespace {
 constexpr int kExitError = 1;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     host.FinishProgress();
     ReportLogFailure(host);
-    std::fprintf(stderr, "%s\n", ErrorBoxText(e.what()).c_str());
+    std::fprintf(stderr, "%s\n", ErrorLine(e).c_str());
     return kExitError;
   }
   host.FinishProgress();

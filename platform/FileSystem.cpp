@@ -17,6 +17,11 @@ bool PathExists(const std::string& Path) {
   return ::lstat(Path.c_str(), &st) == 0;
 }
 
+bool IsFolder(const std::string& Path) {
+  struct stat st {};
+  return ::stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool SameFile(const std::string& A, const std::string& B) {
   struct stat a {
   }, b{};

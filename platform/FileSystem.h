@@ -12,6 +12,9 @@ bool DeleteFile(const std::string& Path);
 // True when Path names anything at all, a link that leads nowhere included.
 bool PathExists(const std::string& Path);
 
+// True when Path is a folder, or a link to one.
+bool IsFolder(const std::string& Path);
+
 // True when both paths exist and name the same file (through links or other names too).
 bool SameFile(const std::string& A, const std::string& B);
 

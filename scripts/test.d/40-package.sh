@@ -35,7 +35,8 @@ trap cleanup EXIT
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb" >/dev/null
 installed=1
 for f in /usr/bin/sorrelin-cli /usr/share/man/man1/sorrelin-cli.1.gz \
-  /usr/share/doc/sorrelin/copyright /usr/share/doc/sorrelin/changelog.gz; do
+  /usr/share/doc/sorrelin/copyright /usr/share/doc/sorrelin/changelog.gz \
+  /usr/share/bash-completion/completions/sorrelin-cli; do
   [ -e "$f" ] || fail "$f is not installed"
 done
 # The package always holds the window: a package without it fails here.

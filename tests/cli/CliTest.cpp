@@ -230,7 +230,7 @@ TEST(Cli, BinOptionAnswersTheLocationQuestion) {
   EXPECT_EQ(without.status, 1);
   EXPECT_EQ(without.err,
             "sorrelin-cli: the image \"GONE.BIN\" named by the cue sheet is not in its folder; "
-            "give it with --bin FILE\nFile not found.\n");
+            "give it with --bin FILE\nsorrelin-cli: GONE.BIN: File not found.\n");
   const CliResult with = RunCli({"--bin", "real.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
   EXPECT_EQ(with.status, 0);
   disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize}});
@@ -257,17 +257,20 @@ TEST(Cli, ErrorsAndUsage) {
     int status;
     const char* errStart;  // standard error begins with this; nullptr: it is empty
   } cases[] = {
-      {{"none.cue", "out/x"}, 1, "File not found.\n"},
-      {{"--psx", "disc.cue", "missing/x"}, 1, "Invalid filename.\n"},
-      {{}, 2, "sorrelin-cli: expected CUEFILE and OUTPUT\nUsage:"},
-      {{"disc.cue"}, 2, "sorrelin-cli: expected CUEFILE and OUTPUT\n"},
+      {{}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\nUsage:"},
+      {{"disc.cue", "out/x", "more"}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\n"},
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},
+      {{"-"}, 2,
+       "sorrelin-cli: CUEFILE \"-\": standard input and output cannot be used; name a file (./- "
+       "for a file named -)\nUsage:"},
+      {{"disc.cue", "-"}, 2, "sorrelin-cli: OUTPUT \"-\": standard input and output"},
+      {{"--bin", "-", "disc.cue"}, 2, "sorrelin-cli: --bin \"-\": standard input and output"},
       {{"--help"}, 0, nullptr},
       {{"--version"}, 0, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
     const CliResult result = RunCli(c.args, disc.dir.Path());
     EXPECT_EQ(result.status, c.status);
     if (c.errStart == nullptr)
@@ -277,6 +280,157 @@ TEST(Cli, ErrorsAndUsage) {
   }
   EXPECT_EQ(RunCli({"--help"}, disc.dir.Path()).out.substr(0, 6), "Usage:");
   EXPECT_EQ(RunCli({"--version"}, disc.dir.Path()).out, "sorrelin-cli " SORRELIN_VERSION "\n");
+  disc.ExpectFiles({});
+}
+
+// Each error names the file it concerns and, where it comes from a cue sheet line, that line,
+// in front of the message the window shows.
+TEST(Cli, ErrorsNameTheirFileAndLine) {
+  const std::string twoTracks =
+      "FILE \"IMAGE.BIN\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n";
+  const struct {
+    const char* name;
+    std::string cue;
+    std::vector<std::string> args;
+    std::function<void(testing::Disc&)> prepare;
+    std::string err;
+  } cases[] = {
+      {"bad time", twoTracks + "    INDEX 01 0X:08:00\r\n", {"disc.cue", "out/"}, {},
+       "sorrelin-cli: disc.cue:5: '0X' is not a valid integer value.\n"},
+      {"line counted past comments and blank lines",
+       "REM one\r\n\r\n" + twoTracks + "    REM two\n    INDEX 00 00:0\x01:00\r\n",
+       {"disc.cue", "out/"}, {}, "sorrelin-cli: disc.cue:8: '0?' is not a valid integer value.\n"},
+      {"text ends where an INDEX line should be", twoTracks, {"disc.cue", "out/"}, {},
+       "sorrelin-cli: disc.cue: '' is not a valid integer value.\n"},
+      {"missing cue sheet", twoTracks, {"none.cue", "out/"}, {},
+       "sorrelin-cli: none.cue: File not found.\n"},
+      {"no track", "REM nothing here\r\n", {"--bin", "IMAGE.BIN", "disc.cue", "out/"}, {},
+       "sorrelin-cli: disc.cue: The cue sheet lists no track.\n"},
+      {"missing image",
+       "FILE \"GO\x1bNE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n",
+       {"disc.cue", "out/"}, {},
+       "sorrelin-cli: the image \"GO?NE.BIN\" named by the cue sheet is not in its folder; give it "
+       "with --bin FILE\nsorrelin-cli: GO?NE.BIN: File not found.\n"},
+      {"missing image beside a cue sheet in a folder",
+       "FILE \"GONE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n",
+       {"out/../disc.cue", "out/"}, {},
+       "sorrelin-cli: the image \"GONE.BIN\" named by the cue sheet is not in its folder; give it "
+       "with --bin FILE\nsorrelin-cli: out/../GONE.BIN: File not found.\n"},
+      {"missing output folder", kThreeTracks, {"--psx", "disc.cue", "missing/x"}, {},
+       "sorrelin-cli: missing/x_Track01.iso: Invalid filename.\n"},
+      {"track file cannot be made", kThreeTracks, {"--psx", "disc.cue", "out"},
+       [](testing::Disc& Disc) { std::filesystem::create_directory(Disc.Out("disc_Track02.wav")); },
+       "sorrelin-cli: out/disc_Track02.wav: File access denied.\n"},
+      {"option named in the message",
+       "FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", {"disc.cue", "out"},
+       [](testing::Disc& Disc) {
+         constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / kRawSectorSize + 1;
+         std::filesystem::resize_file(Disc.dir / "IMAGE.BIN", kSectorsOver4GiB * kRawSectorSize);
+       },
+       "sorrelin-cli: out/disc_Track01.wav: Track 1 is too long for a WAV file; choose --cda for "
+       "it.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Disc disc(c.cue, 10);
+    if (c.prepare) c.prepare(disc);
+    const CliResult result = RunCli(c.args, disc.dir.Path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// OUTPUT names the track files as a Save As name does; a folder, or none, takes the cue
+// sheet's name.
+TEST(Cli, OutputIsANameAFolderOrLeftOut) {
+  const struct {
+    std::vector<std::string> args;
+    const char* prefix;  // of the track files, from the disc's folder
+  } cases[] = {{{"game.v2.cue", "out"}, "out/game_Track0"},
+               {{"game.v2.cue", "out/"}, "out/game_Track0"},
+               {{"game.v2.cue", "out/disc.iso"}, "out/disc_Track0"},
+               {{"game.v2.cue"}, "game_Track0"},
+               {{"game.v2.cue", "."}, "game_Track0"},
+               {{"game.v2.cue", "plain"}, "plain_Track0"},
+               {{"sub/game.v2.cue", "out"}, "out/game_Track0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    testing::Disc disc(kThreeTracks, 1000);
+    std::filesystem::create_directory(disc.dir / "sub");
+    std::filesystem::copy_file(disc.dir / "IMAGE.BIN", disc.dir / "sub/IMAGE.BIN");
+    std::filesystem::copy_file(disc.dir / "disc.cue", disc.dir / "sub/game.v2.cue");
+    std::filesystem::rename(disc.dir / "disc.cue", disc.dir / "game.v2.cue");
+    auto args = c.args;
+    args.insert(args.begin(), "--psx");
+    const CliResult result = RunCli(args, disc.dir.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string prefix = disc.dir / c.prefix;
+    EXPECT_TRUE(testing::ReadFileBytes(prefix + "1.iso") ==
+                testing::TrackBytes(0, 450, kMode2DataSize));
+    EXPECT_TRUE(testing::ReadFileBytes(prefix + "3.wav") ==
+                testing::ExpectedBytes({"3.wav", 900, 999, kRawSectorSize}));
+  }
+}
+
+TEST(Cli, BinOptionIsTheImageEvenWhenTheSheetsOwnExists) {
+  testing::Disc disc("FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 10);
+  std::filesystem::create_directory(disc.dir / "other");
+  testing::WriteImage(disc.dir / "other/given.bin", 5);
+  const CliResult result =
+      RunCli({"--bin", "other/given.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+  EXPECT_EQ(result.status, 0);
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize}});
+}
+
+TEST(Cli, NoClobberEndsBeforeWritingAnythingWhenATrackFileExists) {
+  const std::string kept = "kept";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    bool trackTwoThere;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"one exists", {"--no-clobber"}, true, 1, "sorrelin-cli: out/disc_Track02.wav: File exists.\n"},
+      {"short option", {"-n"}, true, 1, "sorrelin-cli: out/disc_Track02.wav: File exists.\n"},
+      {"none exists", {"-n"}, false, 0, ""},
+      {"replaced without it", {}, true, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Disc disc(kThreeTracks, 1000);
+    if (c.trackTwoThere) testing::WriteFileBytes(disc.Out("disc_Track02.wav"), kept);
+    auto args = c.options;
+    args.insert(args.end(), {"--psx", "disc.cue", "out"});
+    const CliResult result = RunCli(args, disc.dir.Path());
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    if (c.status != 0) {
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(disc.OutputNames(), std::vector<std::string>{"disc_Track02.wav"});
+      EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track02.wav")), kept);
+    } else {
+      disc.ExpectFiles({{"disc_Track01.iso", 0, 450, kMode2DataSize},
+                        {"disc_Track02.wav", 600, 751, kRawSectorSize},
+                        {"disc_Track03.wav", 900, 999, kRawSectorSize}});
+    }
+  }
+}
+
+// --help and the manual page describe the same options.
+TEST(Cli, HelpAndManualPageNameEveryOption) {
+  testing::TempDir dir;
+  const std::string help = RunCli({"--help"}, dir.Path()).out;
+  const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
+  for (const std::string option : {"-n", "--no-clobber", "--psx", "--cda", "--bin", "-q",
+                                   "--quiet", "-h", "--help", "--version"}) {
+    SCOPED_TRACE(option);
+    EXPECT_NE(help.find(option), std::string::npos);
+    std::string roff;
+    for (const char ch : option) roff += ch == '-' ? "\\-" : std::string(1, ch);
+    EXPECT_NE(manual.find(roff), std::string::npos);
+  }
 }
 
 TEST(Cli, InterruptCancelsTheTrackBeingWritten) {

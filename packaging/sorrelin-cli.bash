@@ -1,0 +1,37 @@
+# Bash completion of sorrelin-cli: its options, .cue files (and folders to reach them) for
+# CUEFILE, any file for --bin, folders and names for OUTPUT. Needs nothing beyond bash itself.
+_sorrelin_cli() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local options="--no-clobber -n --psx --cda --bin --quiet -q --help -h --version --"
+  COMPREPLY=()
+  if [[ $prev == --bin ]]; then
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    return
+  fi
+  # The operands given so far: words before the cursor that are neither options nor the
+  # value of --bin. After "--" every word is an operand.
+  local i word operands=0 ended=0
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    if ((ended)); then
+      ((operands++))
+    elif [[ $word == -- ]]; then
+      ended=1
+    elif [[ $word == --bin ]]; then
+      ((i++))
+    elif [[ $word != -* || $word == - ]]; then
+      ((operands++))
+    fi
+  done
+  if ((!ended)) && [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    return
+  fi
+  compopt -o filenames 2>/dev/null
+  case $operands in
+    0) mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[cC][uU][eE]' -- "$cur") ;;
+    1) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+  esac
+}
+complete -F _sorrelin_cli sorrelin-cli

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Tests of the bash completion of sorrelin-cli (the file given as $1): the words it offers for
+# options, CUEFILE, OUTPUT and the value of --bin, in a folder of known files.
+set -u
+# shellcheck source=/dev/null
+source "$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+mkdir out discs
+touch game.cue Other.CUE image.bin notes.txt
+
+failures=0
+# expect WANT WORD...: completing the last WORD (the one under the cursor) offers WANT, the
+# words sorted and joined by blanks.
+expect() {
+  local want=$1
+  shift
+  COMP_WORDS=(sorrelin-cli "$@")
+  COMP_CWORD=$#
+  _sorrelin_cli
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' ' ')
+  got=${got% }
+  if [[ $got != "$want" ]]; then
+    echo "FAIL: sorrelin-cli $*|: offered '$got', want '$want'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+expect "-- --bin --cda --help --no-clobber --psx --quiet --version" --
+expect "--no-clobber" --no
+expect "-- --bin --cda --help --no-clobber --psx --quiet --version -h -n -q" -
+expect "Other.CUE discs game.cue out" ""
+expect "game.cue" g
+expect "Other.CUE discs game.cue out" -n --psx ""
+expect "image.bin" --bin i
+expect "Other.CUE discs game.cue out" --bin image.bin ""
+expect "Other.CUE discs game.cue image.bin notes.txt out" game.cue ""
+expect "out" game.cue o
+expect "Other.CUE discs game.cue image.bin notes.txt out" --bin image.bin game.cue ""
+expect "" game.cue out ""
+# After "--" a word is an operand, never an option.
+expect "" -- -n
+expect "Other.CUE discs game.cue image.bin notes.txt out" -- game.cue ""
+exit $((failures > 0))
