@@ -246,7 +246,7 @@ TEST(Cli, NamesAMissingLaterImageWithoutTheBinHint) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "sorrelin-cli: the image \"b.bin\" named by the cue sheet is not in its folder\n"
-            "File not found.\n");
+            "sorrelin-cli: b.bin: File not found.\n");
   disc.ExpectFiles({});
 }
 
