@@ -43,7 +43,8 @@ namespace {
 // "-" names no file here: the cue sheet, its images and the track files are files.
 void RefuseStandardStream(const std::string& Value, const char* What) {
   if (Value == "-")
-    throw UsageError(std::string(What) + " \"-\": standard input and output cannot be used; name "
+    throw UsageError(std::string(What) +
+                     " \"-\": standard input and output cannot be used; name "
                      "a file (./- for a file named -)");
 }
 

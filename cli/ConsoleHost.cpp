@@ -102,9 +102,9 @@ void ConsoleHost::ProcessMessages() {
 
 std::optional<std::string> ConsoleHost::AskImageLocation(const ImageRequest& Image) {
   EraseBar();
-  std::fprintf(err_,
-               "sorrelin-cli: the image \"%s\" named by the cue sheet is not in its folder%s\n",
-               PrintableText(Image.Name).c_str(), Image.Index == 0 ? "; give it with --bin FILE" : "");
+  std::fprintf(
+      err_, "sorrelin-cli: the image \"%s\" named by the cue sheet is not in its folder%s\n",
+      PrintableText(Image.Name).c_str(), Image.Index == 0 ? "; give it with --bin FILE" : "");
   std::fflush(err_);
   DrawBar();
   return std::nullopt;

@@ -104,10 +104,10 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
   const std::int64_t audioBytes =
       wave ? CopiedAudioBytes(StartByte, EndByte, Image().BinFile.Size()) : 0;
   if (audioBytes + kWaveHeaderSize > kMaxWaveFileLength)
-    throw Placed(RunError("Track " + std::to_string(TrackNumber) +
-                          " is too long for a WAV file; choose " +
-                          host_.NameOfChoice(AudioSetting::Cda) + " for it"),
-                 path);
+    throw Placed(
+        RunError("Track " + std::to_string(TrackNumber) + " is too long for a WAV file; choose " +
+                 host_.NameOfChoice(AudioSetting::Cda) + " for it"),
+        path);
 
   // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
   swapsSamples_ = Image().SwapsAudio && (wave || Extension == "cda");

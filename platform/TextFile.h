@@ -43,7 +43,7 @@ class TextFile {
   std::array<unsigned char, kChunk> scratch_;
   std::span<const unsigned char> chunk_;  // the bytes of the last read, in file_ or scratch_
   std::size_t next_ = 0;
-  bool ended_ = false;  // a byte 26 was met
+  bool ended_ = false;    // a byte 26 was met
   bool started_ = false;  // the first piece has been read and its byte-order mark looked for
   std::optional<Utf16Decoder> utf16_;
   std::string decoded_;  // the last piece of a UTF-16 text, as UTF-8

@@ -32,8 +32,8 @@ class Utf16Decoder {
   void Unit(std::uint16_t Value, std::string& Out);
 
   bool bigEndian_;
-  std::optional<unsigned char> oddByte_;     // the first byte of a unit cut between pieces
-  std::optional<std::uint16_t> highHalf_;   // a surrogate pair's first half, waiting
+  std::optional<unsigned char> oddByte_;   // the first byte of a unit cut between pieces
+  std::optional<std::uint16_t> highHalf_;  // a surrogate pair's first half, waiting
 };
 
 }  // namespace sorrelin

@@ -261,7 +261,8 @@ TEST(Cli, ErrorsAndUsage) {
       {{"disc.cue", "out/x", "more"}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\n"},
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},
-      {{"-"}, 2,
+      {{"-"},
+       2,
        "sorrelin-cli: CUEFILE \"-\": standard input and output cannot be used; name a file (./- "
        "for a file named -)\nUsage:"},
       {{"disc.cue", "-"}, 2, "sorrelin-cli: OUTPUT \"-\": standard input and output"},
@@ -296,34 +297,56 @@ TEST(Cli, ErrorsNameTheirFileAndLine) {
     std::function<void(testing::Disc&)> prepare;
     std::string err;
   } cases[] = {
-      {"bad time", twoTracks + "    INDEX 01 0X:08:00\r\n", {"disc.cue", "out/"}, {},
+      {"bad time",
+       twoTracks + "    INDEX 01 0X:08:00\r\n",
+       {"disc.cue", "out/"},
+       {},
        "sorrelin-cli: disc.cue:5: '0X' is not a valid integer value.\n"},
       {"line counted past comments and blank lines",
        "REM one\r\n\r\n" + twoTracks + "    REM two\n    INDEX 00 00:0\x01:00\r\n",
-       {"disc.cue", "out/"}, {}, "sorrelin-cli: disc.cue:8: '0?' is not a valid integer value.\n"},
-      {"text ends where an INDEX line should be", twoTracks, {"disc.cue", "out/"}, {},
+       {"disc.cue", "out/"},
+       {},
+       "sorrelin-cli: disc.cue:8: '0?' is not a valid integer value.\n"},
+      {"text ends where an INDEX line should be",
+       twoTracks,
+       {"disc.cue", "out/"},
+       {},
        "sorrelin-cli: disc.cue: '' is not a valid integer value.\n"},
-      {"missing cue sheet", twoTracks, {"none.cue", "out/"}, {},
+      {"missing cue sheet",
+       twoTracks,
+       {"none.cue", "out/"},
+       {},
        "sorrelin-cli: none.cue: File not found.\n"},
-      {"no track", "REM nothing here\r\n", {"--bin", "IMAGE.BIN", "disc.cue", "out/"}, {},
+      {"no track",
+       "REM nothing here\r\n",
+       {"--bin", "IMAGE.BIN", "disc.cue", "out/"},
+       {},
        "sorrelin-cli: disc.cue: The cue sheet lists no track.\n"},
       {"missing image",
        "FILE \"GO\x1bNE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n",
-       {"disc.cue", "out/"}, {},
+       {"disc.cue", "out/"},
+       {},
        "sorrelin-cli: the image \"GO?NE.BIN\" named by the cue sheet is not in its folder; give it "
        "with --bin FILE\nsorrelin-cli: GO?NE.BIN: File not found.\n"},
       {"missing image beside a cue sheet in a folder",
        "FILE \"GONE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n",
-       {"out/../disc.cue", "out/"}, {},
+       {"out/../disc.cue", "out/"},
+       {},
        "sorrelin-cli: the image \"GONE.BIN\" named by the cue sheet is not in its folder; give it "
        "with --bin FILE\nsorrelin-cli: out/../GONE.BIN: File not found.\n"},
-      {"missing output folder", kThreeTracks, {"--psx", "disc.cue", "missing/x"}, {},
+      {"missing output folder",
+       kThreeTracks,
+       {"--psx", "disc.cue", "missing/x"},
+       {},
        "sorrelin-cli: missing/x_Track01.iso: Invalid filename.\n"},
-      {"track file cannot be made", kThreeTracks, {"--psx", "disc.cue", "out"},
+      {"track file cannot be made",
+       kThreeTracks,
+       {"--psx", "disc.cue", "out"},
        [](testing::Disc& Disc) { std::filesystem::create_directory(Disc.Out("disc_Track02.wav")); },
        "sorrelin-cli: out/disc_Track02.wav: File access denied.\n"},
       {"option named in the message",
-       "FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", {"disc.cue", "out"},
+       "FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
+       {"disc.cue", "out"},
        [](testing::Disc& Disc) {
          constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / kRawSectorSize + 1;
          std::filesystem::resize_file(Disc.dir / "IMAGE.BIN", kSectorsOver4GiB * kRawSectorSize);
@@ -392,7 +415,11 @@ TEST(Cli, NoClobberEndsBeforeWritingAnythingWhenATrackFileExists) {
     int status;
     const char* err;
   } cases[] = {
-      {"one exists", {"--no-clobber"}, true, 1, "sorrelin-cli: out/disc_Track02.wav: File exists.\n"},
+      {"one exists",
+       {"--no-clobber"},
+       true,
+       1,
+       "sorrelin-cli: out/disc_Track02.wav: File exists.\n"},
       {"short option", {"-n"}, true, 1, "sorrelin-cli: out/disc_Track02.wav: File exists.\n"},
       {"none exists", {"-n"}, false, 0, ""},
       {"replaced without it", {}, true, 0, ""},
@@ -423,8 +450,8 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
-  for (const std::string option : {"-n", "--no-clobber", "--psx", "--cda", "--bin", "-q",
-                                   "--quiet", "-h", "--help", "--version"}) {
+  for (const std::string option : {"-n", "--no-clobber", "--psx", "--cda", "--bin", "-q", "--quiet",
+                                   "-h", "--help", "--version"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;

@@ -293,8 +293,197 @@ INSTANTIATE_TEST_SUITE_P(
                     "CUE reports track as AUDIO", "disc_Track02.wav has been written", ""},
                    {{"disc_Track01.iso", 0, kImageSectors - 1, kRawSectorSize},
                     {"disc_Track02.wav", 0, kImageSectors - 1, kRawSectorSize}},
-                   ""}),
+                   ""},
+        // Tabs between the words of every layout line, as between blanks; the log shows the
+        // times as written.
+        LayoutCase{"TabsBetweenWords",
+                   "FILE\t\"IMAGE.BIN\"\tBINARY\r\n"
+                   "\tTRACK\t01\tMODE1/2352\r\n\t\tINDEX\t01\t00:00:00\r\n"
+                   "\tTRACK\t02\tAUDIO\r\n\t\tINDEX\t00\t00:04:00\r\n\t\tINDEX\t01\t00:06:00\r\n",
+                   kImageSectors,
+                   0,
+                   Join({{"Track 1", " TrackEnd is 00:04:00   End Block is 300"},
+                         Written("MODE1/2352", "disc_Track01.iso"),
+                         {"", "Track 2", "TrackStart is 00:06:00  Start Block is 450",
+                          "End Block is 1000"},
+                         Written("AUDIO", "disc_Track02.wav"),
+                         {""}}),
+                   {{"disc_Track01.iso", 0, 300, kMode1DataSize},
+                    {"disc_Track02.wav", 450, kImageSectors - 1, kRawSectorSize}},
+                   ""},
+        // INDEX 1 is INDEX 01 and INDEX 0 is INDEX 00, in the middle and on the last track.
+        LayoutCase{"OneDigitIndexNumbers",
+                   std::string(kFile) + "TRACK 01 AUDIO\r\nINDEX 1 00:00:00\r\n"
+                                        "TRACK 02 AUDIO\r\nINDEX 1 00:06:00\r\n"
+                                        "TRACK 03 AUDIO\r\nINDEX 0 00:08:00\r\nINDEX 1 00:09:00\r\n"
+                                        "TRACK 04 AUDIO\r\nINDEX 1 00:12:00\r\n",
+                   kImageSectors,
+                   0,
+                   Join({{"Track 1", "Warning:  Fixing missing INDEX 00 from CUE file",
+                          " TrackEnd is 00:04:01   End Block is 301"},
+                         Written("AUDIO", "disc_Track01.wav"),
+                         {"", "Track 2", "TrackStart is 00:06:00  Start Block is 450",
+                          " TrackEnd is 00:08:00   End Block is 600"},
+                         Written("AUDIO", "disc_Track02.wav"),
+                         {"", "Track 3", "TrackStart is 00:09:00  Start Block is 675",
+                          "Warning:  Fixing missing INDEX 00 from CUE file",
+                          " TrackEnd is 00:10:01   End Block is 751"},
+                         Written("AUDIO", "disc_Track03.wav"),
+                         {"", "Track 4", "TrackStart is 00:12:00  Start Block is 900",
+                          "End Block is 1000"},
+                         Written("AUDIO", "disc_Track04.wav"),
+                         {""}}),
+                   {{"disc_Track01.wav", 0, 301, kRawSectorSize},
+                    {"disc_Track02.wav", 450, 600, kRawSectorSize},
+                    {"disc_Track03.wav", 675, 751, kRawSectorSize},
+                    {"disc_Track04.wav", 900, kImageSectors - 1, kRawSectorSize}},
+                   ""},
+        // No TRACK line: refused before an image is opened or asked for.
+        LayoutCase{"EmptySheet", "", kImageSectors, 0, {}, {}, "The cue sheet lists no track"},
+        LayoutCase{"CommentsOnly",
+                   "\xEF\xBB\xBFREM GENRE Game\r\n\r\nREM TRACK 01 AUDIO\r\n",
+                   kImageSectors,
+                   0,
+                   {},
+                   {},
+                   "The cue sheet lists no track"},
+        LayoutCase{
+            "FileLineOnly", kFile, kImageSectors, 0, {}, {}, "The cue sheet lists no track"}),
     [](const auto& Info) { return std::string(Info.param.name); });
+
+// A sheet saved as UTF-16, in either byte order, is the same sheet in UTF-8: its image's
+// non-ASCII name is found on disk in UTF-8.
+TEST(ConvertImage, ReadsAUtf16Sheet) {
+  const std::u16string sheet =
+      u"REM \u00C9dition\r\nFILE \"Caf\u00E9 \U0001F3B5.bin\" BINARY\r\n"
+      u"  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+      u"  TRACK 02 AUDIO\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n";
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + sheet) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    Disc disc(bytes, kImageSectors, 0, "Caf\xC3\xA9 \xF0\x9F\x8E\xB5.bin");
+    EXPECT_EQ(disc.Run(), "");
+    EXPECT_TRUE(disc.host.AskedFor.empty());
+    disc.ExpectFiles({{"disc_Track01.iso", 0, 300, kMode1DataSize},
+                      {"disc_Track02.wav", 450, kImageSectors - 1, kRawSectorSize}});
+  }
+}
+
+// An error carries the file it concerns and the cue sheet line it comes from, beside its
+// message.
+TEST(ConvertImage, ErrorsNameTheirFileAndLine) {
+  const std::string head =
+      "REM made by hand\r\n" + std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n";
+  const struct {
+    const char* name;
+    std::string cue;
+    std::string error;
+    std::string place;
+  } cases[] = {
+      {"an end INDEX line", head + "TRACK 02 AUDIO\r\n\r\nINDEX 00 00:0x:00\r\n",
+       "'0x' is not a valid integer value", "disc.cue:7"},
+      {"a rebuilt end names the INDEX 01 line", head + "TRACK 02 AUDIO\r\nINDEX 01 00:01:30\r\n",
+       "'0-' is not a valid integer value", "disc.cue:6"},
+      {"a held start names its INDEX 01 line",
+       head + "TRACK 02 AUDIO\r\nINDEX 01 00:06:00\r\nTRACK 03 AUDIO\r\nINDEX 01 x0:20:00\r\n",
+       "'x0' is not a valid integer value", "disc.cue:8"},
+      {"read beyond the end names no line", head + "TRACK 02 AUDIO\r\n",
+       "'' is not a valid integer value", "disc.cue"},
+      {"no track", "REM\r\n", "The cue sheet lists no track", "disc.cue"},
+      {"a refused type names its FILE line",
+       head + "FILE \"b.flac\" FLAC\r\nTRACK 02 AUDIO\r\nINDEX 01 00:00:00\r\n",
+       "This cue sheet names an image of type FLAC, which is not supported", "disc.cue:5"},
+      {"a missing image", "FILE GONE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
+       "File not found", "GONE.BIN"},
+      {"a WAVE image that is none",
+       "FILE IMAGE.BIN WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
+       "IMAGE.BIN is not a WAVE file", "IMAGE.BIN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc(c.cue, kImageSectors);
+    EXPECT_EQ(disc.Run(), c.error);
+    EXPECT_EQ(disc.ErrorPlace, c.place);
+  }
+  {
+    SCOPED_TRACE("a track file");
+    Disc disc(std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 10);
+    disc.host.OutputAnswer = disc.dir / "none/disc.iso";
+    EXPECT_EQ(disc.Run(), "Invalid filename");
+    EXPECT_EQ(disc.ErrorPlace, "none/disc_Track01.iso");
+  }
+}
+
+// With no track file to be replaced, the run works out its track files first, without
+// writing or showing anything, and ends before the first track when one of them exists.
+TEST(ConvertImage, KeepsExistingTrackFilesWhenTheHostSaysSo) {
+  const std::string threeTracks = std::string(kFile) +
+                                  "TRACK 01 MODE2/2352\r\nINDEX 01 00:00:00\r\n"
+                                  "TRACK 02 AUDIO\r\nINDEX 00 00:04:00\r\nINDEX 01 00:06:00\r\n"
+                                  "TRACK 03 AUDIO\r\nINDEX 01 00:10:00\r\n";
+  const std::string kept = "kept";
+  {
+    SCOPED_TRACE("the last track's file exists");
+    Disc disc(threeTracks, kImageSectors);
+    disc.host.MayReplace = false;
+    testing::WriteFileBytes(disc.Out("disc_Track03.wav"), kept);
+    EXPECT_EQ(disc.Run(), "File exists");
+    EXPECT_EQ(disc.ErrorPlace, "out/disc_Track03.wav");
+    EXPECT_TRUE(disc.host.Log.empty());
+    EXPECT_TRUE(disc.host.Warnings.empty());  // not even the MODE2/2352 box
+    EXPECT_EQ(disc.OutputNames(), Lines{"disc_Track03.wav"});
+    EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track03.wav")), kept);
+    EXPECT_TRUE(disc.host.OpenEnabled);
+    EXPECT_FALSE(disc.host.SaveAsEnabled);
+  }
+  {
+    SCOPED_TRACE("none exists: the same run as ever");
+    Disc plain(threeTracks, kImageSectors);
+    EXPECT_EQ(plain.Run(), "");
+    Disc disc(threeTracks, kImageSectors);
+    disc.host.MayReplace = false;
+    EXPECT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log, plain.host.Log);
+    EXPECT_EQ(disc.host.Warnings, plain.host.Warnings);
+    EXPECT_EQ(disc.host.Progress, plain.host.Progress);
+    EXPECT_EQ(disc.OutputNames(), plain.OutputNames());
+  }
+  {
+    SCOPED_TRACE("a sheet that ends in an error: the tracks before it are checked");
+    Disc disc(std::string(kFile) +
+                  "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+                  "TRACK 02 AUDIO\r\nINDEX 00 00:04:00\r\nINDEX 01 00:06:00\r\n"
+                  "TRACK 03 AUDIO\r\nINDEX 00 0x:08:00\r\n",
+              kImageSectors);
+    disc.host.MayReplace = false;
+    testing::WriteFileBytes(disc.Out("disc_Track01.iso"), kept);
+    EXPECT_EQ(disc.Run(), "File exists");
+    EXPECT_EQ(disc.ErrorPlace, "out/disc_Track01.iso");
+    std::filesystem::remove(disc.Out("disc_Track01.iso"));
+    // The run's own error, after the track before it, with the log.
+    EXPECT_EQ(disc.Run(), "'0x' is not a valid integer value");
+    EXPECT_EQ(disc.ErrorPlace, "disc.cue:8");
+    EXPECT_EQ(disc.OutputNames(), Lines{"disc_Track01.iso"});
+    EXPECT_EQ(disc.host.Log.back(), "TrackStart is 00:06:00  Start Block is 450");
+  }
+  {
+    SCOPED_TRACE("a file that appears during the run");
+    Disc disc(threeTracks, kImageSectors);
+    disc.host.MayReplace = false;
+    disc.host.Mode2Index = 1;
+    disc.host.OnMessages = [&disc, &kept](testing::FakeHost&, int Call) {
+      if (Call == 1) testing::WriteFileBytes(disc.Out("disc_Track02.wav"), kept);
+    };
+    EXPECT_EQ(disc.Run(), "File exists");
+    EXPECT_EQ(disc.ErrorPlace, "out/disc_Track02.wav");
+    EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track02.wav")), kept);
+    EXPECT_TRUE(testing::FileExists(disc.Out("disc_Track01.iso")));
+  }
+}
 
 TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
   const struct {

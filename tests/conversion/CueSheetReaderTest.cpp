@@ -99,5 +99,83 @@ TEST(CueSheetReader, PassesOverEveryCdTextKeyword) {
             (std::vector<std::string>{"FILE x.bin BINARY", "TRACK 01 AUDIO"}));
 }
 
+TEST(CueSheetReader, ReadsATabBetweenWordsAsABlank) {
+  TempDir dir;
+  WriteFileBytes(dir / "t.cue",
+                 "FILE\t\"a\tb.bin\"\tBINARY\r\n"
+                 "\tTRACK\t01\tAUDIO\r\n"
+                 "\t\tINDEX\t01\t00:00:00\r\n"
+                 "  TRACK 02\t\tAUDIO\r\n"
+                 "\tFILE\tc.wav\tWAVE\r\n"
+                 "    INDEX 01\t00:00:00\r\n");
+  CueSheetReader reader(dir / "t.cue");
+  // The indentation stays; a tab inside the quotes is part of the name.
+  EXPECT_EQ(reader.FileLines(),
+            (std::vector<std::string>{"FILE \"a\tb.bin\" BINARY", "\tFILE c.wav WAVE"}));
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"FILE \"a\tb.bin\" BINARY", "\tTRACK 01 AUDIO",
+                                             "\t\tINDEX 01 00:00:00", "  TRACK 02  AUDIO",
+                                             "    INDEX 01 00:00:00"}));
+}
+
+TEST(CueSheetReader, TellsTheSheetsLineNumberOfEachLine) {
+  TempDir dir;
+  WriteFileBytes(dir / "t.cue",
+                 "REM a\r\n\r\nFILE a.bin BINARY\nTRACK 01 AUDIO\r  REM b\r\n"
+                 "INDEX 01 00:00:00\nFILE b.bin BINARY\n\nTRACK 02 AUDIO\n");
+  CueSheetReader reader(dir / "t.cue");
+  EXPECT_EQ(reader.FileLineNumbers(), (std::vector<std::int64_t>{3, 7}));
+  std::vector<std::int64_t> numbers;
+  while (!reader.AtEnd()) {
+    reader.ReadLine();
+    numbers.push_back(reader.LastLineNumber());
+  }
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{3, 4, 6, 9}));
+  reader.ReadLine();
+  EXPECT_EQ(reader.LastLineNumber(), 0);  // beyond the end: no line
+}
+
+// The bytes of Text in UTF-16 with a byte-order mark in front.
+std::string Utf16Bytes(const std::u16string& Text, bool BigEndian) {
+  std::string bytes;
+  for (const char16_t unit : u"\uFEFF" + Text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += BigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+TEST(CueSheetReader, ReadsAUtf16SheetAsUtf8) {
+  const std::u16string sheet =
+      u"REM \u00C9t\u00E9\r\nFILE \"Caf\u00E9 \U0001F3B5.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n"
+      u"    INDEX 01 00:00:00\r\n";
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    EXPECT_EQ(LayoutLines(Utf16Bytes(sheet, bigEndian)),
+              (std::vector<std::string>{"FILE \"Caf\xC3\xA9 \xF0\x9F\x8E\xB5.bin\" BINARY",
+                                        "  TRACK 01 AUDIO", "    INDEX 01 00:00:00"}));
+  }
+}
+
+TEST(CueSheetReader, TellsWhetherTheSheetListsATrack) {
+  const struct {
+    std::string sheet;
+    bool listsATrack;
+  } cases[] = {{"", false},
+               {"REM only a comment\r\n\r\n", false},
+               {"FILE x.bin BINARY\r\n", false},
+               {"REM TRACK 01 AUDIO\r\nTITLE \"TRACK\"\r\n", false},
+               {"FILE x.bin BINARY TRACK 01 AUDIO INDEX 01 00:00:00", false},  // one line
+               {"FILE x.bin BINARY\r\n  track 01 audio\r\n", true},
+               {"\xEF\xBB\xBFTRACK\r\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    TempDir dir;
+    WriteFileBytes(dir / "t.cue", c.sheet);
+    EXPECT_EQ(CueSheetReader(dir / "t.cue").ListsATrack(), c.listsATrack);
+  }
+}
+
 }  // namespace
 }  // namespace sorrelin

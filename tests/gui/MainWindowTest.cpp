@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <filesystem>
 #include <functional>
 
 #include "app/Marbleth_Options.h"
@@ -408,6 +409,13 @@ class MainWindowTest : public WindowSuite {
         << "FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
            "  TRACK 02 AUDIO\r\n    INDEX 01 0X:08:00\r\n"
         << "'0X' is not a valid integer value." << true;
+    // The window shows the message alone, whatever place the error names beside it.
+    QTest::newRow("control byte in an INDEX time")
+        << "FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+           "  TRACK 02 AUDIO\r\n    INDEX 01 0\x01:08:00\r\n"
+        << "'0?' is not a valid integer value." << true;
+    QTest::newRow("no track") << "REM only a comment\r\n"
+                              << "The cue sheet lists no track." << false;
   }
   void errorEndsRun() {
     QFETCH(QString, cue);
@@ -551,6 +559,20 @@ class MainWindowTest : public WindowSuite {
     QTest::keyClick(help->findChild<QTextBrowser*>(), Qt::Key_Escape);
     QVERIFY(!help->isVisible());
     QVERIFY(form_->isVisible());
+  }
+
+  // The window names its own choice where the command line names an option.
+  void wavTrackTooLongNamesTheWindowsSetting() {
+    WriteDisc("FILE IMAGE.BIN BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    constexpr std::int64_t kSectorsOver4GiB =
+        (std::int64_t{1} << 32) / sorrelin::kRawSectorSize + 1;
+    std::filesystem::resize_file(Path("IMAGE.BIN"), kSectorsOver4GiB * sorrelin::kRawSectorSize);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SeenBox error;
+    SaveAs(QPath("out.iso"), {ModalScript::CloseBox(&error)});
+    VerifyScriptDone();
+    QCOMPARE(error.Text,
+             QStringLiteral("Track 1 is too long for a WAV file; choose Convert to CDA for it."));
   }
 
   // Closing the main window during a run: the run goes on to its end, then the program ends,

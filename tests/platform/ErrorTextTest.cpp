@@ -1,4 +1,4 @@
-// Tests of the error box text: the period rule.
+// Tests of the error box text: the period rule, and quoted text made printable.
 #include <gtest/gtest.h>
 
 #include "platform/ErrorText.h"
@@ -14,6 +14,12 @@ TEST(ErrorText, AddsAPeriodAfterLettersAndDigitsOnly) {
   EXPECT_EQ(ErrorBoxText("ends in a blank "), "ends in a blank ");
   EXPECT_EQ(ErrorBoxText("(closed)"), "(closed)");
   EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+TEST(ErrorText, ShowsControlBytesAsQuestionMarks) {
+  using namespace std::string_literals;
+  EXPECT_EQ(PrintableText("a\0b\tc\x1b[0m\x7f\x80\xC3\xA9 ~"s), "a?b?c?[0m?\x80\xC3\xA9 ~");
+  EXPECT_EQ(PrintableText(""), "");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+#include "platform/FileReader.h"
+#include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "tests/support/DiscFixture.h"
 
@@ -33,6 +35,35 @@ TEST(IOError, MapsSystemErrorsToTheFileLayersMessages) {
   // A system error keeps its own number, also where it equals a file layer code.
   EXPECT_EQ(IOErrorFromErrno(EIO, inFolder).Code(), EIO);
   EXPECT_EQ(IOErrorMessage(kReadBeyondEnd), "Read beyond end of file");
+}
+
+// The file layer's errors name the file they concern; the first place recorded stays.
+TEST(IOError, NamesTheFileItConcerns) {
+  testing::TempDir dir;
+  const std::string missing = dir / "missing.bin";
+  const std::string noFolder = dir / "no/such/track.iso";
+  try {
+    FileReader::Open(missing);
+    ADD_FAILURE() << "opened";
+  } catch (const IOError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+    EXPECT_EQ(e.Path(), missing);
+    EXPECT_EQ(e.Line(), 0);
+  }
+  try {
+    FileWriter::Create(noFolder);
+    ADD_FAILURE() << "created";
+  } catch (IOError& e) {
+    EXPECT_STREQ(e.what(), "Invalid filename");
+    EXPECT_EQ(e.Path(), noFolder);
+    e.SetPlace("disc.cue", 7);
+    EXPECT_EQ(e.Path(), noFolder);
+    EXPECT_EQ(e.Line(), 0);
+  }
+  const IOError placed = Placed(IOError(kFileNotFound), "disc.cue", 7);
+  EXPECT_EQ(placed.Path(), "disc.cue");
+  EXPECT_EQ(placed.Line(), 7);
+  EXPECT_STREQ(placed.what(), "File not found");
 }
 
 }  // namespace

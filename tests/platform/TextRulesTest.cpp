@@ -47,7 +47,9 @@ TEST(StrToInt, NamesControlBytesOfTheTextAsQuestionMarks) {
   } cases[] = {{"\t5", "'?5' is not a valid integer value"},
                {std::string("0\0", 2), "'0?' is not a valid integer value"},
                {"\x1b[", "'?[' is not a valid integer value"},
-               {"\x7f\x1f", "'?" "?' is not a valid integer value"},
+               {"\x7f\x1f",
+                "'?"
+                "?' is not a valid integer value"},
                {"\xC3\xA9", "'\xC3\xA9' is not a valid integer value"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -10,6 +10,7 @@
 
 #include "conversion/ConvertImage.h"
 #include "conversion/RIFFWave.h"
+#include "platform/ProgramError.h"
 #include "tests/support/DiscFixture.h"
 #include "tests/support/FakeHost.h"
 
@@ -49,10 +50,17 @@ class Disc {
     host.OutputAnswer = dir / "out/disc.iso";
   }
 
-  // Runs the conversion; the error's message, or empty when it ended without one.
+  // Runs the conversion; the error's message, or empty when it ended without one. ErrorPlace
+  // then holds the place the error names: its file (from the disc's folder) and line, as
+  // "disc.cue:7", or "" when it names none.
   std::string Run() {
+    ErrorPlace.clear();
     try {
       ConvertImage(host);
+    } catch (const ProgramError& e) {
+      ErrorPlace = e.Path().starts_with(dir.Path()) ? e.Path().substr(dir.Path().size()) : e.Path();
+      if (e.Line() > 0) ErrorPlace += ":" + std::to_string(e.Line());
+      return e.what();
     } catch (const std::exception& e) {
       return e.what();
     }
@@ -86,6 +94,7 @@ class Disc {
 
   TempDir dir;
   FakeHost host;
+  std::string ErrorPlace;
 };
 
 }  // namespace sorrelin::testing

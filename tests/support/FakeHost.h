@@ -19,6 +19,8 @@ class FakeHost : public NullHost {
   std::optional<std::string> BinAnswer;
   // The first image's path given before the run (as with --bin); nothing = none given.
   std::optional<std::string> GivenImage;
+  // False: no existing track file may be replaced (as with --no-clobber).
+  bool MayReplace = true;
   // Called from ProcessMessages with the count of calls so far (1 after the first sector).
   std::function<void(FakeHost&, int)> OnMessages;
 
@@ -53,6 +55,7 @@ class FakeHost : public NullHost {
     return BinAnswer;
   }
   void ShowWarning(const std::string& Text) override { Warnings.push_back(Text); }
+  bool MayReplaceTrackFiles() const override { return MayReplace; }
 };
 
 }  // namespace sorrelin::testing
