@@ -35,7 +35,8 @@ std::string UsageText() {
          "  sorrelin-cli -n game.cue tracks/       into tracks/, replacing nothing\n"
          "  sorrelin-cli --psx --bin /media/GAME.BIN game.cue out/game\n"
          "\n"
-         "Exit status: 0 done, 1 error, 2 usage error, 130 cancelled (Ctrl-C).\n";
+         "Exit status: 0 done, 1 error, 2 usage error, 130 cancelled by Ctrl-C (129 by SIGHUP,\n"
+         "143 by SIGTERM).\n";
 }
 
 namespace {

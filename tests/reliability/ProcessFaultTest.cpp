@@ -84,7 +84,7 @@ const ProcessFault kProcessFaults[] = {
     {"TerminateAfterTheLastSector", Stdout::kPipe, kLastEndLine, Action::kSignal, SIGTERM, 0, 0, "",
      Ending::kWhole},
     {"FileSizeLimitReached", Stdout::kPipe, nullptr, Action::kNone, 0, kFileSizeLimit, 1,
-     "File too large.\n", Ending::kStoppedInTrack3},
+     "sorrelin-cli: out/disc_Track03.wav: File too large.\n", Ending::kStoppedInTrack3},
     // As `sorrelin-cli ... | head -1`: the conversion goes on without its log.
     {"LogReaderGoesAway", Stdout::kPipe, kTrack1Writer, Action::kCloseReader, 0, 0, 0,
      "sorrelin-cli: the run log could not be written to standard output (Broken pipe)\n",
