@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "conversion/RIFFWave.h"
+#include "tests/support/DiscFixture.h"
 
 namespace sorrelin {
 namespace {
@@ -32,6 +33,25 @@ TEST(RIFFWave, HeaderBytesFieldByField) {
   EXPECT_EQ(U16(&b[34]), 16);
   EXPECT_EQ(std::memcmp(&b[36], "data", 4), 0);
   EXPECT_EQ(U32(&b[40]), kAudio);
+}
+
+// The header of one sector of audio as it stands in the file; the tests' own header, which the
+// checks of every run compare against, is the same bytes.
+TEST(RIFFWave, HeaderOfOneSectorByteForByte) {
+  constexpr std::int64_t kAudio = 2352;
+  const unsigned char kExpected[] = {'R',  'I',  'F',  'F',  0x54, 0x09, 0x00, 0x00,  // 36 + 2352
+                                     'W',  'A',  'V',  'E',  'f',  'm',  't',  ' ',
+                                     0x10, 0x00, 0x00, 0x00,                           // 16
+                                     0x01, 0x00,                                       // PCM
+                                     0x02, 0x00,                                       // stereo
+                                     0x44, 0xAC, 0x00, 0x00,                           // 44100
+                                     0x10, 0xB1, 0x02, 0x00,                           // 176400
+                                     0x04, 0x00, 0x10, 0x00,                           // 4, 16
+                                     'd',  'a',  't',  'a',  0x30, 0x09, 0x00, 0x00};  // 2352
+  const std::string expected(reinterpret_cast<const char*>(kExpected), sizeof kExpected);
+  const auto program = WaveHeaderBytes(MakeWaveHeader(44100, 16, kAudio + kWaveHeaderSize));
+  EXPECT_EQ(std::string(program.begin(), program.end()), expected);
+  EXPECT_EQ(testing::WaveHeaderFor(kAudio), expected);
 }
 
 TEST(RIFFWave, SizesUseTheWhole32BitRange) {

@@ -26,7 +26,7 @@ std::string TwoDigits(std::int64_t Value) {
 
 std::string WaveTrack(std::int64_t First, std::int64_t Last) {
   const std::string audio = TrackBytes(First, Last, kRawSectorSize);
-  return WaveHeaderFor(static_cast<std::int64_t>(audio.size()) + kWaveHeaderSize) + audio;
+  return WaveHeaderFor(static_cast<std::int64_t>(audio.size())) + audio;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::string WaveTrack(std::int64_t First, std::int64_t Last) {
   const auto header = static_cast<std::size_t>(kWaveHeaderSize);
   if (!Whole.starts_with("RIFF")) return BeginsWhole(Kept, Whole);
   if (Kept.size() < header) return ::testing::AssertionFailure() << "shorter than a header";
-  if (Kept.compare(0, header, WaveHeaderFor(static_cast<std::int64_t>(Kept.size()))) != 0)
+  if (Kept.compare(0, header, WaveHeaderFor(static_cast<std::int64_t>(Kept.size() - header))) != 0)
     return ::testing::AssertionFailure() << "the header does not state the file's length";
   return BeginsWhole(Kept.substr(header), Whole.substr(header));
 }

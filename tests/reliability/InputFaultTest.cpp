@@ -167,10 +167,9 @@ TEST(ImageFault, ShorterThanTheCueSheetSaysGivesTheTracksItHolds) {
   EXPECT_EQ(run.Error, std::nullopt);
   EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
   const std::string audio = TrackBytes(FaultDisc::kTrack2Index1, kShortImage - 1, kRawSectorSize);
-  EXPECT_TRUE(
-      SameBytes(ReadFileBytes(disc.TrackPath(2)),
-                WaveHeaderFor(static_cast<std::int64_t>(audio.size()) + kWaveHeaderSize) + audio));
-  EXPECT_EQ(ReadFileBytes(disc.TrackPath(3)), WaveHeaderFor(kWaveHeaderSize));
+  EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(2)),
+                        WaveHeaderFor(static_cast<std::int64_t>(audio.size())) + audio));
+  EXPECT_EQ(ReadFileBytes(disc.TrackPath(3)), WaveHeaderFor(0));
   EXPECT_THAT(TrackFileProblems(disc.Out(), FaultDisc::kBaseName, ReadFileBytes(disc.ImagePath())),
               IsEmpty());
 }

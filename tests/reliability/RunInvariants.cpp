@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -28,10 +29,6 @@ namespace sorrelin::testing {
 namespace fs = std::filesystem;
 
 namespace {
-
-// CD audio, as every .wav track states it.
-constexpr std::int32_t kCdSampleRate = 44100;
-constexpr std::uint16_t kCdBitsPerSample = 16;
 
 // A whole file in one read: the checks read every input twice a run, the fuzzer thousands of
 // runs a second.
@@ -77,7 +74,29 @@ bool Skipped(const fs::path& Path, const std::vector<fs::path>& Skip) {
 bool IsTrueWave(const std::string& Bytes) {
   return Bytes.size() >= static_cast<std::size_t>(kWaveHeaderSize) &&
          Bytes.compare(0, kWaveHeaderSize,
-                       WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()))) == 0;
+                       WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()) - kWaveHeaderSize)) ==
+             0;
+}
+
+// The messages a file error shows, by its code, as users read them: the file layer's codes,
+// then the system's errors that have a text of their own (EIO is 5, as is File access denied);
+// any other code N reads "I/O error N".
+bool IsFileMessage(int Code, const std::string& Message) {
+  static const std::multimap<int, std::string> kMessages = {
+      {kFileNotFound, "File not found"},
+      {kInvalidFilename, "Invalid filename"},
+      {kTooManyOpenFiles, "Too many open files"},
+      {kAccessDenied, "File access denied"},
+      {kReadBeyondEnd, "Read beyond end of file"},
+      {kDiskFull, "Disk full"},
+      {EFBIG, "File too large"},
+      {EROFS, "Read-only file system"},
+      {EIO, "Input/output error"},
+  };
+  const auto [first, last] = kMessages.equal_range(Code);
+  if (first == last) return Message == "I/O error " + std::to_string(Code);
+  return std::any_of(first, last,
+                     [&Message](const auto& Entry) { return Entry.second == Message; });
 }
 
 // The message when the error is one of the program's, in the form the program gives it.
@@ -86,9 +105,7 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
     std::rethrow_exception(Error);
   } catch (const IOError& e) {
     What = e.what();
-    // An operating system code keeps its own message, also where it equals one of the file
-    // layer's codes (EIO is 5).
-    if (What == IOErrorMessage(e.Code()) || What == SystemErrorMessage(e.Code())) return What;
+    if (IsFileMessage(e.Code(), What)) return What;
   } catch (const ConvertError& e) {
     What = e.what();
     // The whole message, whatever bytes the slice held: control bytes are shown as "?".
@@ -179,11 +196,6 @@ bool EndsWith(const std::string& Text, std::string_view End, std::string& Head) 
 
 }  // namespace
 
-std::string WaveHeaderFor(std::int64_t FileLength) {
-  const auto bytes = WaveHeaderBytes(MakeWaveHeader(kCdSampleRate, kCdBitsPerSample, FileLength));
-  return {bytes.begin(), bytes.end()};
-}
-
 TreeSnapshot SnapshotTree(const std::string& Root, const std::vector<std::string>& Skip) {
   std::vector<fs::path> skip;
   for (const std::string& s : Skip) {
@@ -256,7 +268,8 @@ std::vector<std::string> TrackFileProblems(const std::string& Output, const std:
       problems.push_back(name + ": not a plain file");
       continue;
     }
-    const std::string problem = TrackFileProblem(name, FileBytes(entry.path()), BaseName, Images, EndedByError);
+    const std::string problem =
+        TrackFileProblem(name, FileBytes(entry.path()), BaseName, Images, EndedByError);
     if (!problem.empty()) problems.push_back(name + ": " + problem);
   }
   return problems;

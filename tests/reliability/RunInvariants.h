@@ -15,9 +15,6 @@
 
 namespace sorrelin::testing {
 
-// The 44 header bytes of a .wav track file of FileLength bytes, as CD audio states it.
-std::string WaveHeaderFor(std::int64_t FileLength);
-
 // Every entry under a folder, by relative path, with what it is: its kind and, for a file, its
 // size and a hash of its bytes; for a link, its target. Links are not followed.
 using TreeSnapshot = std::map<std::string, std::string>;

@@ -25,12 +25,6 @@ struct ExpectedFile {
   std::int32_t Size;
 };
 
-// The 44 header bytes of a WAV file holding AudioBytes of audio.
-inline std::string WaveHeaderFor(std::int64_t AudioBytes) {
-  const auto bytes = WaveHeaderBytes(MakeWaveHeader(44100, 16, AudioBytes + kWaveHeaderSize));
-  return {bytes.begin(), bytes.end()};
-}
-
 inline std::string ExpectedBytes(const ExpectedFile& File) {
   const std::string audio = TrackBytes(File.First, File.Last, File.Size);
   return File.Name.ends_with(".wav")

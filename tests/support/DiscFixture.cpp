@@ -35,6 +35,34 @@ std::string TrackBytes(std::int64_t First, std::int64_t Last, std::int32_t Size)
   return bytes;
 }
 
+namespace {
+
+// The fields of a CD audio .wav header that do not depend on its length.
+constexpr std::uint32_t kFmtChunkSize = 16;
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kStereo = 2;
+constexpr std::uint32_t kCdSampleRate = 44100;
+constexpr std::uint16_t kCdBlockAlign = 4;  // two channels of two bytes
+constexpr std::uint32_t kCdByteRate = kCdSampleRate * kCdBlockAlign;
+constexpr std::uint16_t kCdBitsPerSample = 16;
+// What the RIFF size counts beyond the audio: the header after its first 8 bytes.
+constexpr std::int64_t kRiffSizeOverAudio = 36;
+
+std::string Little(std::uint32_t Value, int Bytes) {
+  std::string out;
+  for (int i = 0; i < Bytes; ++i) out += static_cast<char>((Value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+}  // namespace
+
+std::string WaveHeaderFor(std::int64_t AudioBytes) {
+  return "RIFF" + Little(static_cast<std::uint32_t>(AudioBytes + kRiffSizeOverAudio), 4) + "WAVE" +
+         "fmt " + Little(kFmtChunkSize, 4) + Little(kPcm, 2) + Little(kStereo, 2) +
+         Little(kCdSampleRate, 4) + Little(kCdByteRate, 4) + Little(kCdBlockAlign, 2) +
+         Little(kCdBitsPerSample, 2) + "data" + Little(static_cast<std::uint32_t>(AudioBytes), 4);
+}
+
 std::string ReadFileBytes(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + Path);

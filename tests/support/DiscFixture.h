@@ -23,6 +23,11 @@ void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail
 // when Size is a whole sector, from byte 16 otherwise.
 std::string TrackBytes(std::int64_t First, std::int64_t Last, std::int32_t Size);
 
+// The 44 bytes that open a .wav track holding AudioBytes of CD audio (PCM, stereo, 44100
+// samples a second of 16 bits). Written out here from the RIFF layout, not made by the program,
+// so that a fault in the program's header cannot hide behind the same fault in the check.
+std::string WaveHeaderFor(std::int64_t AudioBytes);
+
 // Whole files as bytes.
 std::string ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
