@@ -42,9 +42,40 @@ void FileWriter::Release() noexcept {
   fd_ = -1;
 }
 
+namespace {
+
+// Makes Path ready to be opened as a new file of its own: a symbolic link there, or a file that
+// other names share, is removed, so that writing never reaches through it to a file elsewhere.
+// Anything else but a plain file (a folder, a FIFO, a device, a socket) is refused, before any
+// open can wait on it.
+void ClearTheName(const std::string& Path) {
+  struct stat st {};
+  if (::lstat(Path.c_str(), &st) != 0) return;  // nothing there, or the open will say why
+  if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+    if (::unlink(Path.c_str()) != 0) ThrowIOError(errno, Path);
+  } else if (!S_ISREG(st.st_mode)) {
+    ThrowIOError(EACCES, Path);  // no track file can be one
+  }
+}
+
+}  // namespace
+
 FileWriter FileWriter::Create(const std::string& Path) {
-  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowIOError(errno, Path);
+  ClearTheName(Path);
+  // O_NOFOLLOW and O_NONBLOCK: whatever is planted between the check and the open is not
+  // followed and does not block; it is refused below.
+  const int fd = ::open(Path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    ThrowIOError(err == ELOOP || err == ENXIO ? EACCES : err, Path);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    ThrowIOError(EACCES, Path);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // plain blocking writes
   FileWriter file;
   file.fd_ = fd;
   file.path_ = Path;

@@ -22,8 +22,10 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
   ~FileWriter();  // writes what is gathered and closes, without reporting
 
-  // Creates Path, or truncates it when it exists. Throws IOError: a missing folder is
-  // kInvalidFilename, a folder or a read-only file kAccessDenied.
+  // Creates Path as a new file, or truncates the plain file there. A symbolic link at Path, or a
+  // file with other names too, is replaced by a new file, never written through. Throws
+  // IOError: a missing folder is kInvalidFilename; a folder, a FIFO, a device or a socket at
+  // Path, or a read-only file, kAccessDenied.
   static FileWriter Create(const std::string& Path);
 
   bool IsOpen() const noexcept { return fd_ >= 0; }

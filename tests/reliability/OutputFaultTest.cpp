@@ -1,9 +1,11 @@
-// Faults on the output side, each a real one: the disk fills (a track file that is a link to
-// /dev/full, a small file system), a file grows past the process's size limit, the output folder
-// is missing or is a file, a track file cannot be created (a folder of its name, a read-only
-// file system, no descriptor left), and a track file that is the image itself. None relies on
-// file permissions, so they hold when the tests run as root. Each run must end with the error
-// the fault gives, keep the tracks before it intact and the stopped one as far as written.
+// Faults on the output side, each a real one: the disk fills (a small file system), a file grows
+// past the process's size limit, the output folder is missing or is a file, a track file cannot
+// be created (a folder or a FIFO of its name, a read-only file system, no descriptor left), and
+// a track file that is the image itself or a link to it. None relies on file permissions, so
+// they hold when the tests run as root. Each run must end with the error the fault gives, keep
+// the tracks before it intact and the stopped one as far as written. And what others planted at
+// a track's name (a link out of the folder, a file with other names) is replaced by the track
+// file, never written through.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -88,6 +90,8 @@ std::string EntryAt(const std::string& Path) {
              " entries";
     case fs::file_type::regular:
       return "file, hash " + std::to_string(std::hash<std::string>{}(ReadFileBytes(Path)));
+    case fs::file_type::fifo:
+      return "fifo";
     default:
       return "nothing";
   }
@@ -115,12 +119,6 @@ struct OutputFault {
 };
 
 const OutputFault kOutputFaults[] = {
-    {"DiskFullThroughALinkToDevFull",
-     [](FaultDisc& Disc, EndAwareHost&) {
-       Check(::symlink("/dev/full", Disc.TrackPath(2).c_str()) == 0, "symlink");
-       return FaultScope();
-     },
-     2, "Disk full", Kept::kNotAFile},
     {"DiskFullOnASmallFileSystem",
      [](FaultDisc& Disc, EndAwareHost&) { return MountTmpfs(Disc.Out(), 0, kSmallDisk); }, 3,
      "Disk full", Kept::kSomePrefix},
@@ -160,6 +158,13 @@ const OutputFault kOutputFaults[] = {
        return FaultScope();
      },
      2, "File access denied", Kept::kNotAFile},
+    // Opening a FIFO for writing would wait for a reader; no track file can be one.
+    {"TrackFileNameIsAFifo",
+     [](FaultDisc& Disc, EndAwareHost&) {
+       Check(::mkfifo(Disc.TrackPath(2).c_str(), 0644) == 0, "mkfifo");
+       return FaultScope();
+     },
+     2, "File access denied", Kept::kNotAFile},
     {"ReadOnlyFileSystem",
      [](FaultDisc& Disc, EndAwareHost&) { return MountTmpfs(Disc.Out(), MS_RDONLY, ""); }, 1,
      "Read-only file system", Kept::kNothing},
@@ -190,6 +195,13 @@ const OutputFault kOutputFaults[] = {
     {"TrackFileIsTheImage",
      [](FaultDisc& Disc, EndAwareHost&) {
        Check(::link(Disc.ImagePath().c_str(), Disc.TrackPath(2).c_str()) == 0, "link");
+       return FaultScope();
+     },
+     2, "File access denied", Kept::kNotAFile},
+    // The inputs are checked before a link at the name is replaced.
+    {"TrackFileLinksToTheImage",
+     [](FaultDisc& Disc, EndAwareHost&) {
+       Check(::symlink(Disc.ImagePath().c_str(), Disc.TrackPath(2).c_str()) == 0, "symlink");
        return FaultScope();
      },
      2, "File access denied", Kept::kNotAFile},
@@ -248,6 +260,65 @@ TEST_P(OutputFaultTest, EndsWithItsErrorAndKeepsWhatWasWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OutputFaultTest, ::testing::ValuesIn(kOutputFaults),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Something another user or program planted at track 2's name before the run. The run replaces
+// it with the track file and converts the disc whole; what the planted entry leads to, inside
+// the world or the output folder, stays as it was (RunGuarded checks both).
+struct PlantedEntry {
+  const char* Name;
+  std::function<void(const FaultDisc&)> Plant;
+  friend void PrintTo(const PlantedEntry& Entry, std::ostream* Out) { *Out << Entry.Name; }
+};
+
+constexpr const char* kKeptBytes = "another program's file";
+
+const PlantedEntry kPlantedEntries[] = {
+    {"LinkToADecoyOutsideTheFolder",
+     [](const FaultDisc& Disc) {
+       Check(::symlink(Disc.DecoyPath().c_str(), Disc.TrackPath(2).c_str()) == 0, "symlink");
+     }},
+    {"DanglingLinkOutOfTheFolder",
+     [](const FaultDisc& Disc) {
+       Check(::symlink((Disc.World() + "planted.wav").c_str(), Disc.TrackPath(2).c_str()) == 0,
+             "symlink");
+     }},
+    {"LinkToDevFull",
+     [](const FaultDisc& Disc) {
+       Check(::symlink("/dev/full", Disc.TrackPath(2).c_str()) == 0, "symlink");
+     }},
+    {"HardLinkToAFileOutsideTheFolder",
+     [](const FaultDisc& Disc) {
+       WriteFileBytes(Disc.World() + "kept.wav", kKeptBytes);
+       Check(::link((Disc.World() + "kept.wav").c_str(), Disc.TrackPath(2).c_str()) == 0, "link");
+     }},
+    {"HardLinkInsideTheFolder",
+     [](const FaultDisc& Disc) {
+       WriteFileBytes(Disc.Out() + "kept.wav", kKeptBytes);
+       Check(::link((Disc.Out() + "kept.wav").c_str(), Disc.TrackPath(2).c_str()) == 0, "link");
+     }},
+};
+
+class PlantedEntryTest : public ::testing::TestWithParam<PlantedEntry> {};
+
+TEST_P(PlantedEntryTest, IsReplacedByTheTrackFileNeverWrittenThrough) {
+  FaultDisc disc;
+  GetParam().Plant(disc);
+  FakeHost host = disc.Host();
+
+  const GuardedRun run = disc.Run(host);
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, std::nullopt);
+  for (int track = 1; track <= FaultDisc::kTracks; ++track)
+    EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(track)), disc.ExpectedTrack(track)))
+        << track;
+  EXPECT_FALSE(FileExists(disc.World() + "planted.wav"));
+  EXPECT_EQ(EntryAt(disc.TrackPath(2)),
+            "file, hash " + std::to_string(std::hash<std::string>{}(disc.ExpectedTrack(2))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlantedEntryTest, ::testing::ValuesIn(kPlantedEntries),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "conversion/WriteTrack.h"
 #include "platform/ConvertError.h"
 #include "platform/IOError.h"
+#include "platform/LocalPath.h"
 #include "tests/support/DiscFixture.h"
 
 namespace sorrelin::testing {
@@ -229,10 +230,78 @@ std::vector<std::string> TreeChanges(const TreeSnapshot& Before, const TreeSnaps
   return changes;
 }
 
+namespace {
+
+// The entries of the folder that a run writes its track files into, and which of them bear the
+// names of its track files.
+class OutputFolderEntries {
+ public:
+  explicit OutputFolderEntries(const std::string& OutputName)
+      : base_(FileNamePart(OutputName).substr(0, FileNamePart(OutputName).find('.'))) {
+    const std::string folder = FolderPart(OutputName).empty() ? "." : FolderPart(OutputName);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      struct stat st {};
+      const bool got = ::lstat(entry.path().c_str(), &st) == 0;
+      entries_[entry.path().filename().string()] = {Describe(entry.path()),
+                                                    got && S_ISREG(st.st_mode) && st.st_nlink == 1,
+                                                    entry.path().string()};
+    }
+  }
+
+  // The rules a run broke between this state and After: an entry that is no track file of the
+  // run stays as it was, whatever the run met at the track names; a track file the run made or
+  // changed is a plain file of its own (not a link, nor a file with other names), and when it
+  // is a .wav, its header states its length.
+  std::vector<std::string> Problems(const OutputFolderEntries& After) const {
+    std::vector<std::string> problems;
+    for (const auto& [name, entry] : entries_) {
+      if (IsTrackName(name)) continue;
+      const auto now = After.entries_.find(name);
+      if (now == After.entries_.end())
+        problems.push_back(name + " has gone (was " + entry.What + ")");
+      else if (now->second.What != entry.What)
+        problems.push_back(name + " changed from " + entry.What + " to " + now->second.What);
+    }
+    for (const auto& [name, entry] : After.entries_) {
+      const auto was = entries_.find(name);
+      if (was != entries_.end() && was->second.What == entry.What) continue;
+      if (!IsTrackName(name)) {
+        if (was == entries_.end()) problems.push_back(name + " appeared (" + entry.What + ")");
+        continue;  // a change is reported above
+      }
+      if (!entry.OwnPlainFile)
+        problems.push_back(name + " is not a plain file of its own (" + entry.What + ")");
+      else if (name.ends_with(".wav") && !IsTrueWave(FileBytes(entry.Path)))
+        problems.push_back(name + ": its header does not state its length");
+    }
+    return problems;
+  }
+
+ private:
+  bool IsTrackName(const std::string& Name) const {
+    static const std::regex kTrackName("_Track(0[1-9]|[1-9][0-9]+)\\.(iso|cda|wav)");
+    return Name.starts_with(base_) && std::regex_match(Name.substr(base_.size()), kTrackName);
+  }
+
+  struct Entry {
+    std::string What;
+    bool OwnPlainFile;
+    std::string Path;
+  };
+  std::string base_;
+  std::map<std::string, Entry> entries_;
+};
+
+}  // namespace
+
 GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
                       const std::vector<std::string>& Skip) {
   GuardedRun run;
   const TreeSnapshot before = SnapshotTree(World, Skip);
+  const std::string output = Host.OutputName();
+  const OutputFolderEntries outputBefore(output);
   const int descriptors = CountOpenDescriptors();
   try {
     ConvertImage(Host);
@@ -250,6 +319,8 @@ GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
                          ", after: " + std::to_string(left));
   for (const std::string& change : TreeChanges(before, SnapshotTree(World, Skip)))
     run.Broken.push_back("outside the output folder, " + change);
+  for (const std::string& problem : outputBefore.Problems(OutputFolderEntries(output)))
+    run.Broken.push_back("in the output folder, " + problem);
   return run;
 }
 

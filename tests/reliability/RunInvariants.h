@@ -30,8 +30,11 @@ struct GuardedRun {
 };
 
 // Runs ConvertImage(Host) and checks that it ended normally or with one of the program's
-// errors, that it left as many descriptors open as it found, and that nothing under World
-// changed but what Skip names (the output folder, and whatever the fault itself changes).
+// errors, that it left as many descriptors open as it found, that nothing under World changed
+// but what Skip names (the output folder, and whatever the fault itself changes), and that in
+// the output folder (of Host's output name) only the run's track names changed, whatever stood
+// at them: each track file the run made or changed is a plain file of its own, not a link nor
+// a file with other names, and each such .wav has a header that states its length.
 GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
                       const std::vector<std::string>& Skip);
 

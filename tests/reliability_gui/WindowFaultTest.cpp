@@ -3,6 +3,7 @@
 // is gone (Cancel) or left as the error found it, the tracks before it are whole, the inputs are
 // unchanged, no descriptor is left open, and the next run through the same window converts the
 // disc whole.
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -39,6 +40,9 @@ int DescriptorsUnder(const std::string& Folder) {
   }
   return count;
 }
+
+// Holds track 1 (151 sectors of 2048 bytes) and about half of track 2.
+constexpr const char* kDiskForTrack1AndSome = "size=400k";
 
 }  // namespace
 
@@ -106,8 +110,16 @@ class WindowFaultTest : public WindowSuite {
     VerifyNextRunConvertsWhole();
   }
 
+  // The output folder is a small file system that holds track 1 and part of track 2.
   void diskFullWhileATrackIsWritten() {
-    QCOMPARE(::symlink("/dev/full", disc_->TrackPath(2).c_str()), 0);
+    const std::string out = disc_->Out();
+    if (::mount("sorrelin-fault", out.c_str(), "tmpfs", 0, kDiskForTrack1AndSome) != 0)
+      QSKIP("cannot mount a tmpfs here");
+    struct Unmount {
+      std::string Folder;
+      ~Unmount() { ::umount2(Folder.c_str(), MNT_DETACH); }
+    };
+    std::unique_ptr<Unmount> mounted(new Unmount{out});
     ChooseTheDisc();
     SeenBox error;
     SaveAs(Out("disc.bin"), {ModalScript::CloseBox(&error)});
@@ -115,6 +127,10 @@ class WindowFaultTest : public WindowSuite {
     QCOMPARE(error.Text, QStringLiteral("Disk full."));
     QCOMPARE(LogOf(*form_).last(), QStringLiteral("CUE reports track as AUDIO"));
     QCOMPARE(form_->CancelButton->isEnabled(), true);  // as it was when the error came
+    const std::string kept = ReadFileBytes(disc_->TrackPath(2));
+    QVERIFY(kept.size() < disc_->ExpectedTrack(2).size());
+    QVERIFY(StoppedPartOf(kept, disc_->ExpectedTrack(2)));
+    mounted.reset();  // the next run has room
     VerifyNextRunConvertsWhole();
   }
 
