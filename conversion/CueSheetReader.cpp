@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "conversion/RunError.h"
 #include "platform/ConvertError.h"
 #include "platform/TextFile.h"
 #include "platform/TextRules.h"
@@ -87,6 +88,10 @@ void TabsBetweenWordsToBlanks(std::string& Line) {
 
 CueSheetReader::CueSheetReader(const std::string& Path) {
   TextFile text(Path);
+  if (text.Size() > kLargestCueSheet)
+    throw Placed(RunError("The cue sheet is too large (" + std::to_string(text.Size()) +
+                          " bytes); a cue sheet is a small text file"),
+                 Path);
   for (std::int64_t number = 1; !text.AtEnd(); ++number) {
     std::string line = text.ReadLine();
     if (number == 1 && line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());

@@ -15,9 +15,14 @@
 
 namespace sorrelin {
 
+// The largest cue sheet read. Real ones are a few KB, and a 99-track sheet with full CD-TEXT is
+// under 64 KB; anything larger is no cue sheet, and reading it would only cost time and memory.
+inline constexpr std::int64_t kLargestCueSheet = 1024 * 1024;
+
 class CueSheetReader {
  public:
-  // Reads the whole cue sheet Path and sorts its lines. Throws IOError.
+  // Reads the whole cue sheet Path and sorts its lines. Throws IOError, and RunError for a file
+  // larger than kLargestCueSheet, found before anything of it is read.
   explicit CueSheetReader(const std::string& Path);
 
   // The text of every FILE line: the first layout line, whatever its word, and every later

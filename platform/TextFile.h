@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,8 @@ class TextFile {
   std::string ReadLine();
   // True when no byte of the text is left. Throws IOError.
   bool AtEnd();
+  // The file's size in bytes when it was opened, before anything is read.
+  std::int64_t Size() const noexcept { return file_.Size(); }
   // Closes the file. Throws IOError.
   void Close() { file_.Close(); }
 

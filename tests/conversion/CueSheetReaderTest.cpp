@@ -1,7 +1,10 @@
 // Tests of the cue sheet reader: which lines it hands out as layout lines, and how.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "conversion/CueSheetReader.h"
+#include "conversion/RunError.h"
 #include "tests/support/DiscFixture.h"
 
 namespace sorrelin {
@@ -174,6 +177,30 @@ TEST(CueSheetReader, TellsWhetherTheSheetListsATrack) {
     TempDir dir;
     WriteFileBytes(dir / "t.cue", c.sheet);
     EXPECT_EQ(CueSheetReader(dir / "t.cue").ListsATrack(), c.listsATrack);
+  }
+}
+
+// A file of gigabytes (here a sparse one, NULs after the last line) is refused by its size
+// before a byte of it is read: the run neither waits for it nor holds it in memory.
+TEST(CueSheetReader, RefusesASheetLargerThanAnyCueSheetBeforeReadingIt) {
+  constexpr std::int64_t kThreeGigabytes = std::int64_t{3} << 30;
+  TempDir dir;
+  WriteFileBytes(dir / "t.cue", "FILE \"A.BIN\" BINARY\r\n  TRACK 01 AUDIO\r\n");
+  for (const std::int64_t size : {kLargestCueSheet, kLargestCueSheet + 1, kThreeGigabytes}) {
+    SCOPED_TRACE(size);
+    std::filesystem::resize_file(dir / "t.cue", static_cast<std::uintmax_t>(size));
+    if (size == kLargestCueSheet) {
+      EXPECT_NO_THROW(CueSheetReader reader(dir / "t.cue"));
+      continue;
+    }
+    try {
+      CueSheetReader reader(dir / "t.cue");
+      ADD_FAILURE() << "read";
+    } catch (const RunError& e) {
+      EXPECT_EQ(std::string(e.what()), "The cue sheet is too large (" + std::to_string(size) +
+                                           " bytes); a cue sheet is a small text file");
+      EXPECT_EQ(e.Path(), dir / "t.cue");
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 
+#include "conversion/CueSheetReader.h"
 #include "conversion/SectorGeometry.h"
 #include "tests/reliability/FaultDisc.h"
 
@@ -18,7 +19,10 @@ namespace {
 
 using ::testing::IsEmpty;
 
-constexpr std::size_t kHugeLine = 50 * 1024 * 1024;
+// A line that leaves the sheet just inside the size limit.
+constexpr std::size_t kHugeLine = kLargestCueSheet - 4096;
+// Far past the size limit: a long run of NULs after the last line.
+constexpr std::size_t kNulRun = 64 * 1024 * 1024;
 constexpr std::size_t kGarbageBytes = 64 * 1024;
 
 std::string Garbage(unsigned Seed) {
@@ -43,6 +47,11 @@ struct Outcome {
 const Outcome kStandardTracks{.TrackFiles = FaultDisc::kTracks, .StandardTracks = true};
 const Outcome kAskedForTheImage{.Error = "File not found", .LocationDialogs = 1};
 const Outcome kAnyOutcome{.Any = true};
+
+Outcome TooLarge(std::size_t Bytes) {
+  return {.Error = "The cue sheet is too large (" + std::to_string(Bytes) +
+                   " bytes); a cue sheet is a small text file"};
+}
 
 struct HostileCue {
   const char* Name;
@@ -106,7 +115,7 @@ const HostileCue kHostileCues[] = {
      false,
      {.TrackFiles = 1}},
     // One line, which begins with FILE: no line lists a track.
-    {"OneLineOf50MB",
+    {"OneLineNearTheSizeLimit",
      [](const FaultDisc&) {
        std::string text = "FILE IMAGE.BIN BINARY ";
        while (text.size() < kHugeLine) text += "TRACK 01 AUDIO INDEX 01 00:00:00 ";
@@ -114,16 +123,26 @@ const HostileCue kHostileCues[] = {
      },
      false,
      {.Error = "The cue sheet lists no track"}},
-    {"FileNameOf50MB",
+    {"FileNameNearTheSizeLimit",
      [](const FaultDisc&) { return WithFileLine("FILE " + std::string(kHugeLine, 'A')); }, false,
      kAskedForTheImage},
-    {"TrailingBlanksOf50MB",
+    {"TrailingBlanksNearTheSizeLimit",
      [](const FaultDisc&) {
        std::string text = FaultDisc::StandardCue();
        text.insert(text.find("\r\n", text.find("MODE1/2352")), std::string(kHugeLine, ' '));
        return text;
      },
      false, kStandardTracks},
+    // Larger than any cue sheet: refused before it is read, so no image is looked for.
+    {"OneByteOverTheSizeLimit",
+     [](const FaultDisc&) {
+       std::string text = FaultDisc::StandardCue();
+       return text + std::string(kLargestCueSheet + 1 - text.size(), '\0');
+     },
+     false, TooLarge(kLargestCueSheet + 1)},
+    {"NulsAfterTheLastLine",
+     [](const FaultDisc&) { return FaultDisc::StandardCue() + std::string(kNulRun, '\0'); }, false,
+     TooLarge(FaultDisc::StandardCue().size() + kNulRun)},
     {"Garbage1", [](const FaultDisc&) { return Garbage(1); }, true, kAnyOutcome},
     {"Garbage2", [](const FaultDisc&) { return Garbage(2); }, true, kAnyOutcome},
     {"GarbageAfterTheFileLine",
