@@ -8,6 +8,7 @@
 #include "cli/ConsoleHost.h"
 #include "cli/ErrorLine.h"
 #include "conversion/ConvertImage.h"
+#include "platform/ErrorText.h"
 
 namespace {
 constexpr int kExitError = 1;
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
   try {
     line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "sorrelin-cli: %s\n%s", e.what(), UsageText().c_str());
+    std::fprintf(stderr, "sorrelin-cli: %s\n%s", PrintableText(e.what()).c_str(),
+                 UsageText().c_str());
     return kExitUsage;
   }
   if (line.Help) {

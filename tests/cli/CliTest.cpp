@@ -260,6 +260,7 @@ TEST(Cli, ErrorsAndUsage) {
       {{}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\nUsage:"},
       {{"disc.cue", "out/x", "more"}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\n"},
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
+      {{"--\x1b[2J", "disc.cue"}, 2, "sorrelin-cli: unknown option --?[2J\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},
       {{"-"},
        2,
