@@ -2,16 +2,21 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/TextCodec.h"
 #include "tests/gui/ModalScript.h"
+#include "tests/support/TempDir.h"
 
 using sorrelin::FileDialog;
+using sorrelin::testing::TempDir;
 
 namespace {
+
+QString PathIn(const TempDir& Dir, const QString& Name) {
+  return QString::fromStdString(Dir.Path()) + Name;
+}
 
 void Touch(const QString& Path) {
   QFile file(Path);
@@ -42,13 +47,13 @@ class FileDialogTest : public QObject {
     QFETCH(bool, save);
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
-    QTemporaryDir dir;
+    TempDir dir;
     FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, QString(),
                       QStringLiteral("any (*.*)"), save ? "ISO" : "CUE");
     ModalScript script;
-    script.Then(ModalScript::TypeFileName(dir.filePath(typed)));
+    script.Then(ModalScript::TypeFileName(PathIn(dir, typed)));
     QVERIFY(dialog.Execute(nullptr));
-    QCOMPARE(sorrelin::PathToQt(dialog.FileName()), dir.filePath(chosen));
+    QCOMPARE(sorrelin::PathToQt(dialog.FileName()), PathIn(dir, chosen));
   }
 
   // Caption and filter as the program sets them; the filter shows its description only.
@@ -92,7 +97,7 @@ class FileDialogTest : public QObject {
 
   // The name lives on across uses: a cancel keeps it, and the next use starts with it.
   void fileDialogKeepsItsName() {
-    QTemporaryDir dir;
+    TempDir dir;
     FileDialog dialog(FileDialog::Kind::Open, "Open", "cue (CDRWIN) (*.cue)", "CUE");
     QVERIFY(dialog.FileName().empty());
     ModalScript script;
@@ -100,7 +105,7 @@ class FileDialogTest : public QObject {
     QVERIFY(!dialog.Execute(nullptr));
     QVERIFY(dialog.FileName().empty());
 
-    script.Then(ModalScript::TypeFileName(dir.filePath("first.cue")));
+    script.Then(ModalScript::TypeFileName(PathIn(dir, "first.cue")));
     QVERIFY(dialog.Execute(nullptr));
     QString shownName;
     script.Then([&](QWidget* Modal) {
@@ -109,7 +114,7 @@ class FileDialogTest : public QObject {
     });
     QVERIFY(!dialog.Execute(nullptr));
     QCOMPARE(shownName, QStringLiteral("first.cue"));
-    QCOMPARE(sorrelin::PathToQt(dialog.FileName()), dir.filePath("first.cue"));
+    QCOMPARE(sorrelin::PathToQt(dialog.FileName()), PathIn(dir, "first.cue"));
     QCOMPARE(script.Pending(), 0);
   }
 
@@ -123,12 +128,12 @@ class FileDialogTest : public QObject {
   void fileDialogAsksNothingMore() {
     QFETCH(bool, save);
     QFETCH(bool, exists);
-    QTemporaryDir dir;
-    if (exists) Touch(dir.filePath("name.ISO"));
+    TempDir dir;
+    if (exists) Touch(PathIn(dir, "name.ISO"));
     FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, "", "iso (*.ISO)",
                       "ISO");
     ModalScript script;
-    script.Then(ModalScript::TypeFileName(dir.filePath("name.ISO")));
+    script.Then(ModalScript::TypeFileName(PathIn(dir, "name.ISO")));
     QVERIFY(dialog.Execute(nullptr));
     QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join(", ")));
   }

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 
 #include "platform/qt/HelpEngine.h"
 #include "tests/gui/ModalScript.h"
+#include "tests/support/TempDir.h"
+
+using sorrelin::testing::TempDir;
 
 namespace {
 
@@ -24,15 +26,15 @@ class HelpEngineTest : public QObject {
 
  private slots:
   void helpFileSearchOrder() {
-    QTemporaryDir first, second;
-    sorrelin::SetHelpFolders({first.path().toStdString(), second.path().toStdString() + "/"});
+    const TempDir first, second;
+    std::string firstBare = first.Path();
+    firstBare.pop_back();  // one folder named without its final "/", one with it
+    sorrelin::SetHelpFolders({firstBare, second.Path()});
     QVERIFY(!sorrelin::FindHelpFile("Sorrelin.hlp"));
-    Touch(second.filePath("Sorrelin.hlp"));
-    QCOMPARE(QString::fromStdString(*sorrelin::FindHelpFile("Sorrelin.hlp")),
-             second.filePath("Sorrelin.hlp"));
-    Touch(first.filePath("Sorrelin.hlp"));
-    QCOMPARE(QString::fromStdString(*sorrelin::FindHelpFile("Sorrelin.hlp")),
-             first.filePath("Sorrelin.hlp"));
+    Touch(QString::fromStdString(second / "Sorrelin.hlp"));
+    QCOMPARE(*sorrelin::FindHelpFile("Sorrelin.hlp"), second / "Sorrelin.hlp");
+    Touch(QString::fromStdString(first / "Sorrelin.hlp"));
+    QCOMPARE(*sorrelin::FindHelpFile("Sorrelin.hlp"), first / "Sorrelin.hlp");
   }
   // Beside the program, then in the installed data folder seen from the program's folder, so
   // that an installation under any prefix finds its help.
@@ -46,9 +48,9 @@ class HelpEngineTest : public QObject {
   }
   // The missing-help box names the folder on one line, however long its path.
   void helpWithoutFile() {
-    QTemporaryDir parent;
-    const QString folder =
-        parent.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/share/sorrelin");
+    const TempDir parent;
+    const QString folder = QString::fromStdString(
+        parent / "a-folder-with-a-rather-long-name/and-another-one-below-it/share/sorrelin");
     QVERIFY(QDir().mkpath(folder));
     sorrelin::SetHelpFolders({folder.toStdString()});
     QWidget owner;
