@@ -89,4 +89,21 @@ class ConversionHost {
   virtual bool MayReplaceTrackFiles() const { return true; }
 };
 
+// A host that shows nothing and is never cancelled: what the run shows and the commands it
+// enables go nowhere, and a warning is not shown. What the run asks is left to the host that
+// derives from it.
+class SilentHost : public ConversionHost {
+ public:
+  void ClearLog() override {}
+  void AppendLog(const std::string&) override {}
+  void SetProgress(int) override {}
+  void ProcessMessages() override {}
+  void SetOpenEnabled(bool) override {}
+  void SetSaveAsEnabled(bool) override {}
+  void SetCancelEnabled(bool) override {}
+  bool ReadCancelRequested() const override { return false; }
+  void ClearCancelRequested() override {}
+  void ShowWarning(const std::string&) override {}
+};
+
 }  // namespace sorrelin

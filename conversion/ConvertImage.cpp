@@ -203,25 +203,15 @@ void ConversionRun::WriteOrPlanTrack() {
 // The host of a run that only works out its track files: it answers as Host does what the run
 // asks before writing (names, settings, an image given beforehand) and shows nothing. It asks no
 // question either: an image that must be asked for ends the planning, and the run proper asks.
-class PlanningHost final : public ConversionHost {
+class PlanningHost final : public SilentHost {
  public:
   explicit PlanningHost(const ConversionHost& Host) : host_(Host) {}
-  void ClearLog() override {}
-  void AppendLog(const std::string&) override {}
-  void SetProgress(int) override {}
-  void ProcessMessages() override {}
-  void SetOpenEnabled(bool) override {}
-  void SetSaveAsEnabled(bool) override {}
-  void SetCancelEnabled(bool) override {}
-  bool ReadCancelRequested() const override { return false; }
-  void ClearCancelRequested() override {}
   std::string CueSheetPath() const override { return host_.CueSheetPath(); }
   std::string OutputName() const override { return host_.OutputName(); }
   std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const override {
     return host_.GivenImageLocation(Image);
   }
   std::optional<std::string> AskImageLocation(const ImageRequest&) override { return {}; }
-  void ShowWarning(const std::string&) override {}
   Mode2Setting Mode2() const override { return host_.Mode2(); }
   AudioSetting Audio() const override { return host_.Audio(); }
 

@@ -24,16 +24,13 @@ struct CliResult {
   std::string err;
 };
 
-// Runs sorrelin-cli with Args in folder Cwd. OnOutput sees standard output as it grows and may
-// signal the process.
-CliResult RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
-                 const std::function<void(pid_t, const std::string&)>& OnOutput = {}) {
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+// Starts sorrelin-cli with Args in folder Cwd, standard output on Out, standard error on Err and
+// standard input from /dev/null.
+pid_t StartCli(const std::vector<std::string>& Args, const std::string& Cwd, int Out, int Err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, Out, 1);
+  posix_spawn_file_actions_adddup2(&actions, Err, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
   std::vector<std::string> argv = {SORRELIN_CLI};
@@ -45,6 +42,23 @@ CliResult RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
   if (posix_spawn(&pid, SORRELIN_CLI, &actions, nullptr, cargv.data(), environ) != 0)
     throw std::runtime_error("spawn");
   posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for Pid's end: its exit code, or 128 + the signal that ended it.
+int ExitStatus(pid_t Pid) {
+  int status = 0;
+  ::waitpid(Pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs sorrelin-cli with Args in folder Cwd. OnOutput sees standard output as it grows and may
+// signal the process.
+CliResult RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
+                 const std::function<void(pid_t, const std::string&)>& OnOutput = {}) {
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = StartCli(Args, Cwd, out[1], err[1]);
   ::close(out[1]);
   ::close(err[1]);
   CliResult result;
@@ -57,9 +71,7 @@ CliResult RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
     result.err.append(buffer, static_cast<std::size_t>(n));
   ::close(out[0]);
   ::close(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = ExitStatus(pid);
   return result;
 }
 
@@ -70,21 +82,7 @@ std::string RunCliOnTerminal(const std::vector<std::string>& Args, const std::st
   termios raw{};
   ::cfmakeraw(&raw);
   if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) throw std::runtime_error("openpty");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, slave, 1);
-  posix_spawn_file_actions_adddup2(&actions, slave, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
-  std::vector<std::string> argv = {SORRELIN_CLI};
-  argv.insert(argv.end(), Args.begin(), Args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, SORRELIN_CLI, &actions, nullptr, cargv.data(), environ) != 0)
-    throw std::runtime_error("spawn");
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = StartCli(Args, Cwd, slave, slave);
   ::close(slave);
   std::string transcript;
   char buffer[4096];
@@ -92,9 +90,7 @@ std::string RunCliOnTerminal(const std::vector<std::string>& Args, const std::st
   for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
     transcript.append(buffer, static_cast<std::size_t>(n));
   ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ExitStatus(pid), 0);
   return transcript;
 }
 

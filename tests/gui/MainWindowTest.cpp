@@ -239,10 +239,7 @@ class MainWindowTest : public WindowSuite {
     });
     SaveAs(QPath("out.iso"));
     VerifyScriptDone();
-    const QStringList log = LogOf(*form_);
-    QCOMPARE(log.mid(log.size() - 6),
-             (QStringList{"CUE reports track as MODE1/2352", "out_Track01.iso aborted",
-                          "out_Track01.iso has been deleted", "", "***CANCELED BY USER***", ""}));
+    VerifyLogEnd(*form_, CancelledLogEnd("MODE1/2352", "out_Track01.iso"));
     QVERIFY(!sorrelin::testing::FileExists(Path("out_Track01.iso")));
     QVERIFY(!sorrelin::testing::FileExists(Path("out_Track02.wav")));
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
@@ -314,10 +311,7 @@ class MainWindowTest : public WindowSuite {
         kInsideTrack3, [this] { QTest::mouseClick(form_->CancelButton, Qt::LeftButton); });
     SaveAs(QPath("live.iso"));
     VerifyScriptDone();
-    const QStringList log = LogOf(*form_);
-    QCOMPARE(log.mid(log.size() - 6),
-             (QStringList{"CUE reports track as AUDIO", "live_Track03.cda aborted",
-                          "live_Track03.cda has been deleted", "", "***CANCELED BY USER***", ""}));
+    VerifyLogEnd(*form_, CancelledLogEnd("AUDIO", "live_Track03.cda"));
     QVERIFY(ReadFileBytes(Path("live_Track02.wav")).substr(44) == TrackBytes(300, 600, 2352));
     QVERIFY(!sorrelin::testing::FileExists(Path("live_Track03.cda")));
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
@@ -470,7 +464,8 @@ class MainWindowTest : public WindowSuite {
       QCOMPARE(seen->Folder, folder);
       QCOMPARE(seen->Name, suggested);
     }
-    QCOMPARE(third.Folder, QDir::cleanPath(QString::fromStdString(dir_->Path())));  // the confirmed name, kept as designed
+    QCOMPARE(third.Folder, QDir::cleanPath(QString::fromStdString(
+                               dir_->Path())));  // the confirmed name, kept as designed
     QCOMPARE(third.Name, QStringLiteral("out.iso"));
   }
 

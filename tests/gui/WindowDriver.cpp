@@ -14,6 +14,17 @@ QStringList LogOf(const TForm1& Form) {
   return lines;
 }
 
+void VerifyLogEnd(const TForm1& Form, const QStringList& Expected) {
+  const QStringList log = LogOf(Form);
+  QCOMPARE(log.mid(log.size() - Expected.size()), Expected);
+}
+
+QStringList CancelledLogEnd(const QString& Mode, const QString& File) {
+  return {"CUE reports track as " + Mode, File + " aborted",
+          File + " has been deleted",     "",
+          "***CANCELED BY USER***",       ""};
+}
+
 WindowDriver::WindowDriver() {
   form_ = std::make_unique<TForm1>();
   Form1 = form_.get();

@@ -17,6 +17,10 @@
 
 // The lines of Form's run log.
 QStringList LogOf(const TForm1& Form);
+// The last lines of Form's log, as many as Expected holds, compared with Expected.
+void VerifyLogEnd(const TForm1& Form, const QStringList& Expected);
+// How the log of a run cancelled while File was written ends, from the track's mode line.
+QStringList CancelledLogEnd(const QString& Mode, const QString& File);
 
 class WindowDriver {
  public:

@@ -102,10 +102,7 @@ class WindowFaultTest : public WindowSuite {
     SaveAs(Out("disc.bin"));
     VerifyRunLeftNoTrace();
     QVERIFY(!FileExists(disc_->TrackPath(2)));
-    const QStringList log = LogOf(*form_);
-    QCOMPARE(log.mid(log.size() - 6),
-             (QStringList{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
-                          "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
+    VerifyLogEnd(*form_, CancelledLogEnd("AUDIO", "disc_Track02.wav"));
     QCOMPARE(form_->CancelButton->isEnabled(), false);
     VerifyNextRunConvertsWhole();
   }

@@ -10,7 +10,7 @@
 
 namespace sorrelin::testing {
 
-class NullHost : public ConversionHost {
+class NullHost : public SilentHost {
  public:
   NullHost() = default;
   NullHost(std::string Cue, std::string Output, int Mode2, int Audio)
@@ -27,22 +27,12 @@ class NullHost : public ConversionHost {
   int Mode2Index = 0;
   int AudioIndex = 0;
 
-  void ClearLog() override {}
-  void AppendLog(const std::string&) override {}
-  void SetProgress(int) override {}
-  void ProcessMessages() override {}
-  void SetOpenEnabled(bool) override {}
-  void SetSaveAsEnabled(bool) override {}
-  void SetCancelEnabled(bool) override {}
-  bool ReadCancelRequested() const override { return false; }
-  void ClearCancelRequested() override {}
   std::string CueSheetPath() const override { return CueName; }
   std::string OutputName() const override { return OutputAnswer; }
   std::optional<std::string> GivenImageLocation(const ImageRequest&) const override {
     return std::nullopt;
   }
   std::optional<std::string> AskImageLocation(const ImageRequest&) override { return std::nullopt; }
-  void ShowWarning(const std::string&) override {}
   Mode2Setting Mode2() const override {
     return Mode2Index == 0 ? Mode2Setting::Keep2352 : Mode2Setting::Truncate2336;
   }
