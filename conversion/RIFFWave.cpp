@@ -31,17 +31,23 @@ namespace {
 class ByteSink {
  public:
   explicit ByteSink(unsigned char* Out) : out_(Out) {}
-  void Code(const std::array<char, 4>& Id) {
+  // Each field in turn: a four-letter code as it is, a number little-endian.
+  template <typename... Fields>
+  void Put(const Fields&... Values) {
+    (Field(Values), ...);
+  }
+
+ private:
+  void Field(const std::array<char, 4>& Id) {
     std::memcpy(out_, Id.data(), Id.size());
     out_ += Id.size();
   }
   template <typename T>
-  void Number(T Value) {
+  void Field(T Value) {
     for (std::size_t i = 0; i < sizeof(T); ++i)
       *out_++ = static_cast<unsigned char>(Value >> (8 * i));
   }
 
- private:
   unsigned char* out_;
 };
 
@@ -49,20 +55,10 @@ class ByteSink {
 
 std::array<unsigned char, kWaveHeaderSize> WaveHeaderBytes(const TWaveHeader& Header) {
   std::array<unsigned char, kWaveHeaderSize> bytes{};
-  ByteSink sink(bytes.data());
-  sink.Code(Header.RiffId);
-  sink.Number(Header.RiffSize);
-  sink.Code(Header.WaveId);
-  sink.Code(Header.FmtId);
-  sink.Number(Header.FmtSize);
-  sink.Number(Header.FormatTag);
-  sink.Number(Header.Channels);
-  sink.Number(Header.SampleRate);
-  sink.Number(Header.ByteRate);
-  sink.Number(Header.BlockAlign);
-  sink.Number(Header.BitsPerSample);
-  sink.Code(Header.DataId);
-  sink.Number(Header.DataSize);
+  ByteSink(bytes.data())
+      .Put(Header.RiffId, Header.RiffSize, Header.WaveId, Header.FmtId, Header.FmtSize,
+           Header.FormatTag, Header.Channels, Header.SampleRate, Header.ByteRate, Header.BlockAlign,
+           Header.BitsPerSample, Header.DataId, Header.DataSize);
   return bytes;
 }
 
