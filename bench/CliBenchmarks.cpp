@@ -13,7 +13,15 @@ namespace sorrelin::bench {
 
 namespace {
 
-constexpr int kMemoryRuns = 3;
+// The resident set of the shared libraries' pages differs by some 60 KiB from run to run; the
+// median of a few runs tells growth with the image from that.
+constexpr int kMemoryRuns = 5;
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  const std::size_t n = Values.size();
+  return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
 
 double TimedChild(const std::vector<std::string>& Argv, const ChildOptions& Options = {}) {
   const ChildRun run = RunChild(Argv, Options);
@@ -67,7 +75,8 @@ void MeasureCli(benchmark::State& State, const TempDir* Scratch, std::string Cli
                 const BenchDisc* Disc) {
   const std::vector<std::string> cli =
       CliCommand(CliPath, *Disc, AllSettings().front(), Scratch->SubFolder("out") + "track");
-  long peak = 0, faults = LONG_MAX;
+  std::vector<double> peaks;
+  long faults = LONG_MAX;
   for (auto _ : State) {
     const ChildRun run = RunChild(cli, {"", true});
     State.PauseTiming();
@@ -77,10 +86,12 @@ void MeasureCli(benchmark::State& State, const TempDir* Scratch, std::string Cli
       State.SkipWithError("sorrelin-cli failed");
       break;
     }
-    peak = std::max(peak, run.PeakKiB);
+    peaks.push_back(static_cast<double>(run.PeakKiB));
     faults = std::min(faults, run.PageFaults);
   }
-  State.counters["peak_KiB"] = static_cast<double>(peak);
+  if (peaks.empty()) return;
+  State.counters["peak_KiB"] = *std::max_element(peaks.begin(), peaks.end());
+  State.counters["median_peak_KiB"] = Median(peaks);
   State.counters["page_faults"] = static_cast<double>(faults);
   State.counters["image_MB"] = static_cast<double>(Disc->Bytes) / 1e6;
 }

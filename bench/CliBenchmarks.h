@@ -35,8 +35,9 @@ void RegisterCliTiming(const TempDir& Scratch, const std::string& CliPath, const
                        const std::string& Label, const std::vector<ConversionSetting>& Settings,
                        double Target, int Rounds);
 
-// Registers CliMemory/<size> for each disc: its largest peak memory ("peak_KiB") and its page
-// faults ("page_faults", the fewest of its runs) over three runs with the default settings.
+// Registers CliMemory/<size> for each disc: its largest and its median peak memory
+// ("peak_KiB", "median_peak_KiB") and its page faults ("page_faults", the fewest of its runs)
+// over five runs with the default settings.
 void RegisterCliMemory(const TempDir& Scratch, const std::string& CliPath,
                        const std::vector<BenchDisc>& Discs);
 

@@ -1,11 +1,10 @@
 // ConversionBenchmarks: the plain copy and the core conversion, timed over the same images.
 #include "bench/ConversionBenchmarks.h"
 
-#include <memory>
-
 #include "bench/PairedTiming.h"
 #include "bench/PlainCopy.h"
 #include "conversion/ConvertImage.h"
+#include "platform/PageBuffer.h"
 #include "tests/support/NullHost.h"
 
 namespace sorrelin::bench {
@@ -19,9 +18,9 @@ void SetImageCounter(benchmark::State& State, const BenchDisc& Disc) {
 
 void CopyImage(benchmark::State& State, const TempDir* Scratch, const BenchDisc* Disc) {
   const std::string out = Scratch->SubFolder("out");
-  const auto block = std::make_unique<unsigned char[]>(kPlainCopyBlock);
+  const PageBuffer block(kPlainCopyBlock);
   for (auto _ : State) {
-    PlainCopy(Disc->BinPath, out + "copy.bin", block.get());
+    PlainCopy(Disc->BinPath, out + "copy.bin", block.data());
     State.PauseTiming();
     Scratch->Empty("out");
     State.ResumeTiming();
@@ -33,11 +32,11 @@ void CopyImage(benchmark::State& State, const TempDir* Scratch, const BenchDisc*
 void ConvertThroughCore(benchmark::State& State, const TempDir* Scratch, const BenchDisc* Disc,
                         ConversionSetting Setting) {
   const std::string out = Scratch->SubFolder("out");
-  const auto block = std::make_unique<unsigned char[]>(kPlainCopyBlock);
+  const PageBuffer block(kPlainCopyBlock);
   testing::NullHost host(Disc->CuePath, out + "track", Setting.Mode2, Setting.Audio);
   RunPaired(
       State, [&] { ConvertImage(host); },
-      [&] { PlainCopy(Disc->BinPath, out + "copy.bin", block.get()); },
+      [&] { PlainCopy(Disc->BinPath, out + "copy.bin", block.data()); },
       [&] { Scratch->Empty("out"); }, "core/copy");
   SetImageCounter(State, *Disc);
 }

@@ -56,6 +56,7 @@ void FigureReporter::ReportRuns(const std::vector<Run>& Reports) {
       if (counter == "image_MB") figure.ImageMB = value.value;
       if (counter == "target") figure.Target = value.value;
       if (counter == "peak_KiB") figure.PeakKiB = std::max(figure.PeakKiB, value.value);
+      if (counter == "median_peak_KiB") figure.MedianPeakKiB = value.value;
       if (counter == "page_faults") figure.PageFaults = value.value;
       if (counter.find('/') != std::string::npos) figure.Ratios[counter].push_back(value.value);
     }
@@ -96,27 +97,32 @@ bool FigureReporter::PrintSummary(std::ostream& Out) const {
   }
   if (!memory.empty()) {
     Out << "sorrelin-cli: peak memory (maximum resident set) and page faults\n";
-    double smallest = memory.front()->second.PeakKiB, largest = smallest;
+    double largest = 0;
+    double smallestMedian = memory.front()->second.MedianPeakKiB, largestMedian = smallestMedian;
     for (const auto* entry : memory) {
-      const double kib = entry->second.PeakKiB;
-      std::snprintf(text, sizeof text, "  %-46s %8.0f KiB (%.2f MB) %8.0f page faults\n",
-                    entry->first.c_str(), kib, kib * 1024 / 1e6, entry->second.PageFaults);
+      const Figure& figure = entry->second;
+      std::snprintf(text, sizeof text,
+                    "  %-46s %8.0f KiB (%.2f MB), median %.0f KiB %8.0f page faults\n",
+                    entry->first.c_str(), figure.PeakKiB, figure.PeakKiB * 1024 / 1e6,
+                    figure.MedianPeakKiB, figure.PageFaults);
       Out << text;
-      smallest = std::min(smallest, kib);
-      largest = std::max(largest, kib);
+      largest = std::max(largest, figure.PeakKiB);
+      smallestMedian = std::min(smallestMedian, figure.MedianPeakKiB);
+      largestMedian = std::max(largestMedian, figure.MedianPeakKiB);
     }
-    const bool flat = largest - smallest <= kFlatMemoryKiB;
+    const bool flat = largestMedian - smallestMedian <= kFlatMemoryKiB;
     const bool small = largest * 1024 <= kPeakMemoryTargetBytes;
     // The smallest image is there for start-up: its run is little else.
     const double startUpFaults = memory.front()->second.PageFaults;
     const bool fewFaults = startUpFaults >= 0 && startUpFaults <= kStartUpFaultsTarget;
     allMet = allMet && flat && small && fewFaults;
-    std::snprintf(text, sizeof text,
-                  "  growth with the image %.0f KiB (flat, <= %.0f KiB: %s); largest %.2f MB "
-                  "(<= %.0f MB: %s); start-up page faults %.0f (<= %.0f: %s)\n",
-                  largest - smallest, kFlatMemoryKiB, Verdict(flat), largest * 1024 / 1e6,
-                  kPeakMemoryTargetBytes / 1e6, Verdict(small), startUpFaults, kStartUpFaultsTarget,
-                  Verdict(fewFaults));
+    std::snprintf(
+        text, sizeof text,
+        "  growth of the median with the image %.0f KiB (flat, <= %.0f KiB: %s); largest %.2f MB "
+        "(<= %.0f MB: %s); start-up page faults %.0f (<= %.0f: %s)\n",
+        largestMedian - smallestMedian, kFlatMemoryKiB, Verdict(flat), largest * 1024 / 1e6,
+        kPeakMemoryTargetBytes / 1e6, Verdict(small), startUpFaults, kStartUpFaultsTarget,
+        Verdict(fewFaults));
     Out << text;
   }
   Out << (allMet ? "All targets met.\n" : "Some targets MISSED.\n");

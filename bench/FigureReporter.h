@@ -7,7 +7,7 @@
 // the counter "image_MB" (the image's size in 10^6 bytes); ratios measured in alternation are
 // counters named "<measured>/<yardstick>" ("core/copy", "cli/cp", "cli/cat", "window/core",
 // "window/cli"); a Cli run carries its cli/cp target as "target"; memory runs carry
-// "peak_KiB" and "page_faults".
+// "peak_KiB", "median_peak_KiB" and "page_faults".
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ inline constexpr double kCoreOverCopyTarget = 1.15;
 inline constexpr double kWindowOverCoreTarget = 1.4;
 inline constexpr double kWindowOverCliTarget = 1.2;
 inline constexpr double kPeakMemoryTargetBytes = 3e6;
-// Growth of the peak from the smallest image to the largest that still counts as flat.
+// Growth of the median peak from the smallest image to the largest that still counts as flat.
 inline constexpr double kFlatMemoryKiB = 64;
 inline constexpr double kStartUpFaultsTarget = 200;
 
@@ -43,6 +43,7 @@ class FigureReporter : public benchmark::ConsoleReporter {
     double ImageMB = 0;
     double Target = 0;  // of a Cli run's cli/cp
     double PeakKiB = 0;
+    double MedianPeakKiB = 0;
     double PageFaults = -1;
   };
 

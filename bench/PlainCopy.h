@@ -12,7 +12,8 @@ namespace sorrelin::bench {
 inline constexpr std::size_t kPlainCopyBlock = 1024 * 1024;
 
 // Copies From to To (created or truncated) in blocks of Block's size, Block being a buffer of
-// at least kPlainCopyBlock bytes. Returns the bytes copied; throws std::runtime_error.
+// at least kPlainCopyBlock bytes (a PageBuffer, as the program's own buffers are). Returns the
+// bytes copied; throws std::runtime_error.
 std::int64_t PlainCopy(const std::string& From, const std::string& To, unsigned char* Block);
 
 }  // namespace sorrelin::bench

@@ -24,6 +24,19 @@ constexpr std::uint16_t kBitsPerSample = 16;
 // The most sectors a batch holds: those whole in one read-ahead, and the one before them.
 constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kRawSectorSize + 1;
 
+// The system copies between a buffer and its page cache at a fraction of its speed when the
+// destination lies this little (1 to 31 bytes) past the source within the page, on the read
+// into the read-ahead and on the write out of it alike.
+constexpr std::int64_t kCopyAliasBytes = 32;
+constexpr auto kPage = static_cast<std::int64_t>(kPageSize);
+
+std::int64_t InPage(std::int64_t Distance) { return (Distance % kPage + kPage) % kPage; }
+
+bool CopiesSlowly(std::int64_t Distance) {
+  const std::int64_t inPage = InPage(Distance);
+  return inPage > 0 && inPage < kCopyAliasBytes;
+}
+
 // The sectors copied since the last write to the track file, taken where they lie (the image's
 // read-ahead, or SectorBuffer) and written with one system call before the read-ahead is
 // refilled, when the copy stops, and on the way out of an error. The file holds at every stop
@@ -81,7 +94,8 @@ std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) 
   return "_Track" + TwoDigits(TrackNumber) + "." + Extension;
 }
 
-TrackWriter::TrackWriter(RunState& State, ConversionHost& Host) : state_(State), host_(Host) {}
+TrackWriter::TrackWriter(RunState& State, ConversionHost& Host)
+    : state_(State), host_(Host), Gather(kPageSize) {}
 
 std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& Extension) const {
   return state_.OutputDirectory + state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
@@ -111,7 +125,7 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
 
   // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
   swapsSamples_ = Image().SwapsAudio && (wave || Extension == "cda");
-  OutputFile = FileWriter::Create(path);
+  OutputFile = FileWriter::Create(path, {Gather.data(), Gather.size()});
   try {
     if (wave)
       CopyWave(StartByte, EndByte, audioBytes);
@@ -136,6 +150,7 @@ void TrackWriter::CopyRaw(std::int64_t StartByte, std::int64_t EndByte, std::int
                           const std::string& Mode) {
   if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
     host_.AppendLog("PSX mode set:  Truncating 2352 to 2336");
+  PlaceReads(StartByte, 0, SectorSize);
   Image().BinFile.Seek(StartByte);
   BinPosition = StartByte;
   const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
@@ -145,7 +160,7 @@ void TrackWriter::CopyRaw(std::int64_t StartByte, std::int64_t EndByte, std::int
 void TrackWriter::CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes) {
   WriteWaveHeader(OutputFile,
                   MakeWaveHeader(kSampleRate, kBitsPerSample, AudioBytes + kWaveHeaderSize));
-  SectorBuffer.fill(0);
+  PlaceReads(StartByte, kWaveHeaderSize, kRawSectorSize);
   BinPosition = StartByte;
   Image().BinFile.Seek(StartByte);
   CopyLoop(EndByte, kRawSectorSize, 0);
@@ -159,10 +174,16 @@ void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::s
   for (;;) {
     if (image.AtEnd()) break;
     if (BinPosition > EndByte) break;
-    const auto sector = image.Read(kRawSectorSize, SectorBuffer.data(), &batch);
-    // A short read at the image's end must not leave an earlier sector's bytes in the output.
-    if (sector.size() < static_cast<std::size_t>(kRawSectorSize))
-      std::memset(SectorBuffer.data() + sector.size(), 0, kRawSectorSize - sector.size());
+    auto sector = image.Read(kRawSectorSize, SectorBuffer.data(), &batch);
+    // A short read at the image's end must not leave an earlier sector's bytes in the output:
+    // the sector is written whole, padded with zeros.
+    const std::size_t got = sector.size();
+    if (got < static_cast<std::size_t>(kRawSectorSize)) {
+      if (sector.data() != SectorBuffer.data())
+        std::memmove(SectorBuffer.data(), sector.data(), got);
+      std::memset(SectorBuffer.data() + got, 0, kRawSectorSize - got);
+      sector = {SectorBuffer.data(), static_cast<std::size_t>(kRawSectorSize)};
+    }
     if (swapsSamples_) {
       SwapSamples(sector);
       batch.Add(SectorBuffer.data() + From, static_cast<std::size_t>(SectorSize));
@@ -172,8 +193,8 @@ void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::s
     }
     ShowProgress();
     host_.ProcessMessages();
-    BinPosition += static_cast<std::int64_t>(sector.size());
-    if (sector.size() < static_cast<std::size_t>(SectorSize) || host_.ReadCancelRequested()) break;
+    BinPosition += static_cast<std::int64_t>(got);
+    if (got < static_cast<std::size_t>(SectorSize) || host_.ReadCancelRequested()) break;
   }
   batch.Write();
 }
@@ -198,6 +219,27 @@ void TrackWriter::SwapSamples(std::span<const unsigned char> Sector) {
     std::memcpy(SectorBuffer.data(), Sector.data(), Sector.size());
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(kRawSectorSize); i += 2)
     std::swap(SectorBuffer[i], SectorBuffer[i + 1]);
+}
+
+// Sectors go from the image's read-ahead to the track file with no copy between, so where the
+// read-ahead holds them decides both the read's and the write's place within the page; the sum
+// of the two distances is fixed by the track's place in the image and in its file. Whole
+// sectors keep it for the whole track: the read-ahead then holds each byte at the address its
+// place in the track file has within the page, so once the read-ahead is next refilled every
+// write starts on a page of the file and copies page to page, as a plain copy does; only the
+// read copies across pages. Where that read would fall in the slow band, a step back of
+// kCopyAliasBytes moves both copies out of it. Cut sectors shift by 16 bytes each, so no placement
+// serves them all; they keep the read page to page.
+void TrackWriter::PlaceReads(std::int64_t StartByte, std::int64_t OutputStart,
+                             std::int32_t SectorSize) {
+  FileReader& image = Image().BinFile;
+  if (SectorSize != kRawSectorSize) {
+    image.SetPhase(static_cast<std::size_t>(InPage(image.Base())));
+    return;
+  }
+  std::int64_t phase = OutputStart - StartByte;
+  if (CopiesSlowly(phase - image.Base())) phase -= kCopyAliasBytes;
+  image.SetPhase(static_cast<std::size_t>(InPage(phase)));
 }
 
 void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(state_.TrackImage)); }

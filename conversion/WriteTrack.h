@@ -14,6 +14,7 @@
 #include "conversion/RunState.h"
 #include "conversion/SectorGeometry.h"
 #include "platform/FileWriter.h"
+#include "platform/PageBuffer.h"
 
 namespace sorrelin {
 
@@ -49,6 +50,7 @@ class TrackWriter {
   void CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From);
   void StateWhatTheWaveHolds() noexcept;
   void SwapSamples(std::span<const unsigned char> Sector);
+  void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, std::int32_t SectorSize);
   void ShowProgress();
   // The image the track being written is taken from.
   sorrelin::Image& Image();
@@ -56,9 +58,11 @@ class TrackWriter {
   RunState& state_;
   ConversionHost& host_;
   FileWriter OutputFile;         // the track file being written
+  PageBuffer Gather;             // the track files' write buffer (their WAV headers), one per run
   std::int64_t BinPosition = 0;  // offset in the image of the next sector to read
-  // Receives the sectors that do not lie whole in the image's read-ahead.
-  std::array<unsigned char, kSectorBufferSize> SectorBuffer{};
+  // Receives a short last sector with its padding, and sectors whose samples are swapped;
+  // written before it is read, so it needs no clearing.
+  std::array<unsigned char, kSectorBufferSize> SectorBuffer;
   bool swapsSamples_ = false;  // the track's audio is big-endian in its image
 };
 

@@ -25,6 +25,8 @@ FileReader& FileReader::operator=(FileReader&& Other) noexcept {
     pos_ = Other.pos_;
     size_ = Other.size_;
     buffer_ = std::move(Other.buffer_);
+    readAhead_ = Other.readAhead_;
+    phase_ = Other.phase_;
     bufferStart_ = Other.bufferStart_;
     bufferLength_ = std::exchange(Other.bufferLength_, 0);
   }
@@ -58,29 +60,31 @@ int FileReader::OpenDescriptor(const std::string& Path, int& Err, std::int64_t& 
   return fd;
 }
 
-FileReader FileReader::Adopt(int Fd, const std::string& Path, std::int64_t Size) {
+FileReader FileReader::Adopt(int Fd, const std::string& Path, std::int64_t Size,
+                             std::size_t ReadAhead) {
   FileReader file;
   file.fd_ = Fd;
   file.path_ = Path;
   file.size_ = Size;
-  file.buffer_ = std::make_unique<unsigned char[]>(kReadAhead);
+  file.readAhead_ = std::max(kPageSize, (ReadAhead + kPageSize - 1) / kPageSize * kPageSize);
+  file.buffer_ = PageBuffer(file.readAhead_);
   return file;
 }
 
-std::optional<FileReader> FileReader::TryOpen(const std::string& Path) {
+std::optional<FileReader> FileReader::TryOpen(const std::string& Path, std::size_t ReadAhead) {
   int err = 0;
   std::int64_t size = 0;
   const int fd = OpenDescriptor(Path, err, size);
   if (fd < 0) return std::nullopt;
-  return Adopt(fd, Path, size);
+  return Adopt(fd, Path, size, ReadAhead);
 }
 
-FileReader FileReader::Open(const std::string& Path) {
+FileReader FileReader::Open(const std::string& Path, std::size_t ReadAhead) {
   int err = 0;
   std::int64_t size = 0;
   const int fd = OpenDescriptor(Path, err, size);
   if (fd < 0) ThrowIOError(err, Path);
-  return Adopt(fd, Path, size);
+  return Adopt(fd, Path, size, ReadAhead);
 }
 
 void FileReader::Seek(std::int64_t Offset) {
@@ -88,18 +92,34 @@ void FileReader::Seek(std::int64_t Offset) {
   pos_ = Offset;
 }
 
+void FileReader::SetPhase(std::size_t Phase) { phase_ = Phase % kPageSize; }
+
+// The position whose byte the read-ahead's first address holds after a refill at Position:
+// the position plus the phase, rounded down to the page, less the phase.
+std::int64_t FileReader::FillStart(std::int64_t Position) const noexcept {
+  constexpr auto kPage = static_cast<std::int64_t>(kPageSize);
+  const auto phase = static_cast<std::int64_t>(phase_);
+  return (Position + phase) / kPage * kPage - phase;
+}
+
+// Refills the read-ahead from the page-aligned address that holds the read position on, up to
+// the file's size. Its first bytes lie before position 0 when the phase puts them there; they
+// stay unread.
 void FileReader::Fill() {
-  const std::int64_t wanted =
-      std::min<std::int64_t>(kReadAhead, std::max<std::int64_t>(size_ - pos_, 0));
+  const std::int64_t start = FillStart(pos_);
+  const std::int64_t from = std::max<std::int64_t>(start, 0);
+  const auto skip = static_cast<std::size_t>(from - start);
+  const std::int64_t wanted = std::min<std::int64_t>(static_cast<std::int64_t>(readAhead_ - skip),
+                                                     std::max<std::int64_t>(size_ - from, 0));
   ssize_t got = 0;
   if (wanted > 0) {
     do {
-      got = ::pread(fd_, buffer_.get(), static_cast<std::size_t>(wanted), base_ + pos_);
+      got = ::pread(fd_, buffer_.data() + skip, static_cast<std::size_t>(wanted), base_ + from);
     } while (got < 0 && errno == EINTR);
     if (got < 0) ThrowIOError(errno, path_);
   }
-  bufferStart_ = pos_;
-  bufferLength_ = static_cast<std::size_t>(got);
+  bufferStart_ = start;
+  bufferLength_ = skip + static_cast<std::size_t>(got);
 }
 
 void FileReader::Narrow(std::int64_t Offset, std::int64_t Length) {
@@ -117,13 +137,22 @@ std::size_t FileReader::Buffered() const noexcept {
 
 std::span<const unsigned char> FileReader::Read(std::size_t Count, unsigned char* Scratch,
                                                 ReadAheadUser* User) {
-  if (Buffered() >= Count) {
-    const unsigned char* const data = buffer_.get() + (pos_ - bufferStart_);
-    pos_ += static_cast<std::int64_t>(Count);
-    return {data, Count};
+  if (Buffered() < Count) {
+    if (User != nullptr) User->BeforeRefill();
+    // A refill holds Count bytes whenever they fit behind the position's page.
+    if (pos_ - FillStart(pos_) + static_cast<std::int64_t>(Count) >
+        static_cast<std::int64_t>(readAhead_))
+      return {Scratch, CopyOut(Scratch, Count)};
+    Fill();
   }
-  if (User != nullptr) User->BeforeRefill();
-  return {Scratch, CopyOut(Scratch, Count)};
+  const std::size_t take = std::min(Count, Buffered());
+  // The size said there were bytes here: the file was cut short meanwhile, and what it held is
+  // gone. Going on would pass that off as a short image.
+  if (take < Count && pos_ + static_cast<std::int64_t>(take) < size_)
+    throw Placed(IOError(kReadBeyondEnd), path_);
+  const unsigned char* const data = buffer_.data() + (pos_ - bufferStart_);
+  pos_ += static_cast<std::int64_t>(take);
+  return {data, take};
 }
 
 // Copies the next Count bytes (fewer at the end) into Out, refilling the read-ahead as it goes.
@@ -132,16 +161,15 @@ std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
   while (done < Count) {
     if (Buffered() == 0) {
       Fill();
-      if (bufferLength_ == 0) {
-        // The size said there were bytes here: the file was cut short meanwhile, and what it
-        // held is gone. Going on would pass that off as a short image.
+      if (Buffered() == 0) {
+        // As in Read: bytes the size promised are gone.
         if (pos_ < size_) throw Placed(IOError(kReadBeyondEnd), path_);
         break;  // at or past the end
       }
     }
     const auto offset = static_cast<std::size_t>(pos_ - bufferStart_);
     const std::size_t take = std::min(Count - done, bufferLength_ - offset);
-    std::memcpy(Out + done, buffer_.get() + offset, take);
+    std::memcpy(Out + done, buffer_.data() + offset, take);
     done += take;
     pos_ += static_cast<std::int64_t>(take);
   }

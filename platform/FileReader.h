@@ -1,14 +1,18 @@
 // FileReader: an existing file opened for reading only, as a plain byte stream with 64-bit
 // positions. Reads are served from one read-ahead buffer allocated at open, so reading a file
-// sector by sector costs one system call per buffer, not one per sector.
+// sector by sector costs one system call per buffer, not one per sector. The read-ahead is a
+// page-aligned buffer, filled from page-aligned file offsets unless the caller shifts it by a
+// chosen phase (to match where the bytes go next), and never cleared: a page of it costs
+// nothing until a read first reaches it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "platform/PageBuffer.h"
 
 namespace sorrelin {
 
@@ -31,30 +35,43 @@ class FileReader {
   FileReader& operator=(const FileReader&) = delete;
   ~FileReader();  // closes without reporting
 
-  // Opens the existing file Path for reading. Throws IOError; a folder is kAccessDenied; any other
-  // file that is not a regular one (a FIFO, a device) gives ESPIPE.
-  static FileReader Open(const std::string& Path);
+  // The read-ahead of an image. Its size is that of each write a track file gets from it:
+  // 1 MiB makes a track as fast as a plain copy of the image, where 256 KiB is a fifth slower.
+  // Each of its pages costs one page fault when a read first reaches it.
+  static constexpr std::size_t kReadAhead = 1024 * 1024;
+  // The read-ahead of a text file such as a cue sheet: one page.
+  static constexpr std::size_t kSmallReadAhead = kPageSize;
+
+  // Opens the existing file Path for reading with a read-ahead of ReadAhead bytes (whole
+  // pages). Throws IOError; a folder is kAccessDenied; any other file that is not a regular one
+  // (a FIFO, a device) gives ESPIPE.
+  static FileReader Open(const std::string& Path, std::size_t ReadAhead = kReadAhead);
   // Like Open, but a failure of any kind (a folder included) gives nothing instead of throwing.
-  static std::optional<FileReader> TryOpen(const std::string& Path);
+  static std::optional<FileReader> TryOpen(const std::string& Path,
+                                           std::size_t ReadAhead = kReadAhead);
 
   bool IsOpen() const noexcept { return fd_ >= 0; }
 
   // Moves the read position; past the end is allowed, before the start throws IOError(EINVAL).
   void Seek(std::int64_t Offset);
   // Reads the next Count bytes (fewer, possibly none, near the end: no error) and advances the
-  // position. Returns a view of them: into the read-ahead buffer when they lie whole in it, else
-  // copied into Scratch, which must hold Count bytes. A view into the read-ahead stays valid
-  // until the read-ahead is refilled, which only a Read that returns a view into Scratch does,
-  // and which User, when given, is told of first; a view into Scratch lasts as Scratch does.
-  // Throws IOError when the system fails the read, and kReadBeyondEnd when the file has been
-  // cut short below its size.
+  // position. Returns a view of them: into the read-ahead buffer when they lie whole in it,
+  // after a refill if need be, else (Count larger than a read-ahead holds) copied into Scratch,
+  // which must then hold Count bytes. A view into the read-ahead stays valid until the
+  // read-ahead is refilled, which User, when given, is told of first; a view into Scratch lasts
+  // as Scratch does. Throws IOError when the system fails the read, and kReadBeyondEnd when the
+  // file has been cut short below its size.
   std::span<const unsigned char> Read(std::size_t Count, unsigned char* Scratch,
                                       ReadAheadUser* User = nullptr);
   // Makes the Length bytes from byte Offset the whole file: positions count from Offset, and the
   // size is Length, or what the file holds from Offset when that is less. Needs Offset >= 0.
   void Narrow(std::int64_t Offset, std::int64_t Length);
-  // The read-ahead buffer's size.
-  static constexpr std::size_t kReadAhead = 1024 * 1024;
+  // From the next refill on, the byte at position P lies in the read-ahead at an address that
+  // is P + Phase modulo kPageSize, and refills begin at a position whose address is a page
+  // boundary. What the read-ahead holds stays where it is and is read first.
+  void SetPhase(std::size_t Phase);
+  // The file offset of position 0 (other than 0 once narrowed).
+  std::int64_t Base() const noexcept { return base_; }
   std::int64_t Position() const noexcept { return pos_; }
   // The file's size, fixed when it was opened (or narrowed): a file that grows meanwhile is not
   // read past it, and one cut short below it fails the read.
@@ -65,7 +82,9 @@ class FileReader {
 
  private:
   static int OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size);
-  static FileReader Adopt(int Fd, const std::string& Path, std::int64_t Size);
+  static FileReader Adopt(int Fd, const std::string& Path, std::int64_t Size,
+                          std::size_t ReadAhead);
+  std::int64_t FillStart(std::int64_t Position) const noexcept;
   void Fill();
   std::size_t Buffered() const noexcept;
   std::size_t CopyOut(unsigned char* Out, std::size_t Count);
@@ -76,9 +95,11 @@ class FileReader {
   std::int64_t base_ = 0;  // file offset of position 0
   std::int64_t pos_ = 0;
   std::int64_t size_ = 0;
-  std::unique_ptr<unsigned char[]> buffer_;
-  std::int64_t bufferStart_ = 0;  // file offset of buffer_[0]
-  std::size_t bufferLength_ = 0;  // valid bytes in buffer_
+  PageBuffer buffer_;             // the read-ahead
+  std::size_t readAhead_ = 0;     // its size: the bytes each refill asks for at most
+  std::size_t phase_ = 0;         // position P lies at an address P + phase_ within the page
+  std::int64_t bufferStart_ = 0;  // position of buffer_[0]; below 0 when that lies before
+  std::size_t bufferLength_ = 0;  // bytes from buffer_[0] to the end of those read
 };
 
 }  // namespace sorrelin

@@ -23,7 +23,8 @@ FileWriter& FileWriter::operator=(FileWriter&& Other) noexcept {
     fd_ = std::exchange(Other.fd_, -1);
     path_ = std::move(Other.path_);
     pos_ = Other.pos_;
-    buffer_ = std::move(Other.buffer_);
+    own_ = std::move(Other.own_);
+    buffer_ = std::exchange(Other.buffer_, {});
     gathered_ = std::exchange(Other.gathered_, 0);
   }
   return *this;
@@ -60,7 +61,7 @@ void ClearTheName(const std::string& Path) {
 
 }  // namespace
 
-FileWriter FileWriter::Create(const std::string& Path) {
+FileWriter FileWriter::Create(const std::string& Path, std::span<unsigned char> Gather) {
   ClearTheName(Path);
   // O_NOFOLLOW and O_NONBLOCK: whatever is planted between the check and the open is not
   // followed and does not block; it is refused below.
@@ -79,12 +80,16 @@ FileWriter FileWriter::Create(const std::string& Path) {
   FileWriter file;
   file.fd_ = fd;
   file.path_ = Path;
-  file.buffer_ = std::make_unique<unsigned char[]>(kGather);
+  if (Gather.empty()) {
+    file.own_ = PageBuffer(kGather);
+    Gather = {file.own_.data(), file.own_.size()};
+  }
+  file.buffer_ = Gather;
   return file;
 }
 
 void FileWriter::Flush() {
-  const unsigned char* data = buffer_.get();
+  const unsigned char* data = buffer_.data();
   std::size_t left = gathered_;
   gathered_ = 0;  // a failed write is not tried again
   while (left > 0) {
@@ -100,9 +105,9 @@ void FileWriter::Flush() {
 void FileWriter::Write(const void* Data, std::size_t Count) {
   const auto* in = static_cast<const unsigned char*>(Data);
   while (Count > 0) {
-    if (gathered_ == kGather) Flush();
-    const std::size_t take = std::min(Count, kGather - gathered_);
-    std::memcpy(buffer_.get() + gathered_, in, take);
+    if (gathered_ == buffer_.size()) Flush();
+    const std::size_t take = std::min(Count, buffer_.size() - gathered_);
+    std::memcpy(buffer_.data() + gathered_, in, take);
     gathered_ += take;
     in += take;
     Count -= take;

@@ -1,6 +1,7 @@
 // FileWriter: a file created new (or cut to zero length) for writing, as a plain byte stream.
-// Writes gather in one buffer allocated at creation and reach the file when it is full, on a
-// seek, and on close, so a track written sector by sector costs few system calls. Whatever was
+// Writes gather in one buffer (the caller's, or one of its own made at creation) and reach the
+// file when it is full, on a seek, and on close, so a track written sector by sector costs few
+// system calls. Whatever was
 // written before a failure is in the file after the failure, as far as the disk took it.
 #pragma once
 
@@ -8,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
+
+#include "platform/PageBuffer.h"
 
 namespace sorrelin {
 
@@ -22,11 +25,12 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
   ~FileWriter();  // writes what is gathered and closes, without reporting
 
-  // Creates Path as a new file, or truncates the plain file there. A symbolic link at Path, or a
-  // file with other names too, is replaced by a new file, never written through. Throws
-  // IOError: a missing folder is kInvalidFilename; a folder, a FIFO, a device or a socket at
-  // Path, or a read-only file, kAccessDenied.
-  static FileWriter Create(const std::string& Path);
+  // Creates Path as a new file, or truncates the plain file there, gathering writes in Gather,
+  // which must outlive the file's use; an empty Gather gives the file a buffer of its own. A
+  // symbolic link at Path, or a file with other names too, is replaced by a new file, never
+  // written through. Throws IOError: a missing folder is kInvalidFilename; a folder, a FIFO, a
+  // device or a socket at Path, or a read-only file, kAccessDenied.
+  static FileWriter Create(const std::string& Path, std::span<unsigned char> Gather = {});
 
   bool IsOpen() const noexcept { return fd_ >= 0; }
 
@@ -54,7 +58,8 @@ class FileWriter {
   int fd_ = -1;
   std::string path_;
   std::int64_t pos_ = 0;
-  std::unique_ptr<unsigned char[]> buffer_;
+  PageBuffer own_;                   // the buffer, when the caller gave none
+  std::span<unsigned char> buffer_;  // where writes gather
   std::size_t gathered_ = 0;
 };
 

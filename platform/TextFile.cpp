@@ -5,7 +5,8 @@
 
 namespace sorrelin {
 
-TextFile::TextFile(const std::string& Path) : file_(FileReader::Open(Path)) {}
+TextFile::TextFile(const std::string& Path)
+    : file_(FileReader::Open(Path, FileReader::kSmallReadAhead)) {}
 
 int TextFile::Peek() {
   if (ended_) return -1;

@@ -41,7 +41,8 @@ class TextFile {
   // The next piece of the text as UTF-8; empty at the end of the file.
   std::span<const unsigned char> NextChunk();
 
-  static constexpr std::size_t kChunk = 64 * 1024;
+  // A cue sheet is a few hundred bytes: one page at a time reads it at once, in place.
+  static constexpr std::size_t kChunk = FileReader::kSmallReadAhead;
   FileReader file_;
   std::array<unsigned char, kChunk> scratch_;
   std::span<const unsigned char> chunk_;  // the bytes of the last read, in file_ or scratch_

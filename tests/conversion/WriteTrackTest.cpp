@@ -76,6 +76,59 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
   }
 }
 
+// Tracks longer than two read-aheads of the image, one after the other, from starts that place
+// the read-ahead each way: in step with the track file, stepped back where that would copy
+// slowly, in step with the image for cut sectors; the last one ends in a partial sector. Every
+// byte arrives, across every refill.
+TEST(WriteTrack, CopiesLongTracksWhereverTheyStart) {
+  using testing::TrackBytes;
+  constexpr std::int64_t kLong = 2 * FileReader::kReadAhead / S + 20;  // sectors per track
+  constexpr std::int64_t kImageSectors = 1300;
+  constexpr std::int64_t kTail = 700;
+  struct LongCase {
+    const char* name;
+    std::int64_t first;  // sector
+    std::int32_t size;
+    const char* extension;
+  };
+  // Sector 101 puts a raw copy 16 bytes out of step, 54 and 155 a WAV file's 12 and 28.
+  const LongCase cases[] = {
+      {"raw from the image's start", 0, S, "cda"},
+      {"raw, stepped back", 101, S, "cda"},
+      {"WAV in step with its file", 7, S, "wav"},
+      {"WAV, stepped back", 54, S, "wav"},
+      {"cut sectors", 3, kMode2DataSize, "iso"},
+      {"WAV, stepped back, to a partial last sector", 155, S, "wav"},
+  };
+  static_assert(155 + kLong < kImageSectors);
+  TempDir dir;
+  testing::WriteImage(dir / "IMAGE.BIN", kImageSectors, kTail);
+  RunState state;
+  state.OutputDirectory = dir.Path();
+  state.OutputBaseName = "t";
+  testing::FakeHost host;
+  state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
+  TrackWriter writer(state, host);
+  int number = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool last = &c == &cases[std::size(cases) - 1];
+    const std::int64_t end = last ? kImageSectors * S + kTail : (c.first + kLong - 1) * S;
+    writer.WriteTrack(c.first * S, end, c.size, number, c.extension, "AUDIO");
+    std::string expected =
+        TrackBytes(c.first, last ? kImageSectors - 1 : c.first + kLong - 1, c.size);
+    if (last) {
+      std::string partial = testing::SectorBytes(kImageSectors).substr(0, kTail);
+      partial.resize(S, '\0');
+      expected += partial;
+    }
+    if (std::string(c.extension) == "wav")
+      expected = testing::WaveHeaderFor(static_cast<std::int64_t>(expected.size())) + expected;
+    const std::string name = "t" + TrackSuffix(number++, c.extension);
+    EXPECT_TRUE(testing::ReadFileBytes(dir / name) == expected);
+  }
+}
+
 TEST(WriteTrack, NamesFilesWithTwoDigitsAtLeast) {
   EXPECT_EQ(TrackSuffix(1, "iso"), "_Track01.iso");
   EXPECT_EQ(TrackSuffix(7, "iso"), "_Track07.iso");

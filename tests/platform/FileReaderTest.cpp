@@ -1,5 +1,9 @@
-// Tests of the file reader: positions beyond 32 bits.
+// Tests of the file reader: positions beyond 32 bits, and the views it hands out of its
+// read-ahead.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "conversion/SectorGeometry.h"
 #include "platform/FileReader.h"
@@ -31,6 +35,73 @@ TEST(FileReader, ReadsPositionsBeyondFourGibibytes) {
   EXPECT_EQ(got.size(), static_cast<std::size_t>(S));
   EXPECT_TRUE(std::string(got.begin(), got.end()) == testing::SectorBytes(kFar / S));
   EXPECT_TRUE(in.AtEnd());
+}
+
+// Takes note of the views read since the last refill and checks, when told of the next one,
+// that they still hold what they held when read.
+class ViewWatcher final : public ReadAheadUser {
+ public:
+  void Keep(std::span<const unsigned char> View) {
+    kept_.push_back({View, std::string(View.begin(), View.end())});
+  }
+  void BeforeRefill() override {
+    for (const auto& [view, bytes] : kept_)
+      EXPECT_TRUE(std::string(view.begin(), view.end()) == bytes);
+    kept_.clear();
+    ++Refills;
+  }
+  int Refills = 0;
+
+ private:
+  struct Kept {
+    std::span<const unsigned char> View;
+    std::string Bytes;
+  };
+  std::vector<Kept> kept_;
+};
+
+// Sector-sized reads over several read-aheads, through a read-ahead placed at a phase and a
+// file narrowed to start inside it: each view holds the file's bytes, lies in the read-ahead
+// (at the placed address once a refill has made it), and keeps its bytes until the reader says
+// it refills; the short last sector comes short.
+TEST(FileReader, HandsOutPlacedViewsThatLastUntilTheRefill) {
+  struct Case {
+    const char* Name;
+    std::size_t Phase;
+    std::int64_t Base;
+  };
+  const Case cases[] = {
+      {"in step with the file", 0, 0},
+      {"placed as a WAV file's audio", 44, 0},
+      {"stepped back", kPageSize - 32, 0},
+      {"narrowed", 44, 100},
+  };
+  constexpr std::int64_t kSectors = 3 * FileReader::kReadAhead / S;
+  constexpr std::int64_t kTail = 700;
+  TempDir dir;
+  testing::WriteImage(dir / "image.bin", kSectors, kTail);
+  const std::string image = testing::ReadFileBytes(dir / "image.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto in = FileReader::Open(dir / "image.bin");
+    if (c.Base > 0) in.Narrow(c.Base, static_cast<std::int64_t>(image.size()));
+    in.SetPhase(c.Phase);
+    ViewWatcher watcher;
+    std::vector<unsigned char> scratch(S);
+    for (std::int64_t position = 0; !in.AtEnd(); position += S) {
+      const auto view = in.Read(S, scratch.data(), &watcher);
+      const std::string expected = image.substr(static_cast<std::size_t>(c.Base + position), S);
+      ASSERT_TRUE(std::string(view.begin(), view.end()) == expected) << "at " << position;
+      EXPECT_NE(view.data(), scratch.data());
+      const auto address = reinterpret_cast<std::uintptr_t>(view.data());
+      const std::uint64_t placed = (static_cast<std::uint64_t>(position) + c.Phase) % kPageSize;
+      if (watcher.Refills > 0) {
+        EXPECT_EQ(address % kPageSize, placed);
+      }
+      watcher.Keep(view);
+    }
+    EXPECT_GT(watcher.Refills, 2);
+  }
 }
 
 }  // namespace
