@@ -3,6 +3,7 @@
 #include "app/Marbleth_main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +24,7 @@
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
 #include "platform/qt/HelpEngine.h"
+#include "platform/qt/TerminationSignals.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/qt/WarningBox.h"
 
@@ -92,6 +94,10 @@ void TForm1::Connect(QAction* Item, void (TForm1::*Handler)(QObject*)) {
     sorrelin::RunCommand(this, [this, Item, Handler] { (this->*Handler)(Item); });
     // A close asked for during a run ends the program now that the run (and its error box,
     // if any) is over.
+    if (endSessionCode_ && !running_) {
+      EndSession(*endSessionCode_);
+      return;
+    }
     if (closeAfterRun_ && !running_) {
       closeAfterRun_ = false;
       close();
@@ -180,6 +186,24 @@ void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
 void TForm1::dropEvent(QDropEvent* Event) {
   const auto cueSheet = DroppedCueSheet(Event->mimeData());
   if (cueSheet && OpenCueSheet(*cueSheet)) Event->acceptProposedAction();
+}
+
+void TForm1::EndSession(int ExitCode) {
+  endSessionCode_ = ExitCode;
+  if (running_) {
+    CancelRequested = true;  // the run stops after its sector; the command then ends here
+    return;
+  }
+  close();
+  QCoreApplication::exit(ExitCode);  // also with the Options window or a dialog open
+}
+
+void TForm1::EndWithTheSession() {
+  constexpr int kExitBySignal = 128;
+  auto* termination = new sorrelin::TerminationSignals(this);
+  connect(termination, &sorrelin::TerminationSignals::Received, this,
+          [this](int Signal) { EndSession(kExitBySignal + Signal); });
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { EndSession(0); });
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {

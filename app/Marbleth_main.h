@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <optional>
 
 #include "conversion/ConversionHost.h"
 #include "platform/qt/FileDialog.h"
@@ -62,6 +63,14 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // One whole conversion run with this window as its user interface.
   void ConvertImage();
 
+  // The session or the system asks the program to end (a logout, SIGTERM, SIGHUP): a run is
+  // cancelled as by Cancel (the sector finishes, the unfinished track file is deleted, the
+  // cancel is logged), and once no run is left the program ends with exit code ExitCode.
+  void EndSession(int ExitCode);
+  // From now on the session's request to save and end, and SIGTERM and SIGHUP, end the program
+  // through EndSession: the signals with exit code 128 + their number, as a shell reports them.
+  void EndWithTheSession();
+
   // Takes the cue sheet Path (a local path) as if it had been chosen with File > Open: Save As
   // is enabled, nothing starts. Refused (false, nothing changes) while a run goes on. For the
   // file given on the command line and a file dropped on the window.
@@ -117,7 +126,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
 
   bool running_ = false;
   bool closeAfterRun_ = false;
-  QElapsedTimer messagesRun_;  // since pending messages last ran during a run
+  std::optional<int> endSessionCode_;  // the session asked the program to end
+  QElapsedTimer messagesRun_;          // since pending messages last ran during a run
 };
 
 // The program's main window, made first at start-up.

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
 
   Form1->OpenCommandLineFile(QCoreApplication::arguments());
 
+  Form1->EndWithTheSession();
   Form1->show();
   const int exitCode = application.Run();
   OptionsForm = nullptr;

@@ -1,8 +1,8 @@
 // Faults met through the window: Cancel while a later track is written, a disk that is full for
-// one track, and a close of the window followed by Cancel. After each, the stopped track's file
-// is gone (Cancel) or left as the error found it, the tracks before it are whole, the inputs are
-// unchanged, no descriptor is left open, and the next run through the same window converts the
-// disc whole.
+// one track, the system's request to end (SIGTERM, SIGHUP), and a close of the window followed
+// by Cancel. After each, the stopped track's file is gone (Cancel) or left as the error found
+// it, the tracks before it are whole, the inputs are unchanged, no descriptor is left open, and
+// the next run through the same window converts the disc whole.
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ int DescriptorsUnder(const std::string& Folder) {
   }
   return count;
 }
+
+// How long a run waits for the event loop to deliver a signal, at most.
+constexpr int kMostPasses = 5000;
+constexpr int kPassMilliseconds = 1;
 
 // Holds track 1 (151 sectors of 2048 bytes) and about half of track 2.
 constexpr const char* kDiskForTrack1AndSome = "size=400k";
@@ -132,6 +137,37 @@ class WindowFaultTest : public WindowSuite {
   }
 
   // Closing the window lets the run go on; a Cancel then ends it, and the window with it.
+  // The system asks the program to end (a service stop, a logout, a closed session) while a
+  // track is written: the run stops as after Cancel, then the program ends with the signal's
+  // exit status. The signal is raised inside the run, which then waits until the event loop
+  // has delivered it, so the run is at a known sector.
+  void terminateWhileATrackIsWritten_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+  void terminateWhileATrackIsWritten() {
+    QFETCH(int, signal);
+    form_->EndWithTheSession();
+    ChooseTheDisc();
+    AtProgress(kInsideTrack2, [this, signal] {
+      ::raise(signal);
+      for (int pass = 0; pass < kMostPasses && !form_->CancelRequested; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPassMilliseconds);
+    });
+    script_->Then(ModalScript::TypeFileName(Out("disc.bin")));
+    QTimer::singleShot(0, form_, [this] { form_->SaveAs->trigger(); });
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });  // never hang
+    QCOMPARE(QApplication::exec(), 128 + signal);
+    QVERIFY(!form_->isVisible());
+    VerifyRunLeftNoTrace();
+    QVERIFY(!FileExists(disc_->TrackPath(2)));
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.mid(log.size() - 6),
+             (QStringList{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
+                          "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
+  }
+
   void closeThenCancelWhileATrackIsWritten() {
     ChooseTheDisc();
     bool shownAfterClose = false;
