@@ -46,6 +46,12 @@ for f in /usr/bin/Sorrelin /usr/share/man/man1/Sorrelin.1.gz /usr/share/sorrelin
   /usr/share/metainfo/org.sorrelin.Sorrelin.metainfo.xml; do
   [ -e "$f" ] || fail "$f is not installed"
 done
+# The desktop database, rebuilt by the install, offers the program for cue sheets.
+cache=/usr/share/applications/mimeinfo.cache
+if [ -f "$cache" ]; then
+  grep -q '^application/x-cue=.*org\.sorrelin\.Sorrelin\.desktop' "$cache" ||
+    fail "the desktop database does not offer Sorrelin for application/x-cue"
+fi
 for size in 16 22 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/sorrelin.png
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon is not a $size-pixel PNG"
