@@ -1,5 +1,5 @@
-// Tests of the file reader: positions beyond 32 bits, and the views it hands out of its
-// read-ahead.
+// Tests of the file reader: positions beyond 32 bits, the views it hands out of its read-ahead,
+// and the size it keeps from its open.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "conversion/SectorGeometry.h"
 #include "platform/FileReader.h"
 #include "platform/FileWriter.h"
+#include "platform/IOError.h"
 #include "tests/support/DiscFixture.h"
 
 namespace sorrelin {
@@ -101,6 +102,39 @@ TEST(FileReader, HandsOutPlacedViewsThatLastUntilTheRefill) {
       watcher.Keep(view);
     }
     EXPECT_GT(watcher.Refills, 2);
+  }
+}
+
+// The size is the one the file had when opened: bytes another program appends are not read,
+// and bytes it cuts away fail the read that needs them instead of passing for the end.
+TEST(FileReader, KeepsTheSizeItOpenedWith) {
+  constexpr std::int64_t kSectors = 4;
+  TempDir dir;
+  const std::string path = dir / "image.bin";
+  std::string scratch(S, '\0');
+  auto* const out = reinterpret_cast<unsigned char*>(scratch.data());
+  {
+    testing::WriteImage(path, kSectors);
+    auto in = FileReader::Open(path);
+    testing::WriteImage(path, 2 * kSectors);  // grows
+    in.Seek((kSectors - 1) * S);
+    EXPECT_EQ(in.Read(S, out).size(), static_cast<std::size_t>(S));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_TRUE(in.Read(S, out).empty());
+    EXPECT_EQ(in.Size(), kSectors * S);
+  }
+  {
+    testing::WriteImage(path, kSectors);
+    auto in = FileReader::Open(path);
+    testing::WriteImage(path, 1);  // cut short
+    in.Seek(2 * S);
+    EXPECT_FALSE(in.AtEnd());
+    try {
+      in.Read(S, out);
+      ADD_FAILURE() << "read";
+    } catch (const IOError& e) {
+      EXPECT_EQ(e.Code(), kReadBeyondEnd);
+    }
   }
 }
 
