@@ -131,9 +131,18 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
       CopyWave(StartByte, EndByte, audioBytes);
     else
       CopyRaw(StartByte, EndByte, SectorSize, Mode);
+    // A cancelled file is deleted below; should that fail, it must not claim the whole track.
+    if (wave && host_.ReadCancelRequested()) StateWhatTheWaveHolds();
     OutputFile.Close();
   } catch (...) {
-    if (wave) StateWhatTheWaveHolds();
+    if (wave) {
+      try {
+        StateWhatTheWaveHolds();
+        OutputFile.Close();
+      } catch (...) {
+        // The error that stopped the copy is the one to report.
+      }
+    }
     throw;
   }
 
@@ -201,16 +210,11 @@ void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::s
 
 // After a copy that stopped early: the header written before the audio states the whole
 // track, so it is written again to state what the file holds. It overwrites bytes already on
-// disk and needs no new space. A failure here is dropped: the error that stopped the copy is
-// the one to report.
-void TrackWriter::StateWhatTheWaveHolds() noexcept {
-  try {
-    const std::int64_t length = OutputFile.LengthOnDisk();
-    if (length < kWaveHeaderSize) return;
-    WriteWaveHeader(OutputFile, MakeWaveHeader(kSampleRate, kBitsPerSample, length));
-    OutputFile.Close();
-  } catch (...) {
-  }
+// disk and needs no new space. Throws IOError.
+void TrackWriter::StateWhatTheWaveHolds() {
+  const std::int64_t length = OutputFile.LengthOnDisk();
+  if (length < kWaveHeaderSize) return;  // not even the header reached the disk
+  WriteWaveHeader(OutputFile, MakeWaveHeader(kSampleRate, kBitsPerSample, length));
 }
 
 // Puts Sector into SectorBuffer with the two bytes of every 16-bit sample swapped.

@@ -6,9 +6,12 @@
 // the tracks before it intact and the stopped one as far as written. And what others planted at
 // a track's name (a link out of the folder, a file with other names) is replaced by the track
 // file, never written through.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -320,6 +323,51 @@ TEST_P(PlantedEntryTest, IsReplacedByTheTrackFileNeverWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, PlantedEntryTest, ::testing::ValuesIn(kPlantedEntries),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Sets or clears the append-only attribute of Folder, under which no entry can be deleted, not
+// even by root. False when the file system has no such attribute.
+bool SetAppendOnly(const std::string& Folder, bool On) {
+  const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = On ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// A cancel whose track file cannot be deleted leaves the file as far as it was copied, and a
+// WAV file's header then states what it holds, not the whole track.
+TEST(CancelFault, UndeletableTrackFileStatesWhatItHolds) {
+  constexpr int kInsideTrack2 = (FaultDisc::kTrack2Index0 + 1) + 10;
+  FaultDisc disc;
+  if (!SetAppendOnly(disc.Out(), false)) GTEST_SKIP() << "no append-only folders here";
+  FakeHost host = disc.Host();
+  host.OnMessages = [&disc](FakeHost& Host, int Call) {
+    if (Call != kInsideTrack2) return;
+    Host.Cancel = true;
+    Check(SetAppendOnly(disc.Out(), true), "FS_IOC_SETFLAGS");
+  };
+  struct Clear {
+    std::string Folder;
+    ~Clear() { SetAppendOnly(Folder, false); }
+  } clear{disc.Out()};
+
+  const GuardedRun run = disc.Run(host);
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, std::nullopt);
+  EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
+  const std::string kept = ReadFileBytes(disc.TrackPath(2));
+  EXPECT_LT(kept.size(), disc.ExpectedTrack(2).size());
+  EXPECT_TRUE(StoppedPartOf(kept, disc.ExpectedTrack(2)));
+  EXPECT_FALSE(FileExists(disc.TrackPath(3)));
+  const std::vector<std::string> tail(host.Log.end() - 5, host.Log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"disc_Track02.wav aborted",
+                                            "disc_Track02.wav could not be deleted", "",
+                                            "***CANCELED BY USER***", ""}));
+}
 
 }  // namespace
 }  // namespace sorrelin::testing
