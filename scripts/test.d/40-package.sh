@@ -19,11 +19,6 @@ echo "Package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 
 fail() { echo "40-package: $*" >&2; exit 1; }
-desktop-file-validate "$root/data/org.sorrelin.Sorrelin.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$root/data/org.sorrelin.Sorrelin.metainfo.xml" || fail "metainfo"
-# Errors fail the stage; the warnings that remain are shown, each one explained below.
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
-
 work=$(mktemp -d)
 installed=0
 cleanup() {
@@ -31,6 +26,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The package's desktop entry and AppStream metadata as the package holds them (validate-tree
+# also checks that the metadata's launchable desktop entry is there), then the package itself:
+# lintian errors fail the stage, and no warning is expected.
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.sorrelin.Sorrelin.desktop" ||
+  fail "desktop entry"
+appstreamcli validate-tree --no-net "$work/root" || fail "AppStream metadata"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb" >/dev/null
 installed=1
