@@ -30,9 +30,13 @@ std::string_view WordAt(std::string_view Text, std::size_t& From) {
   return Text.substr(start, From - start);
 }
 
+// The name as the system takes it, without its folder: it ends at a NUL byte, and what the
+// messages then say of it is the file that was opened.
 std::string WithoutFolder(std::string_view Name) {
   const auto separator = Name.find_last_of("/\\:");
-  return std::string(separator == std::string_view::npos ? Name : Name.substr(separator + 1));
+  const std::string_view name =
+      separator == std::string_view::npos ? Name : Name.substr(separator + 1);
+  return std::string(name.substr(0, name.find('\0')));
 }
 
 }  // namespace

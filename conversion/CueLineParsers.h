@@ -24,7 +24,8 @@ struct FileLine {
 // quote is not closed); then the type word, blanks and tabs separating words (a word straight
 // after the closing quote counts; after an unclosed quote there is none). Any folder part of
 // the name, whichever of "/", "\" and ":" separates it, is dropped, so the image is always
-// looked for beside the cue sheet. Cannot fail.
+// looked for beside the cue sheet; what is left ends at its first NUL byte, as the system takes
+// a name. Cannot fail.
 FileLine ParseFileLine(const std::string& Line);
 
 // Cuts Line (a TRACK line) down to its mode keyword: left trim, then twice "delete through the

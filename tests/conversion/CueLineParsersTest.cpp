@@ -138,7 +138,7 @@ TEST(ParseIndexLine, FailsOnTheFirstSliceThatIsNoNumber) {
 
 TEST(ParseFileLine, TakesTheNameWithoutFolderAndTheTypeWord) {
   const struct {
-    const char* line;
+    std::string line;
     const char* name;
     const char* type;
   } cases[] = {
@@ -153,6 +153,8 @@ TEST(ParseFileLine, TakesTheNameWithoutFolderAndTheTypeWord) {
       {"FILE \"../x/y.bin\" BINARY", "y.bin", "BINARY"},
       {"FILE  a.bin BINARY", "", "a.bin"},  // the name begins right after one blank
       {"FILE", "FILE", ""},                 // a line of one word is the name
+      // The system's name ends at a NUL.
+      {std::string("FILE \"a.bin\0\0\" WAVE", 19), "a.bin", "WAVE"},
       {"", "", ""},
   };
   for (const auto& c : cases) {

@@ -95,6 +95,11 @@ const HostileCue kHostileCues[] = {
     {"NulByteEndsTheName",
      [](const FaultDisc&) { return WithFileLine(std::string("FILE IMAGE.BIN\0x BINARY", 23)); },
      false, kStandardTracks},
+    // The messages name the file as the system took the name: up to its NUL.
+    {"NulBytesEndTheNameOfAWaveImage",
+     [](const FaultDisc&) { return WithFileLine(std::string("FILE \"IMAGE.BIN\0\0\" WAVE", 23)); },
+     false,
+     {.Error = "IMAGE.BIN is not a WAVE file"}},
     {"NulByteInAnIndexTime",
      [](const FaultDisc&) {
        std::string text = FaultDisc::StandardCue();
