@@ -3,13 +3,39 @@
 // File > Open, and handle window messages until the main window is closed.
 #include <QIcon>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Marbleth_Options.h"
 #include "app/Marbleth_main.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/DisplayCheck.h"
 
+namespace {
+
+// --help and --version answer on the terminal, as every program's do, display or not.
+bool AnsweredOnTheTerminal(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(
+          "Usage: Sorrelin [CUEFILE]\n"
+          "Splits a CD image (a cue sheet and the images it names) into one file per track, in a\n"
+          "window. CUEFILE is taken as if chosen with File > Open; File > Save As then starts the\n"
+          "conversion. The same conversion without a window: sorrelin-cli --help.\n",
+          stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("Sorrelin " SORRELIN_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AnsweredOnTheTerminal(argc, argv)) return 0;
   if (const auto missing = sorrelin::MissingDisplay()) {
     std::fprintf(stderr, "Sorrelin: %s\n", missing->c_str());
     return 1;
