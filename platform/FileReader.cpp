@@ -66,7 +66,8 @@ FileReader FileReader::Adopt(int Fd, const std::string& Path, std::int64_t Size,
   file.fd_ = Fd;
   file.path_ = Path;
   file.size_ = Size;
-  file.readAhead_ = std::max(kPageSize, (ReadAhead + kPageSize - 1) / kPageSize * kPageSize);
+  const std::size_t wanted = std::min(ReadAhead, ReadAheadFor(Size));
+  file.readAhead_ = std::max(kPageSize, (wanted + kPageSize - 1) / kPageSize * kPageSize);
   file.buffer_ = PageBuffer(file.readAhead_);
   return file;
 }

@@ -6,6 +6,7 @@
 // nothing until a read first reaches it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,10 +42,18 @@ class FileReader {
   static constexpr std::size_t kReadAhead = 1024 * 1024;
   // The read-ahead of a text file such as a cue sheet: one page.
   static constexpr std::size_t kSmallReadAhead = kPageSize;
+  // The read-ahead a file of Size bytes gets at most: an eighth of it in whole pages, at least
+  // 64 KiB, at most kReadAhead. A small image is read in smaller pieces, so a run on it touches
+  // (and faults in) fewer pages; from 8 MiB on, a track is copied at full speed.
+  static constexpr std::size_t ReadAheadFor(std::int64_t Size) {
+    constexpr std::int64_t kLeast = 64 * 1024;
+    const std::int64_t eighth = (Size / 8 + kPageSize - 1) / kPageSize * kPageSize;
+    return static_cast<std::size_t>(std::min<std::int64_t>(std::max(eighth, kLeast), kReadAhead));
+  }
 
   // Opens the existing file Path for reading with a read-ahead of ReadAhead bytes (whole
-  // pages). Throws IOError; a folder is kAccessDenied; any other file that is not a regular one
-  // (a FIFO, a device) gives ESPIPE.
+  // pages), or of ReadAheadFor(its size) when that is less. Throws IOError; a folder is
+  // kAccessDenied; any other file that is not a regular one (a FIFO, a device) gives ESPIPE.
   static FileReader Open(const std::string& Path, std::size_t ReadAhead = kReadAhead);
   // Like Open, but a failure of any kind (a folder included) gives nothing instead of throwing.
   static std::optional<FileReader> TryOpen(const std::string& Path,

@@ -138,5 +138,21 @@ TEST(FileReader, KeepsTheSizeItOpenedWith) {
   }
 }
 
+TEST(FileReader, ReadsSmallFilesInSmallerPieces) {
+  constexpr std::size_t kKiB = 1024;
+  const struct {
+    std::int64_t size;
+    std::size_t readAhead;
+  } cases[] = {{0, 64 * kKiB},
+               {2 * 1024 * 1024, 256 * kKiB},
+               {2 * 1024 * 1024 + 8, 256 * kKiB + kPageSize},
+               {8 * 1024 * 1024, FileReader::kReadAhead},
+               {std::int64_t{3} << 30, FileReader::kReadAhead}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(FileReader::ReadAheadFor(c.size), c.readAhead);
+  }
+}
+
 }  // namespace
 }  // namespace sorrelin

@@ -194,7 +194,7 @@ TEST(ImageFault, UnlinkedWhileReadStillConvertsWhole) {
 }
 
 // Another program changes the image while track 3 is copied, at its 10th sector. Track 3
-// reaches past the first read-ahead of the image, so the change shows at the next one. What
+// reaches past the read-ahead that holds that sector, so the change shows at the next one. What
 // the read-ahead holds is still the image's; past it, data that is gone must end the run with
 // an error, not pass off the end of the image as the track's end, nor zeros as audio under a
 // header that states more than the file holds; data that was not there at the start is not
@@ -210,8 +210,9 @@ constexpr std::int64_t kCutTo = FaultDisc::kTrack3Index1 + 20;
 constexpr std::int64_t kGrowBy = 10;
 constexpr int kCopyingTrack3 =
     (FaultDisc::kTrack2Index0 + 1) + (FaultDisc::kTrack3Index0 - FaultDisc::kTrack2Index1 + 1) + 10;
-static_assert(FaultDisc::kImageSectors * kRawSectorSize > FileReader::kReadAhead);
-static_assert((FaultDisc::kTrack3Index1 + 10) * kRawSectorSize < FileReader::kReadAhead);
+constexpr std::int64_t kImageReadAhead =
+    FileReader::ReadAheadFor(FaultDisc::kImageSectors * kRawSectorSize);
+static_assert(FaultDisc::kImageSectors * kRawSectorSize > kImageReadAhead);
 
 // Writes the first Sectors sectors of the disc's image over the image, in place, as a copy of
 // it over itself does.
