@@ -14,32 +14,6 @@
 
 namespace sorrelin {
 
-FileReader::FileReader(FileReader&& Other) noexcept { *this = std::move(Other); }
-
-FileReader& FileReader::operator=(FileReader&& Other) noexcept {
-  if (this != &Other) {
-    Release();
-    fd_ = std::exchange(Other.fd_, -1);
-    path_ = std::move(Other.path_);
-    base_ = Other.base_;
-    pos_ = Other.pos_;
-    size_ = Other.size_;
-    buffer_ = std::move(Other.buffer_);
-    readAhead_ = Other.readAhead_;
-    phase_ = Other.phase_;
-    bufferStart_ = Other.bufferStart_;
-    bufferLength_ = std::exchange(Other.bufferLength_, 0);
-  }
-  return *this;
-}
-
-FileReader::~FileReader() { Release(); }
-
-void FileReader::Release() noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 int FileReader::OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer (it has no effect on regular files).
   const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -63,8 +37,7 @@ int FileReader::OpenDescriptor(const std::string& Path, int& Err, std::int64_t& 
 FileReader FileReader::Adopt(int Fd, const std::string& Path, std::int64_t Size,
                              std::size_t ReadAhead) {
   FileReader file;
-  file.fd_ = Fd;
-  file.path_ = Path;
+  file.file_ = FileDescriptor(Fd, Path);
   file.size_ = Size;
   const std::size_t wanted = std::min(ReadAhead, ReadAheadFor(Size));
   file.readAhead_ = std::max(kPageSize, (wanted + kPageSize - 1) / kPageSize * kPageSize);
@@ -89,7 +62,7 @@ FileReader FileReader::Open(const std::string& Path, std::size_t ReadAhead) {
 }
 
 void FileReader::Seek(std::int64_t Offset) {
-  if (Offset < 0) ThrowIOError(EINVAL, path_);
+  if (Offset < 0) ThrowIOError(EINVAL, file_.Path());
   pos_ = Offset;
 }
 
@@ -115,9 +88,10 @@ void FileReader::Fill() {
   ssize_t got = 0;
   if (wanted > 0) {
     do {
-      got = ::pread(fd_, buffer_.data() + skip, static_cast<std::size_t>(wanted), base_ + from);
+      got = ::pread(file_.Get(), buffer_.data() + skip, static_cast<std::size_t>(wanted),
+                    base_ + from);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) ThrowIOError(errno, path_);
+    if (got < 0) ThrowIOError(errno, file_.Path());
   }
   bufferStart_ = start;
   bufferLength_ = skip + static_cast<std::size_t>(got);
@@ -150,7 +124,7 @@ std::span<const unsigned char> FileReader::Read(std::size_t Count, unsigned char
   // The size said there were bytes here: the file was cut short meanwhile, and what it held is
   // gone. Going on would pass that off as a short image.
   if (take < Count && pos_ + static_cast<std::int64_t>(take) < size_)
-    throw Placed(IOError(kReadBeyondEnd), path_);
+    throw Placed(IOError(kReadBeyondEnd), file_.Path());
   const unsigned char* const data = buffer_.data() + (pos_ - bufferStart_);
   pos_ += static_cast<std::int64_t>(take);
   return {data, take};
@@ -164,7 +138,7 @@ std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
       Fill();
       if (Buffered() == 0) {
         // As in Read: bytes the size promised are gone.
-        if (pos_ < size_) throw Placed(IOError(kReadBeyondEnd), path_);
+        if (pos_ < size_) throw Placed(IOError(kReadBeyondEnd), file_.Path());
         break;  // at or past the end
       }
     }
@@ -177,10 +151,6 @@ std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
   return done;
 }
 
-void FileReader::Close() {
-  if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) ThrowIOError(errno, path_);
-}
+void FileReader::Close() { file_.Close(); }
 
 }  // namespace sorrelin

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "platform/FileDescriptor.h"
 #include "platform/PageBuffer.h"
 
 namespace sorrelin {
@@ -30,11 +31,9 @@ class ReadAheadUser {
 class FileReader {
  public:
   FileReader() = default;  // closed
-  FileReader(FileReader&& Other) noexcept;
-  FileReader& operator=(FileReader&& Other) noexcept;
-  FileReader(const FileReader&) = delete;
-  FileReader& operator=(const FileReader&) = delete;
-  ~FileReader();  // closes without reporting
+  FileReader(FileReader&&) noexcept = default;
+  FileReader& operator=(FileReader&&) noexcept = default;
+  // Closes without reporting.
 
   // The read-ahead of an image. Its size is that of each write a track file gets from it:
   // 1 MiB makes a track as fast as a plain copy of the image, where 256 KiB is a fifth slower.
@@ -59,7 +58,7 @@ class FileReader {
   static std::optional<FileReader> TryOpen(const std::string& Path,
                                            std::size_t ReadAhead = kReadAhead);
 
-  bool IsOpen() const noexcept { return fd_ >= 0; }
+  bool IsOpen() const noexcept { return file_.IsOpen(); }
 
   // Moves the read position; past the end is allowed, before the start throws IOError(EINVAL).
   void Seek(std::int64_t Offset);
@@ -97,10 +96,8 @@ class FileReader {
   void Fill();
   std::size_t Buffered() const noexcept;
   std::size_t CopyOut(unsigned char* Out, std::size_t Count);
-  void Release() noexcept;
 
-  int fd_ = -1;
-  std::string path_;
+  FileDescriptor file_;
   std::int64_t base_ = 0;  // file offset of position 0
   std::int64_t pos_ = 0;
   std::int64_t size_ = 0;

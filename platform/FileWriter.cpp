@@ -20,8 +20,7 @@ FileWriter::FileWriter(FileWriter&& Other) noexcept { *this = std::move(Other); 
 FileWriter& FileWriter::operator=(FileWriter&& Other) noexcept {
   if (this != &Other) {
     Release();
-    fd_ = std::exchange(Other.fd_, -1);
-    path_ = std::move(Other.path_);
+    file_ = std::move(Other.file_);
     pos_ = Other.pos_;
     own_ = std::move(Other.own_);
     buffer_ = std::exchange(Other.buffer_, {});
@@ -33,14 +32,13 @@ FileWriter& FileWriter::operator=(FileWriter&& Other) noexcept {
 FileWriter::~FileWriter() { Release(); }
 
 void FileWriter::Release() noexcept {
-  if (fd_ < 0) return;
+  if (!file_.IsOpen()) return;
   try {
     Flush();
   } catch (...) {
     // Reporting is the caller's business through Close(); here the file keeps what the disk took.
   }
-  ::close(fd_);
-  fd_ = -1;
+  file_.Reset();
 }
 
 namespace {
@@ -78,8 +76,7 @@ FileWriter FileWriter::Create(const std::string& Path, std::span<unsigned char> 
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // plain blocking writes
   FileWriter file;
-  file.fd_ = fd;
-  file.path_ = Path;
+  file.file_ = FileDescriptor(fd, Path);
   if (Gather.empty()) {
     file.own_ = PageBuffer(kGather);
     Gather = {file.own_.data(), file.own_.size()};
@@ -93,10 +90,10 @@ void FileWriter::Flush() {
   std::size_t left = gathered_;
   gathered_ = 0;  // a failed write is not tried again
   while (left > 0) {
-    const ssize_t put = ::write(fd_, data, left);
+    const ssize_t put = ::write(file_.Get(), data, left);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) ThrowIOError(errno, path_);
-    if (put == 0) throw Placed(IOError(kDiskFull), path_);
+    if (put < 0) ThrowIOError(errno, file_.Path());
+    if (put == 0) throw Placed(IOError(kDiskFull), file_.Path());
     data += put;
     left -= static_cast<std::size_t>(put);
   }
@@ -121,10 +118,10 @@ void FileWriter::WritePieces(iovec* Pieces, int Count) {
   for (;;) {
     while (first < Count && Pieces[first].iov_len == 0) ++first;
     if (first == Count) return;
-    const ssize_t put = ::writev(fd_, Pieces + first, std::min(Count - first, IOV_MAX));
+    const ssize_t put = ::writev(file_.Get(), Pieces + first, std::min(Count - first, IOV_MAX));
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) ThrowIOError(errno, path_);
-    if (put == 0) throw Placed(IOError(kDiskFull), path_);
+    if (put < 0) ThrowIOError(errno, file_.Path());
+    if (put == 0) throw Placed(IOError(kDiskFull), file_.Path());
     pos_ += put;
     // Step past what the disk took; a piece it took in part goes on from there.
     auto taken = static_cast<std::size_t>(put);
@@ -138,7 +135,7 @@ void FileWriter::WritePieces(iovec* Pieces, int Count) {
 
 void FileWriter::Seek(std::int64_t Offset) {
   Flush();
-  if (::lseek(fd_, Offset, SEEK_SET) < 0) ThrowIOError(errno, path_);
+  if (::lseek(file_.Get(), Offset, SEEK_SET) < 0) ThrowIOError(errno, file_.Path());
   pos_ = Offset;
 }
 
@@ -149,19 +146,19 @@ std::int64_t FileWriter::LengthOnDisk() {
     // Dropped: the answer is what the disk took.
   }
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) ThrowIOError(errno, path_);
+  if (::fstat(file_.Get(), &st) != 0) ThrowIOError(errno, file_.Path());
   return st.st_size;
 }
 
 void FileWriter::Close() {
-  if (fd_ < 0) return;
+  if (!file_.IsOpen()) return;
   try {
     Flush();
   } catch (...) {
-    ::close(std::exchange(fd_, -1));
+    file_.Reset();
     throw;
   }
-  if (::close(std::exchange(fd_, -1)) != 0) ThrowIOError(errno, path_);
+  file_.Close();
 }
 
 }  // namespace sorrelin

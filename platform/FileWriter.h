@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "platform/FileDescriptor.h"
 #include "platform/PageBuffer.h"
 
 namespace sorrelin {
@@ -32,7 +33,7 @@ class FileWriter {
   // device or a socket at Path, or a read-only file, kAccessDenied.
   static FileWriter Create(const std::string& Path, std::span<unsigned char> Gather = {});
 
-  bool IsOpen() const noexcept { return fd_ >= 0; }
+  bool IsOpen() const noexcept { return file_.IsOpen(); }
 
   // Appends Count bytes at the position. Throws IOError; a disk that takes fewer bytes than
   // asked is kDiskFull.
@@ -55,8 +56,7 @@ class FileWriter {
   void Flush();
   void Release() noexcept;
 
-  int fd_ = -1;
-  std::string path_;
+  FileDescriptor file_;
   std::int64_t pos_ = 0;
   PageBuffer own_;                   // the buffer, when the caller gave none
   std::span<unsigned char> buffer_;  // where writes gather

@@ -9,37 +9,40 @@
 
 namespace sorrelin {
 
-std::string IOErrorMessage(int Code) {
-  switch (Code) {
-    case kFileNotFound:
-      return "File not found";
-    case kInvalidFilename:
-      return "Invalid filename";
-    case kTooManyOpenFiles:
-      return "Too many open files";
-    case kAccessDenied:
-      return "File access denied";
-    case kReadBeyondEnd:
-      return "Read beyond end of file";
-    case kDiskFull:
-      return "Disk full";
-    default:
-      return "I/O error " + std::to_string(Code);
-  }
+namespace {
+
+struct CodeMessage {
+  int Code;
+  const char* Text;
+};
+
+// The messages of the file layer's codes.
+constexpr CodeMessage kFileLayerMessages[] = {
+    {kFileNotFound, "File not found"},           {kInvalidFilename, "Invalid filename"},
+    {kTooManyOpenFiles, "Too many open files"},  {kAccessDenied, "File access denied"},
+    {kReadBeyondEnd, "Read beyond end of file"}, {kDiskFull, "Disk full"},
+};
+
+// The system errors a user meets here that have no file layer code but a message of their own.
+constexpr CodeMessage kSystemMessages[] = {
+    {EFBIG, "File too large"},
+    {EROFS, "Read-only file system"},
+    {EIO, "Input/output error"},
+};
+
+// The text Table gives Code, or "I/O error N" for a code it does not list.
+template <std::size_t N>
+std::string TableMessage(const CodeMessage (&Table)[N], int Code) {
+  for (const CodeMessage& entry : Table)
+    if (entry.Code == Code) return entry.Text;
+  return "I/O error " + std::to_string(Code);
 }
 
-std::string SystemErrorMessage(int Err) {
-  switch (Err) {
-    case EFBIG:
-      return "File too large";
-    case EROFS:
-      return "Read-only file system";
-    case EIO:
-      return "Input/output error";
-    default:
-      return "I/O error " + std::to_string(Err);
-  }
-}
+}  // namespace
+
+std::string IOErrorMessage(int Code) { return TableMessage(kFileLayerMessages, Code); }
+
+std::string SystemErrorMessage(int Err) { return TableMessage(kSystemMessages, Err); }
 
 IOError::IOError(int Code) : IOError(Code, IOErrorMessage(Code)) {}
 
@@ -58,25 +61,21 @@ bool FolderExists(const std::string& Path) {
 }  // namespace
 
 IOError IOErrorFromErrno(int Err, const std::string& Path) {
-  switch (Err) {
-    case ENOENT:
-      return IOError(FolderExists(Path) ? kFileNotFound : kInvalidFilename);
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return IOError(kInvalidFilename);
-    case EMFILE:
-    case ENFILE:
-      return IOError(kTooManyOpenFiles);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return IOError(kAccessDenied);
-    case ENOSPC:
-    case EDQUOT:
-      return IOError(kDiskFull);
-    default:
-      return IOError(Err, SystemErrorMessage(Err));
-  }
+  // The system errors that are one of the file layer's codes.
+  static constexpr struct {
+    int Err;
+    int Code;
+  } kFileLayerCodes[] = {
+      {ENOTDIR, kInvalidFilename}, {ENAMETOOLONG, kInvalidFilename},
+      {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles},
+      {EACCES, kAccessDenied},     {EPERM, kAccessDenied},
+      {EISDIR, kAccessDenied},     {ENOSPC, kDiskFull},
+      {EDQUOT, kDiskFull},
+  };
+  if (Err == ENOENT) return IOError(FolderExists(Path) ? kFileNotFound : kInvalidFilename);
+  for (const auto& entry : kFileLayerCodes)
+    if (entry.Err == Err) return IOError(entry.Code);
+  return IOError(Err, SystemErrorMessage(Err));
 }
 
 void ThrowIOError(int Err, const std::string& Path) {

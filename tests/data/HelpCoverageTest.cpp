@@ -153,6 +153,26 @@ void CollectExpression(const std::vector<Token>& Tokens, std::size_t From, std::
   finish();
 }
 
+// A table of messages, an array whose name ends in "Messages" whose entries are braced lists
+// ({Code, "text"}): the messages of each entry after its first element. Tokens[At] is the name.
+void CollectTable(const std::vector<Token>& Tokens, std::size_t At, const std::string& File,
+                  std::vector<Message>& Out) {
+  std::size_t open = At + 1;
+  while (open < Tokens.size() && !IsPunct(Tokens[open], "{") && !IsPunct(Tokens[open], ";") &&
+         !IsPunct(Tokens[open], "(") && !IsPunct(Tokens[open], ")"))
+    ++open;
+  if (open >= Tokens.size() || !IsPunct(Tokens[open], "{")) return;  // a use, not the table
+  const std::size_t end = Closing(Tokens, open);
+  for (std::size_t k = open + 1; k < end; ++k) {
+    if (!IsPunct(Tokens[k], "{")) continue;
+    const std::size_t close = Closing(Tokens, k);
+    std::size_t comma = k + 1;
+    while (comma < close && !IsPunct(Tokens[comma], ",")) ++comma;
+    if (comma < close) CollectExpression(Tokens, comma + 1, close, File, Out);
+    k = close;
+  }
+}
+
 bool IsMessageMaker(const std::string& Name) {
   return EndsWith(Name, "Error") || EndsWith(Name, "_error") || EndsWith(Name, "ErrorBox") ||
          EndsWith(Name, "Warning");
@@ -163,6 +183,10 @@ std::vector<Message> MessagesIn(const std::string& Source, const std::string& Fi
   const std::vector<Token> tokens = Tokenize(Source);
   std::vector<Message> messages;
   for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (tokens[k].Type == Token::Word && EndsWith(tokens[k].Text, "Messages")) {
+      CollectTable(tokens, k, File, messages);
+      continue;
+    }
     if (tokens[k].Type != Token::Word || !IsPunct(tokens[k + 1], "(")) continue;
     const std::size_t close = Closing(tokens, k + 1);
     if (IsMessageMaker(tokens[k].Text)) {
