@@ -11,10 +11,10 @@ std::string ErrorLine(const std::exception& Error) {
   if (const auto* placed = dynamic_cast<const ProgramError*>(&Error);
       placed != nullptr && !placed->Path().empty()) {
     place = placed->Path();
-    if (placed->Line() > 0) place += ":" + std::to_string(placed->Line());
+    if (placed->Line() > 0) place.append(":").append(std::to_string(placed->Line()));
     place += ": ";
   }
-  return "sorrelin-cli: " + PrintableText(place + ErrorBoxText(Error.what()));
+  return std::string("sorrelin-cli: ").append(PrintableText(place + ErrorBoxText(Error.what())));
 }
 
 }  // namespace sorrelin

@@ -8,11 +8,15 @@
 
 namespace sorrelin {
 
+// "'Text' is not a valid integer value", control bytes of Text shown as "?".
+inline std::string InvalidIntegerMessage(const std::string& Text) {
+  const std::string shown = PrintableText(Text);
+  return "'" + shown + "' is not a valid integer value";
+}
+
 class ConvertError : public ProgramError {
  public:
-  // Message: "'Text' is not a valid integer value", control bytes of Text shown as "?".
-  explicit ConvertError(const std::string& Text)
-      : ProgramError("'" + PrintableText(Text) + "' is not a valid integer value") {}
+  explicit ConvertError(const std::string& Text) : ProgramError(InvalidIntegerMessage(Text)) {}
 };
 
 }  // namespace sorrelin

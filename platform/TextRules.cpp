@@ -74,7 +74,8 @@ std::int64_t RoundHalfEven(long double Value) {
 }
 
 std::string TwoDigits(std::int32_t Value) {
-  return (Value < 10 ? "0" : "") + std::to_string(Value);
+  std::string text(Value < 10 ? "0" : "");
+  return text.append(std::to_string(Value));
 }
 
 }  // namespace sorrelin
