@@ -2,19 +2,28 @@
 #include "cli/ErrorLine.h"
 
 #include "platform/ErrorText.h"
+#include "platform/LocalPath.h"
 #include "platform/ProgramError.h"
 
 namespace sorrelin {
 
 std::string ErrorLine(const std::exception& Error) {
+  const std::string message = ErrorBoxText(Error.what());
   std::string place;
   if (const auto* placed = dynamic_cast<const ProgramError*>(&Error);
       placed != nullptr && !placed->Path().empty()) {
+    const std::string name = FileNamePart(placed->Path());
+    if (placed->Line() == 0 && !name.empty() && message.starts_with(name + " ")) {
+      // The message begins with the file's name ("GAME.WAV is not a WAVE file"): the path
+      // takes the name's place rather than standing before it again.
+      place = FolderPart(placed->Path());
+      return std::string("sorrelin-cli: ").append(PrintableText(place + message));
+    }
     place = placed->Path();
     if (placed->Line() > 0) place.append(":").append(std::to_string(placed->Line()));
     place += ": ";
   }
-  return std::string("sorrelin-cli: ").append(PrintableText(place + ErrorBoxText(Error.what())));
+  return std::string("sorrelin-cli: ").append(PrintableText(place + message));
 }
 
 }  // namespace sorrelin

@@ -341,6 +341,12 @@ TEST(Cli, ErrorsNameTheirFileAndLine) {
        {"--psx", "disc.cue", "out"},
        [](testing::Disc& Disc) { std::filesystem::create_directory(Disc.Out("disc_Track02.wav")); },
        "sorrelin-cli: out/disc_Track02.wav: File access denied.\n"},
+      {"a message that begins with the file's name",
+       "FILE \"IMAGE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+       "FILE \"audio.wav\" WAVE\r\nTRACK 02 AUDIO\r\nINDEX 01 00:00:00\r\n",
+       {"out/../disc.cue", "out/"},
+       [](testing::Disc& Disc) { testing::WriteFileBytes(Disc.dir / "audio.wav", "no RIFF"); },
+       "sorrelin-cli: out/../audio.wav is not a WAVE file.\n"},
       {"option named in the message",
        "FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
        {"disc.cue", "out"},
