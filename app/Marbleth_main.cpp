@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
-#include <algorithm>
 
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
@@ -116,8 +115,7 @@ namespace {
 // Where Save As opens before a name has been confirmed: beside the cue sheet, under its name.
 sorrelin::FileDialog::StartAt BesideCueSheet(const std::string& CueSheet,
                                              const QString& Extension) {
-  std::string base = sorrelin::FileNamePart(CueSheet);
-  base.erase(std::min(base.find('.'), base.size()));
+  const std::string base = sorrelin::BeforeFirstDot(sorrelin::FileNamePart(CueSheet));
   return {sorrelin::FolderPart(CueSheet),
           base.empty() ? std::string() : base + "." + Extension.toStdString()};
 }

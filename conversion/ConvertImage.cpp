@@ -39,7 +39,7 @@ class ConversionRun {
   void OpenImages();
   void TrackPass();
   void StartOfTrack();
-  void EndOfTrack();
+  bool EndOfTrack();
   void RebuildMissingIndex00();
   void EndAtImageEnd();
   bool IsLastTrack();
@@ -58,9 +58,7 @@ void ConversionRun::StartRun() {
   host_.ClearLog();
   const std::string output = host_.OutputName();
   state_.OutputDirectory = FolderPart(output);
-  state_.OutputBaseName = FileNamePart(output);
-  Delete(state_.OutputBaseName, static_cast<std::int64_t>(Pos('.', state_.OutputBaseName)),
-         static_cast<std::int64_t>(state_.OutputBaseName.size()));
+  state_.OutputBaseName = BeforeFirstDot(FileNamePart(output));
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
@@ -84,9 +82,8 @@ void ConversionRun::OpenImages() {
 void ConversionRun::TrackPass() {
   host_.AppendLog("Track " + std::to_string(state_.TrackNumber));
   StartOfTrack();
-  state_.EndsWithImage = false;
-  if (!state_.CueFile->AtEnd()) EndOfTrack();
-  if (IsLastTrack() && !state_.EndsWithImage) EndAtImageEnd();
+  const bool endedWithImage = !state_.CueFile->AtEnd() && EndOfTrack();
+  if (IsLastTrack() && !endedWithImage) EndAtImageEnd();
   WriteOrPlanTrack();
   if (IsLastTrack()) state_.RunDone = true;
   host_.AppendLog("");
@@ -127,21 +124,26 @@ void ConversionRun::StartOfTrack() {
   state_.StartByte = static_cast<std::int64_t>(startFrame) * kRawSectorSize;
 }
 
-void ConversionRun::EndOfTrack() {
+// Returns true when the track ends at its image's end (its End Block line logged): the first
+// INDEX line after the next TRACK line lies in another image.
+bool ConversionRun::EndOfTrack() {
   CueSheetReader& cue = *state_.CueFile;
   state_.NextMode = cue.ReadLine();
   ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
   state_.EndLine = cue.ReadLine();
-  state_.EndImage = cue.LastLineImage();
-  state_.EndLineNumber = cue.LastLineNumber();
-  DecodeIndex(state_.EndLine, state_.EndLineNumber);
-  const bool sameImage = state_.EndImage == state_.TrackImage;
+  const std::size_t endImage = cue.LastLineImage();
+  const std::int64_t endLineNumber = cue.LastLineNumber();
+  DecodeIndex(state_.EndLine, endLineNumber);
+  const bool sameImage = endImage == state_.TrackImage;
   if (IndexNumberIs(state_.IndexNumber, 1)) {
     state_.StartLineHeld = true;
     state_.StartLine = state_.EndLine;
-    state_.StartImage = state_.EndImage;
-    state_.StartLineNumber = state_.EndLineNumber;
-    if (!sameImage) return EndAtImageEnd();
+    state_.StartImage = endImage;
+    state_.StartLineNumber = endLineNumber;
+    if (!sameImage) {
+      EndAtImageEnd();
+      return true;
+    }
     // After a PREGAP the gap is not in the image: the track before ends where this one starts.
     if (!cue.LastLineFollowsPregap()) {
       host_.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
@@ -149,11 +151,15 @@ void ConversionRun::EndOfTrack() {
     }
   } else {
     state_.StartLineHeld = false;
-    if (!sameImage) return EndAtImageEnd();
+    if (!sameImage) {
+      EndAtImageEnd();
+      return true;
+    }
   }
-  const std::int32_t endFrame = DecodeIndex(state_.EndLine, state_.EndLineNumber);
+  const std::int32_t endFrame = DecodeIndex(state_.EndLine, endLineNumber);
   host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
   state_.EndByte = static_cast<std::int64_t>(endFrame) * kRawSectorSize;
+  return false;
 }
 
 // Rebuilds the end of a track whose follower has no INDEX 00 line: two seconds less, one
@@ -175,7 +181,6 @@ void ConversionRun::EndAtImageEnd() {
   state_.EndByte = state_.Images[state_.TrackImage].BinFile.Size();
   const auto sectors = RoundHalfEven(static_cast<long double>(state_.EndByte) / kRawSectorSize);
   host_.AppendLog("End Block is " + std::to_string(sectors));
-  state_.EndsWithImage = true;
 }
 
 bool ConversionRun::IsLastTrack() { return state_.CueFile->AtEnd() && !state_.StartLineHeld; }

@@ -20,8 +20,6 @@ std::string Slice(const std::string& Line, std::size_t From) {
   return From - 1 < Line.size() ? Line.substr(From - 1, 2) : std::string();
 }
 
-bool IsBlankOrTab(char Ch) { return Ch == ' ' || Ch == '\t'; }
-
 // The word that begins at From after any blanks and tabs, and the position just after it.
 std::string_view WordAt(std::string_view Text, std::size_t& From) {
   while (From < Text.size() && IsBlankOrTab(Text[From])) ++From;
@@ -103,12 +101,16 @@ std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32
   return (Minutes * 60 + Seconds) * kFramesPerSecond + Frames;
 }
 
-bool IndexNumberIs(const std::string& IndexNumber, int Number) {
+std::optional<int> IndexNumberValue(const std::string& IndexNumber) {
   try {
-    return StrToInt(IndexNumber) == Number;
+    return StrToInt(IndexNumber);
   } catch (const ConvertError&) {
-    return false;
+    return std::nullopt;
   }
+}
+
+bool IndexNumberIs(const std::string& IndexNumber, int Number) {
+  return IndexNumberValue(IndexNumber) == Number;
 }
 
 }  // namespace sorrelin

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "conversion/ConversionHost.h"
@@ -42,8 +43,11 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
 std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32_t& Seconds,
                             std::int32_t& Frames, std::string& IndexNumber);
 
-// True when IndexNumber, as ParseIndexLine sets it, reads as the number Number: "1" and "01" are
-// both index 1. An unreadable or empty text is no number.
+// The number IndexNumber (an INDEX line's number text, as ParseIndexLine sets it) reads as: "1"
+// and "01" are both 1. Nothing for an unreadable or empty text.
+std::optional<int> IndexNumberValue(const std::string& IndexNumber);
+
+// True when IndexNumber reads as the number Number.
 bool IndexNumberIs(const std::string& IndexNumber, int Number);
 
 }  // namespace sorrelin

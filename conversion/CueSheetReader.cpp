@@ -3,30 +3,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "conversion/CueLineParsers.h"
 #include "conversion/RunError.h"
-#include "platform/ConvertError.h"
 #include "platform/TextFile.h"
 #include "platform/TextRules.h"
 
 namespace sorrelin {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool IsBlankOrTab(char Ch) { return Ch == ' ' || Ch == '\t'; }
-
-std::string Upper(std::string_view Text) {
-  std::string out(Text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return out;
-}
 
 // The line's words after the left trim, split at blanks and tabs: the first, and the one after.
 struct Words {
@@ -38,8 +26,8 @@ Words FirstWords(const std::string& Line) {
   std::string rest = Line;
   TrimLeft(rest);
   const auto end = std::find_if(rest.begin(), rest.end(), IsBlankOrTab);
-  Words words{Upper(std::string_view(rest.data(), static_cast<std::size_t>(end - rest.begin()))),
-              {}};
+  Words words{
+      UpperCase(std::string_view(rest.data(), static_cast<std::size_t>(end - rest.begin()))), {}};
   const auto start = std::find_if_not(end, rest.end(), IsBlankOrTab);
   words.Second.assign(start, std::find_if(start, rest.end(), IsBlankOrTab));
   return words;
@@ -47,12 +35,7 @@ Words FirstWords(const std::string& Line) {
 
 // The index number of an INDEX line, or nothing when the line is none or its number is unreadable.
 std::optional<int> IndexNumberOf(const Words& W) {
-  if (W.First != "INDEX") return std::nullopt;
-  try {
-    return StrToInt(W.Second);
-  } catch (const ConvertError&) {
-    return std::nullopt;
-  }
+  return W.First == "INDEX" ? IndexNumberValue(W.Second) : std::nullopt;
 }
 
 bool IsPassedOver(const Words& W) {
@@ -93,9 +76,7 @@ CueSheetReader::CueSheetReader(const std::string& Path) {
                           " bytes); a cue sheet is a small text file"),
                  Path);
   for (std::int64_t number = 1; !text.AtEnd(); ++number) {
-    std::string line = text.ReadLine();
-    if (number == 1 && line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());
-    Sort(std::move(line), number);
+    Sort(text.ReadLine(), number);
   }
   text.Close();
 }

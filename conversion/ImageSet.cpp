@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -21,17 +20,11 @@ namespace {
 
 enum class ImageType { Raw, Motorola, Wave };
 
-std::string Upper(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char Ch) { return static_cast<char>(std::toupper(Ch)); });
-  return Text;
-}
-
 // BINARY, no word and any word not known here are raw sectors.
 ImageType TypeOf(const std::string& Word) {
   static constexpr std::array<std::string_view, 7> kRefused = {"AIFF", "MP3", "FLAC", "OGG",
                                                                "OPUS", "APE", "WV"};
-  const std::string word = Upper(Word);
+  const std::string word = UpperCase(Word);
   if (std::find(kRefused.begin(), kRefused.end(), word) != kRefused.end())
     throw RunError("This cue sheet names an image of type " + Word + ", which is not supported");
   if (word == "MOTOROLA") return ImageType::Motorola;

@@ -29,7 +29,6 @@ struct RunState {
   std::string StartLine;
   std::string EndLine;
   std::int64_t StartLineNumber = 0;  // where StartLine stands in the cue sheet; 0: nowhere
-  std::int64_t EndLineNumber = 0;
   std::string IndexNumber;
   std::int32_t Minutes = 0;
   std::int32_t Seconds = 0;
@@ -37,11 +36,9 @@ struct RunState {
   std::int64_t StartByte = 0;
   std::int64_t EndByte = 0;
   bool StartLineHeld = false;  // the INDEX 01 line that ended a track starts the next one
-  // The images (indexes into Images) of the track being handled, of StartLine and of EndLine.
+  // The images (indexes into Images) of the track being handled and of StartLine.
   std::size_t TrackImage = 0;
   std::size_t StartImage = 0;
-  std::size_t EndImage = 0;
-  bool EndsWithImage = false;  // the track ends at its image's end, its End Block line logged
   bool RunDone = false;
 };
 

@@ -104,8 +104,8 @@ std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& 
 void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                              std::int32_t TrackNumber, const std::string& Extension,
                              const std::string& Mode) {
-  const std::string suffix = TrackSuffix(TrackNumber, Extension);
-  const std::string path = TrackPath(TrackNumber, Extension);
+  const std::string name = state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
+  const std::string path = state_.OutputDirectory + name;
   host_.AppendLog("CUE reports track as " + Mode);
 
   // A track file must never replace the image or the cue sheet it is being made from.
@@ -146,7 +146,6 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
     throw;
   }
 
-  const std::string name = state_.OutputBaseName + suffix;
   if (!host_.ReadCancelRequested()) {
     host_.AppendLog(name + " has been written");
     return;
@@ -159,26 +158,25 @@ void TrackWriter::CopyRaw(std::int64_t StartByte, std::int64_t EndByte, std::int
                           const std::string& Mode) {
   if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
     host_.AppendLog("PSX mode set:  Truncating 2352 to 2336");
-  PlaceReads(StartByte, 0, SectorSize);
-  Image().BinFile.Seek(StartByte);
-  BinPosition = StartByte;
   const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
-  CopyLoop(EndByte, SectorSize, from);
+  CopyLoop(StartByte, 0, EndByte, SectorSize, from);
 }
 
 void TrackWriter::CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes) {
   WriteWaveHeader(OutputFile,
                   MakeWaveHeader(kSampleRate, kBitsPerSample, AudioBytes + kWaveHeaderSize));
-  PlaceReads(StartByte, kWaveHeaderSize, kRawSectorSize);
-  BinPosition = StartByte;
-  Image().BinFile.Seek(StartByte);
-  CopyLoop(EndByte, kRawSectorSize, 0);
+  CopyLoop(StartByte, kWaveHeaderSize, EndByte, kRawSectorSize, 0);
 }
 
-// Copies sectors from BinPosition while they begin inside the image and at or before EndByte,
-// writing SectorSize bytes of each from its byte From. Stops after a short read or a cancel.
-void TrackWriter::CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From) {
+// Copies sectors from StartByte while they begin inside the image and at or before EndByte,
+// writing SectorSize bytes of each from its byte From to the track file from its byte
+// OutputStart on. Stops after a short read or a cancel.
+void TrackWriter::CopyLoop(std::int64_t StartByte, std::int64_t OutputStart, std::int64_t EndByte,
+                           std::int32_t SectorSize, std::size_t From) {
   FileReader& image = Image().BinFile;
+  PlaceReads(StartByte, OutputStart, SectorSize);
+  image.Seek(StartByte);
+  BinPosition = StartByte;
   Batch batch(OutputFile);
   for (;;) {
     if (image.AtEnd()) break;

@@ -47,7 +47,8 @@ class TrackWriter {
   void CopyRaw(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                const std::string& Mode);
   void CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes);
-  void CopyLoop(std::int64_t EndByte, std::int32_t SectorSize, std::size_t From);
+  void CopyLoop(std::int64_t StartByte, std::int64_t OutputStart, std::int64_t EndByte,
+                std::int32_t SectorSize, std::size_t From);
   void StateWhatTheWaveHolds();
   void SwapSamples(std::span<const unsigned char> Sector);
   void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, std::int32_t SectorSize);

@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <memory>
+
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 
@@ -31,16 +32,6 @@ bool SameFile(const std::string& A, const std::string& B) {
 
 namespace {
 
-bool EqualIgnoringAsciiCase(const std::string& A, const char* B) {
-  const auto lower = [](unsigned char Ch) { return Ch >= 'A' && Ch <= 'Z' ? Ch - 'A' + 'a' : Ch; };
-  std::size_t i = 0;
-  for (; i < A.size() && B[i] != '\0'; ++i) {
-    if (lower(static_cast<unsigned char>(A[i])) != lower(static_cast<unsigned char>(B[i])))
-      return false;
-  }
-  return i == A.size() && B[i] == '\0';
-}
-
 bool IsRegularFile(const std::string& Path) {
   struct stat st {};
   return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -53,10 +44,10 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& Folder,
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(Folder.empty() ? "." : Folder.c_str()),
                                                    ::closedir);
   if (!folder) return std::nullopt;
+  const std::string wanted = UpperCase(Name);
   std::optional<std::string> found;
   while (const dirent* entry = ::readdir(folder.get())) {
-    if (!EqualIgnoringAsciiCase(Name, entry->d_name) || !IsRegularFile(Folder + entry->d_name))
-      continue;
+    if (UpperCase(entry->d_name) != wanted || !IsRegularFile(Folder + entry->d_name)) continue;
     if (found) return std::nullopt;  // two candidates: neither is the one meant
     found = entry->d_name;
   }

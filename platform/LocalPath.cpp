@@ -10,4 +10,6 @@ std::string FolderPart(const std::string& Path) {
 
 std::string FileNamePart(const std::string& Path) { return Path.substr(FolderPart(Path).size()); }
 
+std::string BeforeFirstDot(const std::string& Name) { return Name.substr(0, Name.find('.')); }
+
 }  // namespace sorrelin

@@ -12,4 +12,8 @@ std::string FolderPart(const std::string& Path);
 // Everything after the last "/".
 std::string FileNamePart(const std::string& Path);
 
+// A file name cut before its first "." (whole when it has none): the base name the track files
+// take from an output or cue sheet name.
+std::string BeforeFirstDot(const std::string& Name);
+
 }  // namespace sorrelin

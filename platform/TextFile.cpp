@@ -1,6 +1,7 @@
 // TextFile: line reading over FileReader, chunk by chunk.
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sorrelin {
@@ -40,23 +41,41 @@ std::string TextFile::ReadLine() {
 bool TextFile::AtEnd() { return Peek() < 0; }
 
 std::span<const unsigned char> TextFile::NextChunk() {
+  const bool first = !std::exchange(started_, true);
   std::span<const unsigned char> bytes = file_.Read(kChunk, scratch_.data());
-  if (!std::exchange(started_, true)) {
+  if (first) {
     if (const auto bigEndian = Utf16BomIsBigEndian(bytes)) {
       utf16_.emplace(*bigEndian);
       bytes = bytes.subspan(kUtf16BomSize);
     }
   }
-  if (!utf16_) return bytes;
+  std::span<const unsigned char> text = utf16_ ? Decoded(bytes) : bytes;
+  if (first && StartsWithUtf8Bom(text)) {
+    text = text.subspan(kUtf8Bom.size());
+    if (text.empty()) return NextChunk();
+  }
+  return text;
+}
+
+bool TextFile::StartsWithUtf8Bom(std::span<const unsigned char> Text) {
+  return Text.size() >= kUtf8Bom.size() &&
+         std::equal(kUtf8Bom.begin(), kUtf8Bom.end(), Text.begin(),
+                    [](char Mark, unsigned char Byte) {
+                      return static_cast<unsigned char>(Mark) == Byte;
+                    });
+}
+
+// The UTF-8 form of Bytes and, where they end inside a character, of the bytes after them.
+std::span<const unsigned char> TextFile::Decoded(std::span<const unsigned char> Bytes) {
   decoded_.clear();
   // A piece may decode to nothing (a lone byte of a unit): read on until text or the end.
   while (decoded_.empty()) {
-    if (bytes.empty()) {
+    if (Bytes.empty()) {
       utf16_->Finish(decoded_);
       break;
     }
-    utf16_->Decode(bytes, decoded_);
-    if (decoded_.empty()) bytes = file_.Read(kChunk, scratch_.data());
+    utf16_->Decode(Bytes, decoded_);
+    if (decoded_.empty()) Bytes = file_.Read(kChunk, scratch_.data());
   }
   return {reinterpret_cast<const unsigned char*>(decoded_.data()), decoded_.size()};
 }

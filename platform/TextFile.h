@@ -1,7 +1,8 @@
 // TextFile: a text file read line by line. A line ends at a carriage return, a line feed, or a
 // carriage return followed by a line feed. The text ends at the end of the file or at its first
 // byte 26 (Ctrl-Z), whichever comes first. Lines may be of any length. A file that begins with a
-// UTF-16 byte-order mark (either order) is read as the same text in UTF-8, without the mark.
+// UTF-16 byte-order mark (either order) is read as the same text in UTF-8, without the mark; a
+// UTF-8 byte-order mark at the start is dropped too.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/FileReader.h"
 #include "platform/Utf16Text.h"
@@ -40,7 +42,10 @@ class TextFile {
   void Take() { ++next_; }
   // The next piece of the text as UTF-8; empty at the end of the file.
   std::span<const unsigned char> NextChunk();
+  std::span<const unsigned char> Decoded(std::span<const unsigned char> Bytes);
+  static bool StartsWithUtf8Bom(std::span<const unsigned char> Text);
 
+  static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
   // A cue sheet is a few hundred bytes: one page at a time reads it at once, in place.
   static constexpr std::size_t kChunk = FileReader::kSmallReadAhead;
   FileReader file_;

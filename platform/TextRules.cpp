@@ -73,6 +73,13 @@ std::int64_t RoundHalfEven(long double Value) {
   return result;
 }
 
+std::string UpperCase(std::string_view Text) {
+  std::string upper(Text);
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return upper;
+}
+
 std::string TwoDigits(std::int32_t Value) {
   std::string text(Value < 10 ? "0" : "");
   return text.append(std::to_string(Value));

@@ -23,6 +23,12 @@ void Delete(std::string& Text, std::int64_t Index, std::int64_t Count);
 // ConvertError naming Text for anything else, the empty text and out-of-range values included.
 std::int32_t StrToInt(const std::string& Text);
 
+// True for a blank or a tab, the characters that separate the words of a cue sheet line.
+inline bool IsBlankOrTab(char Ch) { return Ch == ' ' || Ch == '\t'; }
+
+// Text with its ASCII letters in capitals, for comparing keywords in any letter case.
+std::string UpperCase(std::string_view Text);
+
 // Value in decimal with a "0" in front when it is below 10 (so -1 gives "0-1").
 std::string TwoDigits(std::int32_t Value);
 

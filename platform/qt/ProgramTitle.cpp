@@ -2,7 +2,6 @@
 #include "platform/qt/ProgramTitle.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 
 #include "platform/LocalPath.h"
 #include "platform/qt/TextCodec.h"
@@ -10,8 +9,7 @@
 namespace sorrelin {
 
 std::string ProgramTitleFromPath(const std::string& ExecutablePath) {
-  std::string title = FileNamePart(ExecutablePath);
-  title.erase(std::min(title.find('.'), title.size()));
+  std::string title = BeforeFirstDot(FileNamePart(ExecutablePath));
   // Only ASCII letters change case: the name's other bytes may be part of UTF-8 characters.
   for (std::size_t i = 1; i < title.size(); ++i) {
     if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
