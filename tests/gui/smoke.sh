@@ -75,7 +75,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     xdotool windowfocus --sync "$dialog" key Return 2>/dev/null
     sleep 0.5
   done
-  for _ in $(seq 1 100); do [ -f disc_Track01.iso ] && break; sleep 0.1; done
+  # The file is there from its first byte on; only at its full size is the copy done, and only
+  # then may the program be ended (SIGTERM during the copy cancels it, as it should).
+  want=$((10 * 2048))
+  for _ in $(seq 1 300); do [ "$(stat -c %s disc_Track01.iso 2>/dev/null)" = "$want" ] && break; sleep 0.1; done
   kill "$pid"
   wait "$pid" 2>/dev/null
   if [ "$(stat -c %s disc_Track01.iso 2>/dev/null)" != $((10 * 2048)) ]; then

@@ -3,19 +3,23 @@
 // size limit; a standard output that is closed, full, or whose reader goes away. The run is held
 // at a known line of its log, deterministically: its standard output is a pipe of one page that
 // the test fills so far that the line does not fit, and the run waits in that line's write until
-// the test acts and then reads. Each run must end with its exit status and message, keep the
+// the test acts and then reads. A full pipe alone does not show that the run waits there (the line
+// before fills it, and the run may still be copying a track), so the test also waits until the
+// system says the process sits in a write to its standard output. Each run must end with its exit status and message, keep the
 // tracks before the fault whole, and change nothing outside its output folder.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -131,6 +135,17 @@ std::size_t BytesBefore(const std::vector<std::string>& Log, const std::string& 
   return bytes;
 }
 
+// True when process Pid is inside a write(2) to its standard output, as /proc tells: the system
+// call's number, then its first argument.
+bool WaitsInWriteToStandardOutput(pid_t Pid) {
+  std::ifstream file("/proc/" + std::to_string(Pid) + "/syscall");
+  if (!file) throw std::runtime_error("cannot read /proc/PID/syscall, which the test needs");
+  long number = -1;
+  std::string fd;
+  file >> number >> fd;
+  return number == SYS_write && fd == "0x1";
+}
+
 struct CliRun {
   int Status = -1;  // the exit status, or 128 + the signal that ended the process
   std::string Out;
@@ -180,8 +195,10 @@ CliRun RunCliUnder(const ProcessFault& Fault, const FaultDisc& Disc,
 
   CliRun run;
   if (Fault.HoldBefore != nullptr) {
-    // Held once the pipe is full: everything before HoldBefore has been written.
-    for (int queued = 0; queued < kPipeSize; ::usleep(1000)) {
+    // Held once the pipe is full (everything before HoldBefore has been written) and the run
+    // waits in the write of HoldBefore.
+    for (int queued = 0; queued < kPipeSize || !WaitsInWriteToStandardOutput(pid);
+         ::usleep(1000)) {
       Check(::ioctl(out[0], FIONREAD, &queued) == 0, "FIONREAD");
       if (::waitpid(pid, nullptr, WNOHANG) != 0) throw std::runtime_error("ended unheld");
     }
