@@ -20,6 +20,21 @@ enum class AudioSetting {
   Cda,  // "Convert to CDA"
 };
 
+// Where the gap between two tracks (from a track's INDEX 00 to its INDEX 01) goes.
+enum class GapSetting {
+  LeaveOut,  // "Leave out": in neither track
+  Append,    // "Append to previous track"
+  Prepend,   // "Prepend to next track"
+};
+
+// What a run found wrong with its images' data while it went on writing what they hold. The run
+// tells its host once for each kind, after the track whose log line names it; the host tells
+// the user after the run.
+enum class DataProblem {
+  ImageTooShort,   // an image ends before a track that the cue sheet places in it
+  DamagedSectors,  // data sectors fail their check
+};
+
 // An image that the cue sheet names, as the run looks for it.
 struct ImageRequest {
   std::string Name;    // as the cue sheet writes it, any folder dropped
@@ -82,6 +97,15 @@ class ConversionHost {
   virtual std::string NameOfChoice(AudioSetting Value) const {
     return Value == AudioSetting::Wav ? "Convert to WAV" : "Convert to CDA";
   }
+
+  // The settings of the "Tracks" page, read like the two above. By default: the gaps left out,
+  // no cue sheet written, data sectors checked.
+  virtual GapSetting Gaps() const { return GapSetting::LeaveOut; }
+  virtual bool WriteCueSheet() const { return false; }
+  virtual bool CheckSectors() const { return true; }
+
+  // Told once for each kind of problem a run finds in its images' data (see DataProblem).
+  virtual void NoteDataProblem(DataProblem /*Problem*/) {}
 
   // False when the user wants no existing file replaced: the run then ends before writing
   // anything if one of its track files exists. True by default: a track file of the same name
