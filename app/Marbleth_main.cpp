@@ -23,6 +23,7 @@
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
 #include "platform/qt/HelpEngine.h"
+#include "platform/qt/QuestionBox.h"
 #include "platform/qt/TerminationSignals.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/qt/WarningBox.h"
@@ -135,10 +136,12 @@ std::optional<std::string> DroppedCueSheet(const QMimeData* Data) {
 }  // namespace
 
 void TForm1::SaveAsClick(QObject* /*Sender*/) {
+  // A name confirmed for one disc is no name for the next: another sheet opens beside itself.
   std::optional<sorrelin::FileDialog::StartAt> start;
-  if (SaveAsDialog.FileName().empty())
+  if (SaveAsDialog.FileName().empty() || saveAsSheet_ != OpenDialog.FileName())
     start = BesideCueSheet(OpenDialog.FileName(), SaveAsDialog.DefaultExtension());
   if (!SaveAsDialog.Execute(this, start)) return;
+  saveAsSheet_ = OpenDialog.FileName();
   if (sorrelin::FolderPart(SaveAsDialog.FileName()).empty()) return;
   ConvertImage();
 }
@@ -162,7 +165,34 @@ void TForm1::ConvertImage() {
     explicit RunningScope(bool& F) : Flag(F) { Flag = true; }
     ~RunningScope() { Flag = false; }
   } scope(running_);
+  StartRunDisplay();
+  if (!MayReplaceExistingFiles()) return;
   sorrelin::ConvertImage(*this);
+}
+
+// Run step: nothing of the last run's progress is left on show, not even behind a first box.
+void TForm1::StartRunDisplay() {
+  ProgressBar1->setValue(0);
+  imageAnswers_.clear();
+}
+
+namespace {
+
+// "3 track files of this name exist, disc_Track01.iso first. Replace them?"
+std::string ReplaceQuestion(const std::vector<std::string>& Existing) {
+  const std::string first = sorrelin::FileNamePart(Existing.front());
+  if (Existing.size() == 1) return "A track file of this name exists: " + first + ". Replace it?";
+  return std::to_string(Existing.size()) + " track files of this name exist, " + first +
+         " first. Replace them?";
+}
+
+}  // namespace
+
+// Run step: track files of the same name are replaced only when the user says so, once a run.
+bool TForm1::MayReplaceExistingFiles() {
+  const std::vector<std::string> existing = sorrelin::ExistingTrackFiles(*this);
+  if (existing.empty()) return true;
+  return sorrelin::AskToGoOn(this, ReplaceQuestion(existing), QStringLiteral("Replace"));
 }
 
 bool TForm1::OpenCueSheet(const std::string& Path) {
@@ -237,15 +267,20 @@ void TForm1::SetSaveAsEnabled(bool Enabled) { SaveAs->setEnabled(Enabled); }
 
 void TForm1::SetCancelEnabled(bool Enabled) { CancelButton->setEnabled(Enabled); }
 
-std::optional<std::string> TForm1::GivenImageLocation(
-    const sorrelin::ImageRequest& /*Image*/) const {
-  return std::nullopt;
+std::optional<std::string> TForm1::GivenImageLocation(const sorrelin::ImageRequest& Image) const {
+  const auto answer = imageAnswers_.find(Image.Index);
+  return answer == imageAnswers_.end() ? std::nullopt : answer->second;
 }
 
 std::optional<std::string> TForm1::AskImageLocation(const sorrelin::ImageRequest& Image) {
-  if (!OpenDialog2.Execute(this, sorrelin::FileDialog::StartAt{Image.Folder, Image.Name}))
-    return std::nullopt;
-  return OpenDialog2.FileName();
+  // The check for files to replace asks first; the run itself then takes the same answer.
+  if (const auto answer = imageAnswers_.find(Image.Index); answer != imageAnswers_.end())
+    return answer->second;
+  std::optional<std::string> chosen;
+  if (OpenDialog2.Execute(this, sorrelin::FileDialog::StartAt{Image.Folder, Image.Name}))
+    chosen = OpenDialog2.FileName();
+  imageAnswers_[Image.Index] = chosen;
+  return chosen;
 }
 
 void TForm1::ShowWarning(const std::string& Text) { sorrelin::ShowWarningBox(this, Text); }

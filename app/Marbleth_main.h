@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 #include "conversion/ConversionHost.h"
@@ -49,9 +50,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // File > Open: asks for the cue sheet; enables Save As once a name is held.
   void OpenClick(QObject* Sender);
   // File > Save As: asks for the output name and, when confirmed, runs the conversion;
-  // returns when the run has ended. Until a name has been confirmed, the dialog opens in the
-  // cue sheet's folder with the cue sheet's name (cut before its first ".", plus the dialog's
-  // extension) in its name box.
+  // returns when the run has ended. Until a name has been confirmed for the cue sheet now held,
+  // the dialog opens in the cue sheet's folder with the cue sheet's name (cut before its first
+  // ".", plus the dialog's extension) in its name box.
   void SaveAsClick(QObject* Sender);
   // Help > Topics: opens the help file at its list of topics.
   void ContentsClick(QObject* Sender);
@@ -60,7 +61,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // Tools > Options: shows the Options window, not modal, in front.
   void OptionsClick(QObject* Sender);
 
-  // One whole conversion run with this window as its user interface.
+  // One whole conversion run with this window as its user interface: the progress bar starts
+  // at 0, and when track files of the output name exist the user is asked once whether to
+  // replace them; Cancel there ends it with nothing written.
   void ConvertImage();
 
   // The session or the system asks the program to end (a logout, SIGTERM, SIGHUP): a run is
@@ -94,10 +97,11 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void ClearCancelRequested() override { CancelRequested = false; }
   std::string CueSheetPath() const override { return OpenDialog.FileName(); }
   std::string OutputName() const override { return SaveAsDialog.FileName(); }
-  // The window takes no image before a run: always nothing.
+  // The location chosen for Image in this run's dialog, once the check for files to replace has
+  // asked for it; nothing otherwise.
   std::optional<std::string> GivenImageLocation(const sorrelin::ImageRequest& Image) const override;
   // Shows OpenDialog2, opened in the cue sheet's folder with Image's name in its name box, and
-  // takes its file name.
+  // takes its file name; asked once a run, the answer (a cancel too) is kept for the rest of it.
   std::optional<std::string> AskImageLocation(const sorrelin::ImageRequest& Image) override;
   void ShowWarning(const std::string& Text) override;
   // Mode2RadioGroup.ItemIndex and AudioRadioGroup.ItemIndex of OptionsForm.
@@ -121,10 +125,15 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void CreateMenus();
   // Makes Item's triggers run Handler under the command guard.
   void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
+  // The steps of a run around the conversion itself.
+  void StartRunDisplay();
+  bool MayReplaceExistingFiles();
 
   static constexpr qint64 kMessageIntervalNanoseconds = 1'000'000;
 
   bool running_ = false;
+  std::string saveAsSheet_;  // the cue sheet SaveAsDialog's name was confirmed for
+  std::map<int, std::optional<std::string>> imageAnswers_;  // this run's location answers
   bool closeAfterRun_ = false;
   std::optional<int> endSessionCode_;  // the session asked the program to end
   QElapsedTimer messagesRun_;          // since pending messages last ran during a run

@@ -206,36 +206,49 @@ void ConversionRun::WriteOrPlanTrack() {
 }
 
 // The host of a run that only works out its track files: it answers as Host does what the run
-// asks before writing (names, settings, an image given beforehand) and shows nothing. It asks no
-// question either: an image that must be asked for ends the planning, and the run proper asks.
+// asks before writing (names, settings, an image given beforehand) and shows nothing. An image
+// that must be asked for is asked of Host when AskHost is true; otherwise it ends the planning,
+// and the run proper asks.
 class PlanningHost final : public SilentHost {
  public:
-  explicit PlanningHost(const ConversionHost& Host) : host_(Host) {}
+  PlanningHost(ConversionHost& Host, bool AskHost) : host_(Host), askHost_(AskHost) {}
   std::string CueSheetPath() const override { return host_.CueSheetPath(); }
   std::string OutputName() const override { return host_.OutputName(); }
   std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const override {
     return host_.GivenImageLocation(Image);
   }
-  std::optional<std::string> AskImageLocation(const ImageRequest&) override { return {}; }
+  std::optional<std::string> AskImageLocation(const ImageRequest& Image) override {
+    if (!askHost_) return {};
+    return host_.AskImageLocation(Image);
+  }
   Mode2Setting Mode2() const override { return host_.Mode2(); }
   AudioSetting Audio() const override { return host_.Audio(); }
 
  private:
-  const ConversionHost& host_;
+  ConversionHost& host_;
+  bool askHost_;
 };
 
-// Ends the run before it writes anything when a track file it would write exists. The tracks
-// are those of the same run, worked out without writing; where that run ends by an error, the
-// tracks before it are checked, and the run proper then reports the error with its log.
-void RefuseExistingTrackFiles(ConversionHost& Host) {
+// The track files of the run through Host that exist already, worked out by the same run
+// without writing. Where that run ends by an error, the tracks before it count; the run proper
+// then reports the error with its log.
+std::vector<std::string> PlannedFilesThatExist(ConversionHost& Host, bool AskHost) {
   std::vector<std::string> planned;
-  PlanningHost planning(Host);
+  PlanningHost planning(Host, AskHost);
   try {
     ConversionRun(planning, &planned).Run();
   } catch (const ProgramError&) {
   }
+  std::vector<std::string> existing;
   for (const std::string& path : planned)
-    if (PathExists(path)) throw Placed(RunError("File exists"), path);
+    if (PathExists(path)) existing.push_back(path);
+  return existing;
+}
+
+// Ends the run before it writes anything when a track file it would write exists.
+void RefuseExistingTrackFiles(ConversionHost& Host) {
+  const auto existing = PlannedFilesThatExist(Host, false);
+  if (!existing.empty()) throw Placed(RunError("File exists"), existing.front());
 }
 
 void EndRun(ConversionHost& Host) {
@@ -244,6 +257,10 @@ void EndRun(ConversionHost& Host) {
 }
 
 }  // namespace
+
+std::vector<std::string> ExistingTrackFiles(ConversionHost& Host) {
+  return PlannedFilesThatExist(Host, true);
+}
 
 void ConvertImage(ConversionHost& Host) {
   try {

@@ -2,6 +2,9 @@
 // per track beside the output name the host gives.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "conversion/ConversionHost.h"
 
 namespace sorrelin {
@@ -10,5 +13,11 @@ namespace sorrelin {
 // cancelled; on any failure throws (IOError, ConvertError or RunError) after closing every
 // file it opened, with Open enabled and Save As disabled.
 void ConvertImage(ConversionHost& Host);
+
+// The track files that ConvertImage(Host) would write and that exist already (paths as the run
+// names them, in the run's order), for a host that asks before replacing them. Works the run out
+// without writing or showing anything; an image that is not beside the cue sheet is asked of
+// Host as the run asks for it. Where the run would end by an error, the tracks before it count.
+std::vector<std::string> ExistingTrackFiles(ConversionHost& Host);
 
 }  // namespace sorrelin

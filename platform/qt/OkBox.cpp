@@ -32,6 +32,10 @@ void ExecWithSingleOk(QMessageBox& Box) {
   QPushButton* ok = Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   Box.setDefaultButton(ok);
   Box.setEscapeButton(ok);
+  ExecAsDialog(Box);
+}
+
+void ExecAsDialog(QMessageBox& Box) {
   Box.setWindowModality(Qt::ApplicationModal);
   // A dialog to the window manager: a title and a close button, nothing to minimise or maximise.
   // (After the modality, which resets the flags to a dialog's defaults.)

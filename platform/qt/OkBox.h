@@ -12,4 +12,8 @@ namespace sorrelin {
 // until the user closes it.
 void ExecWithSingleOk(QMessageBox& Box);
 
+// Makes Box, its buttons already given, application-modal and a dialog to the window manager as
+// above, and waits until the user closes it.
+void ExecAsDialog(QMessageBox& Box);
+
 }  // namespace sorrelin

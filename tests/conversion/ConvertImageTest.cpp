@@ -485,6 +485,41 @@ TEST(ConvertImage, KeepsExistingTrackFilesWhenTheHostSaysSo) {
   }
 }
 
+// The files a run would replace, for a host that asks first: worked out by the same run, in its
+// order, with the image asked for as the run asks for it, and nothing written or shown.
+TEST(ConvertImage, ListsTheTrackFilesItWouldReplace) {
+  const std::string twoTracks =
+      "TRACK 01 MODE2/2352\r\nINDEX 01 00:00:00\r\n"
+      "TRACK 02 AUDIO\r\nINDEX 01 00:06:00\r\n";
+  {
+    SCOPED_TRACE("image beside the sheet");
+    Disc disc(std::string(kFile) + twoTracks, kImageSectors);
+    EXPECT_TRUE(ExistingTrackFiles(disc.host).empty());
+    testing::WriteFileBytes(disc.Out("disc_Track02.wav"), "b");
+    testing::WriteFileBytes(disc.Out("disc_Track01.iso"), "a");
+    disc.host.AudioIndex = 1;
+    EXPECT_EQ(ExistingTrackFiles(disc.host), Lines{disc.Out("disc_Track01.iso")});
+    disc.host.AudioIndex = 0;
+    EXPECT_EQ(ExistingTrackFiles(disc.host),
+              (Lines{disc.Out("disc_Track01.iso"), disc.Out("disc_Track02.wav")}));
+    EXPECT_TRUE(disc.host.Log.empty());
+    EXPECT_TRUE(disc.host.Warnings.empty());
+    EXPECT_TRUE(disc.host.Progress.empty());
+    EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track01.iso")), "a");
+  }
+  {
+    SCOPED_TRACE("image elsewhere: asked for");
+    Disc disc("FILE GONE.BIN BINARY\r\n" + twoTracks, kImageSectors, 0, "ELSEWHERE.BIN");
+    testing::WriteFileBytes(disc.Out("disc_Track02.wav"), "b");
+    disc.host.BinAnswer = disc.dir / "ELSEWHERE.BIN";
+    EXPECT_EQ(ExistingTrackFiles(disc.host), Lines{disc.Out("disc_Track02.wav")});
+    ASSERT_EQ(disc.host.AskedFor.size(), 1u);
+    EXPECT_EQ(disc.host.AskedFor[0].Name, "GONE.BIN");
+    disc.host.BinAnswer.reset();  // not given: nothing can be planned
+    EXPECT_TRUE(ExistingTrackFiles(disc.host).empty());
+  }
+}
+
 TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
   const struct {
     const char* fileLine;

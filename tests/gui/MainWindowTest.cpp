@@ -281,6 +281,16 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
   }
 
+  // A minimised Options window comes back with Tools > Options.
+  void optionsComeBackFromMinimised() {
+    form_->Options->trigger();
+    options_->showMinimized();
+    QVERIFY(options_->isMinimized());
+    form_->Options->trigger();
+    QVERIFY(!options_->isMinimized());
+    QVERIFY(options_->isVisible());
+  }
+
   // A choice made while a run goes applies to the TRACK lines read after it. Track 2's TRACK
   // line is read before track 1 is copied, so a change during track 1 reaches track 3 first.
   void optionsChangeDuringRun() {
@@ -467,6 +477,114 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(third.Folder, QDir::cleanPath(QString::fromStdString(
                                dir_->Path())));  // the confirmed name, kept as designed
     QCOMPARE(third.Name, QStringLiteral("out.iso"));
+  }
+
+  // Save As after another cue sheet is opened suggests that sheet, by every road a sheet comes.
+  void saveAsAfterAnotherSheetSuggestsIt_data() {
+    QTest::addColumn<int>("road");  // 0 File > Open, 1 a drop, 2 the command line
+    QTest::newRow("File > Open") << 0;
+    QTest::newRow("drop") << 1;
+    QTest::newRow("command line") << 2;
+  }
+  void saveAsAfterAnotherSheetSuggestsIt() {
+    QFETCH(int, road);
+    WriteDisc(kThreeTracks);
+    const QString other = QDir::cleanPath(QString::fromStdString(dir_->SubFolder("other")));
+    WriteImage((other + "/IMAGE.BIN").toStdString(), kSectors);
+    WriteFileBytes((other + "/game.cue").toStdString(), kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("game.ISO"));
+
+    if (road == 0) ChooseCueSheet(ModalScript::TypeFileName(other + "/game.cue"));
+    if (road == 1) QVERIFY(DropFiles(*form_, {other + "/game.cue"}).Dropped);
+    if (road == 2) form_->OpenCommandLineFile({"Sorrelin", other + "/game.cue"});
+    SeenDialog seen;
+    script_->Then(ModalScript::SeeDialog(&seen, ModalScript::CancelDialog()));
+    form_->SaveAs->trigger();
+    VerifyScriptDone();
+    QCOMPARE(seen.Folder, other);
+    QCOMPARE(seen.Name, QStringLiteral("game.ISO"));
+  }
+
+  // A run that would replace track files asks once, naming how many and the first; Cancel (also
+  // Enter, the default) writes nothing, Replace runs as ever.
+  void replaceQuestion_data() {
+    QTest::addColumn<bool>("imageElsewhere");
+    QTest::addColumn<int>("existing");    // how many of the three track files exist
+    QTest::addColumn<QString>("answer");  // a button, or "" for Enter
+    QTest::addColumn<QString>("question");
+    const QString three = "3 track files of this name exist, out_Track01.iso first. Replace them?";
+    QTest::newRow("Replace") << false << 3 << "Replace" << three;
+    QTest::newRow("Cancel") << false << 3 << "Cancel" << three;
+    QTest::newRow("Enter cancels") << false << 3 << "" << three;
+    QTest::newRow("one file") << false << 1 << "Cancel"
+                              << "A track file of this name exists: out_Track03.wav. Replace it?";
+    QTest::newRow("image asked for once") << true << 3 << "Replace" << three;
+  }
+  void replaceQuestion() {
+    QFETCH(bool, imageElsewhere);
+    QFETCH(int, existing);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    WriteImage(Path(imageElsewhere ? "ELSEWHERE.BIN" : "IMAGE.BIN"), kSectors);
+    WriteFileBytes(Path("disc.cue"), kThreeTracks);
+    const char* const files[] = {"out_Track01.iso", "out_Track02.wav", "out_Track03.wav"};
+    for (int i = 3 - existing; i < 3; ++i) WriteFileBytes(Path(files[i]), "kept");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    std::vector<ModalScript::Step> more;
+    if (imageElsewhere) more.push_back(ModalScript::TypeFileName(QPath("ELSEWHERE.BIN")));
+    SeenBox box;
+    more.push_back(answer.isEmpty() ? ModalScript::CloseBox(&box)
+                                    : ModalScript::ClickButton(&box, answer));
+    SaveAs(QPath("out.iso"), std::move(more));
+    VerifyScriptDone();
+    QCOMPARE(box.Text, question);
+    QCOMPARE(box.Title, QStringLiteral("Sorrelin"));
+    QCOMPARE(box.Buttons, (QStringList{"Replace", "Cancel"}));
+    QCOMPARE(box.DefaultButton, QStringLiteral("Cancel"));
+    QCOMPARE(box.EscapeButton, QStringLiteral("Cancel"));
+    if (answer == "Replace") {
+      QVERIFY(LogOf(*form_).contains("out_Track03.wav has been written"));
+      QVERIFY(ReadFileBytes(Path("out_Track01.iso")) == TrackBytes(0, 450, 2048));
+      QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
+      return;
+    }
+    for (int i = 3 - existing; i < 3; ++i) QCOMPARE(ReadFileBytes(Path(files[i])), "kept");
+    for (int i = 0; i < 3 - existing; ++i) QVERIFY(!sorrelin::testing::FileExists(Path(files[i])));
+    QCOMPARE(form_->ListBox1->count(), 0);
+    // Nothing ran: the user may choose another name at once.
+    QCOMPARE(StatesOf(*form_), (Enabled{true, true, false}));
+  }
+
+  // The bar starts from 0 at every run, before anything the run shows: the first warning box of
+  // a second run, and the error box of a run that fails at once.
+  void progressStartsAtZero_data() {
+    QTest::addColumn<QString>("cue");
+    QTest::newRow("warning box") << "FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE2/2352\r\n"
+                                    "    INDEX 01 00:00:00\r\n";
+    QTest::newRow("error box") << "FILE GONE.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n"
+                                  "    INDEX 01 00:00:00\r\n";
+  }
+  void progressStartsAtZero() {
+    QFETCH(QString, cue);
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("first.iso"));
+    QCOMPARE(form_->ProgressBar1->value(), 100);
+
+    WriteFileBytes(Path("second.cue"), cue.toStdString());
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("second.cue")));
+    std::vector<int> atBox;
+    SeenBox box;
+    std::vector<ModalScript::Step> more;
+    if (cue.contains("GONE")) more.push_back(ModalScript::CancelDialog());
+    more.push_back([this, &atBox, &box](QWidget* Modal) {
+      atBox.push_back(form_->ProgressBar1->value());
+      ModalScript::CloseBox (&box)(Modal);
+    });
+    SaveAs(QPath("second.iso"), std::move(more));
+    VerifyScriptDone();
+    QCOMPARE(atBox, std::vector<int>{0});
   }
 
   // The location dialog opens in the cue sheet's folder with the missing image's name, for each

@@ -2,6 +2,7 @@
 #include "tests/gui/ModalScript.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -81,6 +82,9 @@ ModalScript::Step ModalScript::TypeFileName(const QString& Name, QString* Title)
     // the path's folders instead of the typed name.)
     const QFileInfo target(Name);
     dialog->setDirectory(target.absolutePath());
+    // The dialog takes a file selected in its list before the typed name, and only a name box
+    // with the focus (which a test's dialog need not have) drops that selection while typing.
+    for (auto* view : dialog->findChildren<QAbstractItemView*>()) view->clearSelection();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, target.fileName());
@@ -112,21 +116,47 @@ ModalScript::Step ModalScript::CancelDialog(QString* Title) {
   };
 }
 
+namespace {
+
+// Records what Seen holds of Modal, which must be a message box; null when it is none.
+QMessageBox* SeeBox(QWidget* Modal, SeenBox* Seen) {
+  auto* box = qobject_cast<QMessageBox*>(Modal);
+  if (box == nullptr) return nullptr;
+  Seen->Title = box->windowTitle();
+  Seen->Text = box->text();
+  Seen->Icon = box->icon();
+  Seen->Frame = box->frameGeometry();
+  Seen->Flags = box->windowFlags();
+  const auto buttons = box->buttons();
+  for (auto* button : buttons) Seen->Buttons << button->text();
+  if (buttons.size() == 1) {
+    Seen->OkIsDefault = box->defaultButton() == buttons.first();
+    Seen->OkIsEscape = box->escapeButton() == buttons.first();
+  }
+  if (box->defaultButton() != nullptr) Seen->DefaultButton = box->defaultButton()->text();
+  if (box->escapeButton() != nullptr) Seen->EscapeButton = box->escapeButton()->text();
+  return box;
+}
+
+}  // namespace
+
 ModalScript::Step ModalScript::CloseBox(SeenBox* Seen, Qt::Key Key) {
   return [Seen, Key](QWidget* Modal) {
-    auto* box = qobject_cast<QMessageBox*>(Modal);
+    QMessageBox* box = SeeBox(Modal, Seen);
     QVERIFY2(box != nullptr, qPrintable("not a message box: " + Modal->windowTitle()));
-    Seen->Title = box->windowTitle();
-    Seen->Text = box->text();
-    Seen->Icon = box->icon();
-    Seen->Frame = box->frameGeometry();
-    Seen->Flags = box->windowFlags();
-    for (auto* button : box->buttons()) Seen->Buttons << button->text();
-    const auto buttons = box->buttons();
-    if (buttons.size() == 1) {
-      Seen->OkIsDefault = box->defaultButton() == buttons.first();
-      Seen->OkIsEscape = box->escapeButton() == buttons.first();
-    }
     QTest::keyClick(box, Key);
+  };
+}
+
+ModalScript::Step ModalScript::ClickButton(SeenBox* Seen, const QString& Button) {
+  return [Seen, Button](QWidget* Modal) {
+    QMessageBox* box = SeeBox(Modal, Seen);
+    QVERIFY2(box != nullptr, qPrintable("not a message box: " + Modal->windowTitle()));
+    for (auto* button : box->buttons()) {
+      if (button->text() != Button) continue;
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+    QFAIL(qPrintable("no button " + Button));
   };
 }

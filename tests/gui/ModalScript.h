@@ -21,6 +21,8 @@ struct SeenBox {
   QStringList Buttons;
   bool OkIsDefault = false;
   bool OkIsEscape = false;
+  QString DefaultButton;  // the captions of the default (Enter) and the cancel (Esc) button
+  QString EscapeButton;
   QRect Frame;
   Qt::WindowFlags Flags;
 };
@@ -55,6 +57,8 @@ class ModalScript : public QObject {
   static Step SeeDialog(SeenDialog* Seen, Step Then);
   // In a message box: records it into Seen, then presses Key (Enter by default).
   static Step CloseBox(SeenBox* Seen, Qt::Key Key = Qt::Key_Return);
+  // In a message box: records it into Seen, then clicks its button captioned Button.
+  static Step ClickButton(SeenBox* Seen, const QString& Button);
 
   // Steps not yet used, and the captions of modal widgets no step expected.
   int Pending() const { return static_cast<int>(steps_.size()); }

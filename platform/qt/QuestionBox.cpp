@@ -1,0 +1,24 @@
+// QuestionBox: a two-button message box.
+#include "platform/qt/QuestionBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/qt/OkBox.h"
+#include "platform/qt/ProgramTitle.h"
+#include "platform/qt/TextCodec.h"
+
+namespace sorrelin {
+
+bool AskToGoOn(QWidget* Owner, const std::string& Question, const QString& GoOn) {
+  QMessageBox box(QMessageBox::Warning, TextToQt(ProgramTitle()), TextToQt(Question),
+                  QMessageBox::NoButton, Owner);
+  QPushButton* goOn = box.addButton(GoOn, QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  ExecAsDialog(box);
+  return box.clickedButton() == goOn;
+}
+
+}  // namespace sorrelin
