@@ -37,13 +37,36 @@ bool CopiesSlowly(std::int64_t Distance) {
   return inPage > 0 && inPage < kCopyAliasBytes;
 }
 
+// Eight 16-bit samples, for the swap: every compiler turns a shift of these into one vector
+// instruction, where a loop over bytes is vectorised only at the highest optimisation.
+using SampleVector = std::uint16_t __attribute__((vector_size(16)));
+
+// Swaps the two bytes of every 16-bit sample in the Count bytes at Data.
+void SwapSamples(unsigned char* Data, std::size_t Count) {
+  std::size_t i = 0;
+  for (; i + sizeof(SampleVector) <= Count; i += sizeof(SampleVector)) {
+    SampleVector samples;
+    std::memcpy(&samples, Data + i, sizeof samples);
+    samples = (samples << 8) | (samples >> 8);
+    std::memcpy(Data + i, &samples, sizeof samples);
+  }
+  for (; i + 1 < Count; i += 2) std::swap(Data[i], Data[i + 1]);
+}
+
 // The sectors copied since the last write to the track file, taken where they lie (the image's
-// read-ahead, or SectorBuffer) and written with one system call before the read-ahead is
-// refilled, when the copy stops, and on the way out of an error. The file holds at every stop
-// what a write per sector would have left there, through the file's own buffer.
+// read-ahead) or, for those that cannot be written from there (a padded last sector), made in
+// Store, and written with one system call before the read-ahead is refilled,
+// when Store is full, when the copy stops, and on the way out of an error. Store is filled
+// from the address that agrees within the page with the file position it goes to, so its
+// writes copy page to page as those from the read-ahead do. The file holds at every stop what
+// a write per sector would have left there, through the file's own buffer.
 class Batch final : public ReadAheadUser {
  public:
-  explicit Batch(FileWriter& File) : file_(File) {}
+  // FileOffset: where in File the batch's first byte goes.
+  Batch(FileWriter& File, PageBuffer& Store, std::int64_t FileOffset)
+      : file_(File), store_(Store), fileOffset_(FileOffset) {
+    Restart();
+  }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
   ~Batch() {
@@ -59,21 +82,43 @@ class Batch final : public ReadAheadUser {
       iovec& last = pieces_[count_ - 1];
       if (static_cast<const unsigned char*>(last.iov_base) + last.iov_len == Data) {
         last.iov_len += Count;  // whole sectors lie end to end
+        fileOffset_ += static_cast<std::int64_t>(Count);
         return;
       }
     }
     if (count_ == pieces_.size()) Write();
     pieces_[count_++] = {const_cast<unsigned char*>(Data), Count};
+    fileOffset_ += static_cast<std::int64_t>(Count);
+  }
+
+  // Room in Store for the next Count bytes of the file (at most kStoreSectors sectors), which
+  // the caller fills before the batch is next written.
+  unsigned char* Make(std::size_t Count) {
+    if (store_.size() == 0) store_ = PageBuffer(kStoreBytes);
+    if (storeUsed_ + Count > store_.size() || count_ == pieces_.size()) Write();
+    unsigned char* const room = store_.data() + storeUsed_;
+    storeUsed_ += Count;
+    Add(room, Count);
+    return room;
   }
 
   void Write() {
     if (count_ > 0) file_.WritePieces(pieces_.data(), static_cast<int>(std::exchange(count_, 0)));
+    Restart();
   }
 
   void BeforeRefill() override { Write(); }
 
  private:
+  static constexpr std::size_t kStoreBytes = kBatchSectors * kRawSectorSize + kPageSize;
+
+  // Store is free again: its next byte goes where the file's next byte lies within the page.
+  void Restart() { storeUsed_ = static_cast<std::size_t>(InPage(fileOffset_)); }
+
   FileWriter& file_;
+  PageBuffer& store_;
+  std::int64_t fileOffset_;
+  std::size_t storeUsed_ = 0;  // Store's bytes before the next one to make
   std::array<iovec, kBatchSectors> pieces_{};
   std::size_t count_ = 0;
 };
@@ -177,33 +222,44 @@ void TrackWriter::CopyLoop(std::int64_t StartByte, std::int64_t OutputStart, std
   PlaceReads(StartByte, OutputStart, SectorSize);
   image.Seek(StartByte);
   BinPosition = StartByte;
-  Batch batch(OutputFile);
+  Batch batch(OutputFile, Store, OutputStart);
   for (;;) {
     if (image.AtEnd()) break;
     if (BinPosition > EndByte) break;
-    auto sector = image.Read(kRawSectorSize, SectorBuffer.data(), &batch);
-    // A short read at the image's end must not leave an earlier sector's bytes in the output:
-    // the sector is written whole, padded with zeros.
-    const std::size_t got = sector.size();
-    if (got < static_cast<std::size_t>(kRawSectorSize)) {
-      if (sector.data() != SectorBuffer.data())
-        std::memmove(SectorBuffer.data(), sector.data(), got);
-      std::memset(SectorBuffer.data() + got, 0, kRawSectorSize - got);
-      sector = {SectorBuffer.data(), static_cast<std::size_t>(kRawSectorSize)};
-    }
-    if (swapsSamples_) {
-      SwapSamples(sector);
-      batch.Add(SectorBuffer.data() + From, static_cast<std::size_t>(SectorSize));
-      batch.Write();  // before the next sector takes SectorBuffer
-    } else {
-      batch.Add(sector.data() + From, static_cast<std::size_t>(SectorSize));
-    }
+    std::size_t got = 0;
+    const unsigned char* const sector = NextSector(batch, got);
+    const unsigned char* const bytes = sector + From;
+    const auto count = static_cast<std::size_t>(SectorSize);
+    if (sector == SectorBuffer.data())  // taken by the next sector
+      std::memcpy(batch.Make(count), bytes, count);
+    else
+      batch.Add(bytes, count);
     ShowProgress();
     host_.ProcessMessages();
     BinPosition += static_cast<std::int64_t>(got);
     if (got < static_cast<std::size_t>(SectorSize) || host_.ReadCancelRequested()) break;
   }
   batch.Write();
+}
+
+// The next sector of the image, whole: where it lies in the read-ahead, or in SectorBuffer
+// when the image gave fewer bytes (Got says how many), padded with zeros so that no earlier
+// sector's bytes reach the output. Swapped samples are swapped where they lie, so that they
+// go out as a plain copy does; the image reads those bytes again when a later track takes them.
+const unsigned char* TrackWriter::NextSector(ReadAheadUser& User, std::size_t& Got) {
+  FileReader& image = Image().BinFile;
+  const std::span<const unsigned char> sector =
+      swapsSamples_ ? image.ReadToChange(kRawSectorSize, SectorBuffer.data(), &User)
+                    : image.Read(kRawSectorSize, SectorBuffer.data(), &User);
+  Got = sector.size();
+  if (Got == static_cast<std::size_t>(kRawSectorSize)) {
+    if (swapsSamples_) SwapSamples(const_cast<unsigned char*>(sector.data()), Got);
+    return sector.data();
+  }
+  if (sector.data() != SectorBuffer.data()) std::memmove(SectorBuffer.data(), sector.data(), Got);
+  std::memset(SectorBuffer.data() + Got, 0, kRawSectorSize - Got);
+  if (swapsSamples_) SwapSamples(SectorBuffer.data(), kRawSectorSize);
+  return SectorBuffer.data();
 }
 
 // After a copy that stopped early: the header written before the audio states the whole
@@ -213,14 +269,6 @@ void TrackWriter::StateWhatTheWaveHolds() {
   const std::int64_t length = OutputFile.LengthOnDisk();
   if (length < kWaveHeaderSize) return;  // not even the header reached the disk
   WriteWaveHeader(OutputFile, MakeWaveHeader(kSampleRate, kBitsPerSample, length));
-}
-
-// Puts Sector into SectorBuffer with the two bytes of every 16-bit sample swapped.
-void TrackWriter::SwapSamples(std::span<const unsigned char> Sector) {
-  if (Sector.data() != SectorBuffer.data())
-    std::memcpy(SectorBuffer.data(), Sector.data(), Sector.size());
-  for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(kRawSectorSize); i += 2)
-    std::swap(SectorBuffer[i], SectorBuffer[i + 1]);
 }
 
 // Sectors go from the image's read-ahead to the track file with no copy between, so where the

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "conversion/ConversionHost.h"
@@ -49,8 +48,8 @@ class TrackWriter {
   void CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes);
   void CopyLoop(std::int64_t StartByte, std::int64_t OutputStart, std::int64_t EndByte,
                 std::int32_t SectorSize, std::size_t From);
+  const unsigned char* NextSector(ReadAheadUser& User, std::size_t& Got);
   void StateWhatTheWaveHolds();
-  void SwapSamples(std::span<const unsigned char> Sector);
   void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, std::int32_t SectorSize);
   void ShowProgress();
   // The image the track being written is taken from.
@@ -61,9 +60,12 @@ class TrackWriter {
   FileWriter OutputFile;         // the track file being written
   PageBuffer Gather;             // the track files' write buffer (their WAV headers), one per run
   std::int64_t BinPosition = 0;  // offset in the image of the next sector to read
-  // Receives a short last sector with its padding, and sectors whose samples are swapped;
-  // written before it is read, so it needs no clearing.
+  // Receives a short last sector with its padding; written before it is read, so it needs no
+  // clearing.
   std::array<unsigned char, kSectorBufferSize> SectorBuffer;
+  // Where sectors that cannot be written from the read-ahead are made, in many-sector batches:
+  // those whose samples are swapped, a padded last sector. One per run, made when first needed.
+  PageBuffer Store;
   bool swapsSamples_ = false;  // the track's audio is big-endian in its image
 };
 

@@ -63,6 +63,10 @@ FileReader FileReader::Open(const std::string& Path, std::size_t ReadAhead) {
 
 void FileReader::Seek(std::int64_t Offset) {
   if (Offset < 0) ThrowIOError(EINVAL, file_.Path());
+  if (Offset < changedEnd_) {
+    bufferLength_ = 0;
+    changedEnd_ = 0;
+  }
   pos_ = Offset;
 }
 
@@ -103,6 +107,7 @@ void FileReader::Narrow(std::int64_t Offset, std::int64_t Length) {
   pos_ = 0;
   bufferStart_ = 0;
   bufferLength_ = 0;
+  changedEnd_ = 0;
 }
 
 std::size_t FileReader::Buffered() const noexcept {
@@ -128,6 +133,14 @@ std::span<const unsigned char> FileReader::Read(std::size_t Count, unsigned char
   const unsigned char* const data = buffer_.data() + (pos_ - bufferStart_);
   pos_ += static_cast<std::int64_t>(take);
   return {data, take};
+}
+
+std::span<unsigned char> FileReader::ReadToChange(std::size_t Count, unsigned char* Scratch,
+                                                  ReadAheadUser* User) {
+  const std::span<const unsigned char> read = Read(Count, Scratch, User);
+  changedEnd_ = std::max(changedEnd_, pos_);
+  // The view lies in the read-ahead or in Scratch, both the caller's to change.
+  return {const_cast<unsigned char*>(read.data()), read.size()};
 }
 
 // Copies the next Count bytes (fewer at the end) into Out, refilling the read-ahead as it goes.

@@ -71,6 +71,11 @@ class FileReader {
   // file has been cut short below its size.
   std::span<const unsigned char> Read(std::size_t Count, unsigned char* Scratch,
                                       ReadAheadUser* User = nullptr);
+  // Like Read, for a caller that changes the bytes it is given in place (as a copy that swaps
+  // them on their way out does, with no buffer of its own): a later read of those positions,
+  // after a Seek back, reads them from the file again.
+  std::span<unsigned char> ReadToChange(std::size_t Count, unsigned char* Scratch,
+                                        ReadAheadUser* User = nullptr);
   // Makes the Length bytes from byte Offset the whole file: positions count from Offset, and the
   // size is Length, or what the file holds from Offset when that is less. Needs Offset >= 0.
   void Narrow(std::int64_t Offset, std::int64_t Length);
@@ -106,6 +111,7 @@ class FileReader {
   std::size_t phase_ = 0;         // position P lies at an address P + phase_ within the page
   std::int64_t bufferStart_ = 0;  // position of buffer_[0]; below 0 when that lies before
   std::size_t bufferLength_ = 0;  // bytes from buffer_[0] to the end of those read
+  std::int64_t changedEnd_ = 0;   // the read-ahead no longer holds the file below this position
 };
 
 }  // namespace sorrelin

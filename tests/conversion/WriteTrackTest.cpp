@@ -129,6 +129,39 @@ TEST(WriteTrack, CopiesLongTracksWhereverTheyStart) {
   }
 }
 
+// Big-endian audio over several read-aheads comes out swapped, to an odd-length last sector whose
+// last byte pairs with the padding; a data track of the same image over sectors an audio track
+// took before it is copied as the image holds them.
+TEST(WriteTrack, SwapsMotorolaAudioOfAnyLength) {
+  using testing::TrackBytes;
+  constexpr std::int64_t kLong = 2 * FileReader::kReadAhead / S + 20;
+  constexpr std::int64_t kTail = 701;
+  const auto swapped = [](std::string Bytes) {
+    for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) std::swap(Bytes[i], Bytes[i + 1]);
+    return Bytes;
+  };
+  TempDir dir;
+  testing::WriteImage(dir / "IMAGE.BIN", 2 * kLong, kTail);
+  RunState state;
+  state.OutputDirectory = dir.Path();
+  state.OutputBaseName = "t";
+  testing::FakeHost host;
+  state.Images.Open({"FILE IMAGE.BIN MOTOROLA"}, dir / "t.cue", host);
+  TrackWriter writer(state, host);
+  writer.WriteTrack(3 * S, (kLong - 1) * S, S, 1, "cda", "AUDIO");
+  writer.WriteTrack((kLong - 1) * S, (kLong + 5) * S, kMode1DataSize, 2, "iso", "MODE1/2352");
+  writer.WriteTrack(kLong * S, 2 * kLong * S + kTail, S, 3, "wav", "AUDIO");
+  std::string last = TrackBytes(kLong, 2 * kLong - 1, S) +
+                     testing::SectorBytes(2 * kLong).substr(0, kTail) +
+                     std::string(S - kTail, '\0');
+  EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track01.cda") ==
+              swapped(TrackBytes(3, kLong - 1, S)));
+  EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track02.iso") ==
+              TrackBytes(kLong - 1, kLong + 5, kMode1DataSize));
+  EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track03.wav") ==
+              testing::WaveHeaderFor(static_cast<std::int64_t>(last.size())) + swapped(last));
+}
+
 TEST(WriteTrack, NamesFilesWithTwoDigitsAtLeast) {
   EXPECT_EQ(TrackSuffix(1, "iso"), "_Track01.iso");
   EXPECT_EQ(TrackSuffix(7, "iso"), "_Track07.iso");

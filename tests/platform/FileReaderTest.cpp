@@ -105,6 +105,31 @@ TEST(FileReader, HandsOutPlacedViewsThatLastUntilTheRefill) {
   }
 }
 
+// Bytes changed in the read-ahead are the caller's: read forward they are not seen again, and
+// a seek back to any of them reads the file again.
+TEST(FileReader, ReadsChangedBytesFromTheFileAgain) {
+  TempDir dir;
+  testing::WriteImage(dir / "image.bin", 8, 0);
+  const std::string image = testing::ReadFileBytes(dir / "image.bin");
+  auto in = FileReader::Open(dir / "image.bin");
+  std::vector<unsigned char> scratch(S);
+  const auto sector = [&](std::int64_t Number) { return image.substr(Number * S, S); };
+  const auto text = [](std::span<const unsigned char> View) {
+    return std::string(View.begin(), View.end());
+  };
+  in.Read(S, scratch.data());
+  for (int n = 1; n <= 2; ++n) {
+    const auto changed = in.ReadToChange(S, scratch.data());
+    std::fill(changed.begin(), changed.end(), 'x');
+  }
+  EXPECT_TRUE(text(in.Read(S, scratch.data())) == sector(3));  // past them, from the read-ahead
+  for (const std::int64_t back : {2, 0, 1}) {
+    SCOPED_TRACE(back);
+    in.Seek(back * S);
+    EXPECT_TRUE(text(in.Read(S, scratch.data())) == sector(back));
+  }
+}
+
 // The size is the one the file had when opened: bytes another program appends are not read,
 // and bytes it cuts away fail the read that needs them instead of passing for the end.
 TEST(FileReader, KeepsTheSizeItOpenedWith) {
