@@ -2,6 +2,7 @@
 #include "app/Marbleth_Options.h"
 
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include "platform/qt/CommandGuard.h"
@@ -19,27 +20,38 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
   // Controls are made in their tab order: OK, the page control, then the two groups.
   OptionsOKButton = new QPushButton(QStringLiteral("OK"), this);
   OptionsOKButton->setAutoDefault(false);
+  OptionsOKButton->setDefault(true);
   layout.Place(OptionsOKButton, 212, 168, 75, 25);
 
   PageControl1 = new QTabWidget(this);
   layout.Place(PageControl1, 14, 18, 472, 135);
   CDRWIN = new QWidget;
-  PageControl1->addTab(CDRWIN, QStringLiteral("CDRWIN"));
+  PageControl1->addTab(CDRWIN, QStringLiteral("&CDRWIN"));
 
   Mode2RadioGroup = new sorrelin::RadioGroup(
       QStringLiteral("2352 Tracks:"),
-      {QStringLiteral("Leave at 2352"), QStringLiteral("Truncate to 2336 for PSX")}, CDRWIN);
+      {QStringLiteral("&Leave at 2352"), QStringLiteral("&Truncate to 2336 for PSX")}, CDRWIN);
   layout.Place(Mode2RadioGroup, 16, 9, 193, 71);
   AudioRadioGroup = new sorrelin::RadioGroup(
       QStringLiteral("Audio Tracks:"),
-      {QStringLiteral("Convert to WAV"), QStringLiteral("Convert to CDA")}, CDRWIN);
+      {QStringLiteral("Convert to &WAV"), QStringLiteral("Convert to C&DA")}, CDRWIN);
   layout.Place(AudioRadioGroup, 223, 9, 193, 71);
 
   connect(OptionsOKButton, &QPushButton::clicked, this, [this] {
     sorrelin::RunCommand(this, [this] { OptionsOKButtonClick(OptionsOKButton); });
   });
+  CreateWindowKeys();
 
   sorrelin::PlaceWindow(this, 238, 187, 507, 230);
+}
+
+void TOptionsForm::CreateWindowKeys() {
+  // OK is the window's default button: Return and Enter press it, and Escape closes the window
+  // the same way (there is nothing to undo).
+  for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, OptionsOKButton, &QPushButton::click);
+  }
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

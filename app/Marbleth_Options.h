@@ -25,8 +25,11 @@ class TOptionsForm : public QWidget {
   // 0 = "Convert to WAV", 1 = "Convert to CDA".
   sorrelin::RadioGroup* AudioRadioGroup;
 
-  // OK: hides the window; the settings stay as they are.
+  // OK: hides the window; the settings stay as they are. Return, Enter and Escape press it.
   void OptionsOKButtonClick(QObject* Sender);
+
+ private:
+  void CreateWindowKeys();
 };
 
 // The program's one Options window, made at start-up right after the main window.

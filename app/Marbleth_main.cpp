@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 
 #include "app/Marbleth_Options.h"
@@ -42,6 +43,7 @@ TForm1::TForm1(QWidget* Parent)
   setWindowTitle(QStringLiteral("Sorrelin V1.4 by Zendrik"));
   CreateControls();
   CreateMenus();
+  CreateWindowKeys();
   setAcceptDrops(true);
   sorrelin::PlaceWindow(this, 78, 89, 394, 411);
 }
@@ -74,19 +76,35 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateMenus() {
+  // Access keys and the desktop's usual shortcuts, so that a keyboard reaches every command.
   MainMenu1 = menuBar();
-  File2 = MainMenu1->addMenu(QStringLiteral("File"));
-  Open = File2->addAction(QStringLiteral("Open"));
-  SaveAs = File2->addAction(QStringLiteral("Save As"));
+  File2 = MainMenu1->addMenu(QStringLiteral("&File"));
+  Open = File2->addAction(QStringLiteral("&Open..."));
+  Open->setShortcut(QKeySequence::Open);
+  SaveAs = File2->addAction(QStringLiteral("&Save As..."));
   SaveAs->setEnabled(false);
-  Tools1 = MainMenu1->addMenu(QStringLiteral("Tools"));
-  Options = Tools1->addAction(QStringLiteral("Options"));
-  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
-  Contents = Help1->addAction(QStringLiteral("Topics"));
+  File2->addSeparator();
+  Quit = File2->addAction(QStringLiteral("&Quit"));
+  Quit->setShortcut(
+      QKeySequence(Qt::CTRL | Qt::Key_Q));  // QKeySequence::Quit is empty on some desktops
+  Tools1 = MainMenu1->addMenu(QStringLiteral("&Tools"));
+  Options = Tools1->addAction(QStringLiteral("&Options..."));
+  Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+  Contents = Help1->addAction(QStringLiteral("&Topics"));
+  Contents->setShortcut(QKeySequence::HelpContents);
   Connect(Open, &TForm1::OpenClick);
   Connect(SaveAs, &TForm1::SaveAsClick);
+  Connect(Quit, &TForm1::QuitClick);
   Connect(Options, &TForm1::OptionsClick);
   Connect(Contents, &TForm1::ContentsClick);
+}
+
+void TForm1::CreateWindowKeys() {
+  // Escape stops a run as Cancel does; between runs it does nothing.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (Running() && CancelButton->isEnabled()) CancelButtonClick(CancelButton);
+  });
 }
 
 void TForm1::Connect(QAction* Item, void (TForm1::*Handler)(QObject*)) {
@@ -151,6 +169,8 @@ void TForm1::ContentsClick(QObject* /*Sender*/) {
 }
 
 void TForm1::CancelButtonClick(QObject* /*Sender*/) { CancelRequested = true; }
+
+void TForm1::QuitClick(QObject* /*Sender*/) { close(); }
 
 void TForm1::OptionsClick(QObject* /*Sender*/) {
   if (OptionsForm->isMinimized()) OptionsForm->showNormal();

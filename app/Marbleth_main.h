@@ -46,6 +46,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   QPushButton* CancelButton;
   QMenu* Tools1;
   QAction* Options;
+  QAction* Quit;  // File > Quit
 
   // File > Open: asks for the cue sheet; enables Save As once a name is held.
   void OpenClick(QObject* Sender);
@@ -60,6 +61,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void CancelButtonClick(QObject* Sender);
   // Tools > Options: shows the Options window, not modal, in front.
   void OptionsClick(QObject* Sender);
+  // File > Quit: closes the window as its close button does (during a run, once it has ended).
+  void QuitClick(QObject* Sender);
 
   // One whole conversion run with this window as its user interface: the progress bar starts
   // at 0, and when track files of the output name exist the user is asked once whether to
@@ -120,9 +123,11 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void dropEvent(QDropEvent* Event) override;
 
  private:
-  // The construction steps: the log, progress bar and Cancel button; the menu bar.
+  // The construction steps: the log, progress bar and Cancel button; the menu bar; the keys
+  // that work on the whole window.
   void CreateControls();
   void CreateMenus();
+  void CreateWindowKeys();
   // Makes Item's triggers run Handler under the command guard.
   void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
   // The steps of a run around the conversion itself.

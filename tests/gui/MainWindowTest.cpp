@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -141,30 +142,32 @@ class MainWindowTest : public WindowSuite {
     QVERIFY(form_->Contents->isEnabled());
     QVERIFY(!form_->CancelRequested);
     QCOMPARE(form_->CancelButton->text(), QStringLiteral("Cancel"));
-    // The menus, in order, without shortcuts, check marks or separators.
+    // The menus, in order, with their access keys and shortcuts.
     QStringList menus;
     for (QAction* menu : form_->MainMenu1->actions()) {
       QStringList items;
       for (QAction* item : menu->menu()->actions()) {
-        QVERIFY(item->shortcut().isEmpty());
         QVERIFY(!item->isCheckable());
-        QVERIFY(!item->isSeparator());
-        items << item->text();
+        if (item->isSeparator()) continue;
+        items << item->text() + (item->shortcut().isEmpty()
+                                     ? QString()
+                                     : " (" + item->shortcut().toString() + ")");
       }
       menus << menu->text() + ": " + items.join(", ");
     }
-    QCOMPARE(menus, (QStringList{"File: Open, Save As", "Tools: Options", "Help: Topics"}));
+    QCOMPARE(menus, (QStringList{"&File: &Open... (Ctrl+O), &Save As..., &Quit (Ctrl+Q)",
+                                 "&Tools: &Options...", "&Help: &Topics (F1)"}));
 
     QVERIFY(!options_->isVisible());
     QCOMPARE(options_->windowTitle(), QStringLiteral("Sorrelin Options"));
-    QCOMPARE(options_->PageControl1->tabText(0), QStringLiteral("CDRWIN"));
+    QCOMPARE(options_->PageControl1->tabText(0), QStringLiteral("&CDRWIN"));
     QCOMPARE(options_->Mode2RadioGroup->title(), QStringLiteral("2352 Tracks:"));
-    QCOMPARE(options_->Mode2RadioGroup->Item(0)->text(), QStringLiteral("Leave at 2352"));
+    QCOMPARE(options_->Mode2RadioGroup->Item(0)->text(), QStringLiteral("&Leave at 2352"));
     QCOMPARE(options_->Mode2RadioGroup->Item(1)->text(),
-             QStringLiteral("Truncate to 2336 for PSX"));
+             QStringLiteral("&Truncate to 2336 for PSX"));
     QCOMPARE(options_->AudioRadioGroup->title(), QStringLiteral("Audio Tracks:"));
-    QCOMPARE(options_->AudioRadioGroup->Item(0)->text(), QStringLiteral("Convert to WAV"));
-    QCOMPARE(options_->AudioRadioGroup->Item(1)->text(), QStringLiteral("Convert to CDA"));
+    QCOMPARE(options_->AudioRadioGroup->Item(0)->text(), QStringLiteral("Convert to &WAV"));
+    QCOMPARE(options_->AudioRadioGroup->Item(1)->text(), QStringLiteral("Convert to C&DA"));
     QCOMPARE(form_->Mode2(), sorrelin::Mode2Setting::Keep2352);
     QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Wav);
   }
@@ -277,6 +280,81 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
     QCOMPARE(form_->Mode2(), sorrelin::Mode2Setting::Keep2352);
     QTest::mouseClick(options_->OptionsOKButton, Qt::LeftButton);
+    QVERIFY(!options_->isVisible());
+    QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
+  }
+
+  // The keyboard reaches File > Open under both of Qt's own styles: Alt alone, then F, O; Alt+F,
+  // then O; and Ctrl+O.
+  void keyboardOpensTheOpenDialog_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("path");  // 0 Alt, F, O; 1 Alt+F, O; 2 Ctrl+O
+    for (const QString style : {"Fusion", "Windows"}) {
+      QTest::newRow(qPrintable(style + ": Alt, F, O")) << style << 0;
+      QTest::newRow(qPrintable(style + ": Alt+F, O")) << style << 1;
+      QTest::newRow(qPrintable(style + ": Ctrl+O")) << style << 2;
+    }
+  }
+  void keyboardOpensTheOpenDialog() {
+    QFETCH(QString, style);
+    QFETCH(int, path);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(style));
+    QApplication::setActiveWindow(form_);
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QString title;
+    script_->Then(ModalScript::CancelDialog(&title));
+    if (path == 2) {
+      QTest::keyClick(form_, Qt::Key_O, Qt::ControlModifier);
+    } else {
+      if (path == 0) {
+        QTest::keyClick(form_, Qt::Key_Alt);
+        QCOMPARE(form_->MainMenu1->activeAction(), form_->File2->menuAction());
+        QTest::keyClick(form_->MainMenu1, Qt::Key_F);
+      } else {
+        QTest::keyClick(form_, Qt::Key_F, Qt::AltModifier);
+      }
+      QTRY_VERIFY(form_->File2->isVisible());
+      QTest::keyClick(form_->File2, Qt::Key_O);
+    }
+    QTRY_COMPARE(title, QStringLiteral("Open"));
+    VerifyScriptDone();
+    QApplication::setStyle(before);
+  }
+
+  // Escape acts as Cancel during a run, and does nothing between runs.
+  void escapeCancelsARun() {
+    WriteDisc(kThreeAudioTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    QApplication::setActiveWindow(form_);
+    QTest::keyClick(form_, Qt::Key_Escape);
+    QVERIFY(!form_->CancelRequested);
+    driver_->PaceRun(kPaceMilliseconds);
+    driver_->DuringRunFromEventLoop(kInsideTrack1, [this] {
+      QApplication::setActiveWindow(form_);
+      QTest::keyClick(form_->ListBox1, Qt::Key_Escape);
+    });
+    SaveAs(QPath("esc.iso"));
+    VerifyScriptDone();
+    VerifyLogEnd(*form_, CancelledLogEnd("AUDIO", "esc_Track01.wav"));
+  }
+
+  // In the Options window Return, Enter and Escape close it as OK does, which is the default.
+  void optionsKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+  }
+  void optionsKeys() {
+    QFETCH(int, key);
+    form_->Options->trigger();
+    QApplication::setActiveWindow(options_);
+    QVERIFY(QTest::qWaitForWindowActive(options_));
+    QVERIFY(options_->OptionsOKButton->isDefault());
+    QTest::keyClick(options_->AudioRadioGroup->Item(1), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);  // its access key
+    QTest::keyClick(options_->AudioRadioGroup->Item(1), Qt::Key(key));
     QVERIFY(!options_->isVisible());
     QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
   }

@@ -32,8 +32,8 @@ head -c $((10 * 2352)) /dev/zero >"$disc/disc.bin"
 printf 'FILE "disc.bin" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n' >"$disc/disc.cue"
 
 # Inside Xvfb: start the program on the cue sheet, wait for its window, read the window's name,
-# then File > Save As (the second item, reached only when it is enabled), confirm the suggested
-# name, and look for the track file.
+# open and close the Open dialog by the keyboard, then File > Save As (reached only when it is
+# enabled), confirm the suggested name, and look for the track file.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   program=$1 caption=$2 disc=$3
   cd "$disc" || exit 1
@@ -59,11 +59,43 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   echo "ok: window $found: $name"
   xwininfo -id "$found" | grep -E "Width|Height|Map State"
 
-  xdotool windowfocus --sync "$found"
-  xdotool mousemove --window "$found" 20 10 click 1  # File
-  sleep 0.5
-  xdotool key Down Down Return
-  if ! dialog=$(window "Save As"); then
+  gone() {  # waits up to ten seconds until no visible window is named exactly $1
+    for _ in $(seq 1 100); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  # Sends the keys $2... to the main window until a window named exactly $1 is shown: a key
+  # sent while the window still settles can be lost, and a key the program did not take shows
+  # no dialog, so a lost key is sent again and a wrong one fails.
+  keys_until() {
+    local want=$1; shift
+    for _ in 1 2 3; do
+      xdotool windowfocus --sync "$found" 2>/dev/null
+      for k in "$@"; do xdotool key "$k"; done
+      if id=$(window "$want"); then echo "$id"; return 0; fi
+    done
+    return 1
+  }
+  # The keyboard alone: Alt, F, O and Ctrl+O open the Open dialog, Escape closes it.
+  for path in "alt f o" "ctrl+o"; do
+    # shellcheck disable=SC2086
+    if ! keys_until Open $path >/dev/null; then
+      echo "FAIL: the keys $path opened no \"Open\" dialog"; kill "$pid"; exit 1
+    fi
+    # Escape, sent again while the dialog stays (between runs the main window ignores it).
+    for _ in $(seq 1 10); do
+      open=$(xdotool search --onlyvisible --name "^Open\$" 2>/dev/null | head -n1)
+      [ -n "$open" ] || break
+      xdotool windowfocus --sync "$open" key Escape 2>/dev/null
+      sleep 0.5
+    done
+    if ! gone Open; then echo "FAIL: Escape did not close the Open dialog"; kill "$pid"; exit 1; fi
+    echo "ok: $path opens the Open dialog, Escape closes it"
+  done
+  # Alt+F, S: File > Save As, reached only when it is enabled.
+  if ! dialog=$(keys_until "Save As" alt+f s); then
     echo "FAIL: started with disc.cue, File > Save As opened no "Save As" dialog"
     kill "$pid"; exit 1
   fi
