@@ -1,5 +1,5 @@
-// sorrelin-bench: the core conversion against a plain copy of the same images; sorrelin-cli,
-// run as a user runs it, against cp and cat; and the peak memory and page faults of
+// sorrelin-bench: the EDC alone; the core conversion against a plain copy of the same images;
+// sorrelin-cli, run as a user runs it, against cp and cat; and the peak memory and page faults of
 // sorrelin-cli. Images live in a scratch folder under TMPDIR for the run alone.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 
 #include "bench/CliBenchmarks.h"
 #include "bench/ConversionBenchmarks.h"
+#include "bench/EdcBenchmarks.h"
 #include "bench/FigureReporter.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     const BenchDisc huge = WriteSparseDisc(scratch.Path(), "huge", kHugeDiscBytes);
     const std::vector<BenchDisc> forMemory = {small, full.front(), huge};
 
+    RegisterEdcBenchmarks();
     RegisterCopyAndCore(scratch, full);
     const auto& settings = AllSettings();
     for (const BenchDisc& disc : full)
