@@ -102,9 +102,20 @@ void ConsoleHost::ProcessMessages() {
 
 std::optional<std::string> ConsoleHost::AskImageLocation(const ImageRequest& Image) {
   EraseBar();
-  std::fprintf(
-      err_, "sorrelin-cli: the image \"%s\" named by the cue sheet is not in its folder%s\n",
-      PrintableText(Image.Name).c_str(), Image.Index == 0 ? "; give it with --bin FILE" : "");
+  const char* const hint = Image.Index == 0 ? "; give it with --bin FILE" : "";
+  if (Image.CaseVariants.empty()) {
+    std::fprintf(err_,
+                 "sorrelin-cli: the image \"%s\" named by the cue sheet is not in its folder%s\n",
+                 PrintableText(Image.Name).c_str(), hint);
+  } else {
+    std::string variants;
+    for (const std::string& name : Image.CaseVariants)
+      variants += (variants.empty() ? "" : ", ") + PrintableText(name);
+    std::fprintf(err_,
+                 "sorrelin-cli: the image \"%s\" is in its folder in more than one letter case "
+                 "(%s)%s\n",
+                 PrintableText(Image.Name).c_str(), variants.c_str(), hint);
+  }
   std::fflush(err_);
   DrawBar();
   return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sorrelin {
 
@@ -40,6 +41,9 @@ struct ImageRequest {
   std::string Name;    // as the cue sheet writes it, any folder dropped
   std::string Folder;  // where the run looks for it: the cue sheet's folder, with its final "/"
   int Index = 0;       // 0 for the sheet's first image, then 1, 2, ... in the sheet's order
+  // When the folder holds no file of that exact name but several in other letter cases: their
+  // names, sorted; empty when the image is simply not there.
+  std::vector<std::string> CaseVariants;
 };
 
 class ConversionHost {

@@ -10,6 +10,7 @@
 #include "conversion/RunError.h"
 #include "conversion/WaveImage.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderIndex.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"
 #include "platform/TextRules.h"
@@ -32,20 +33,32 @@ ImageType TypeOf(const std::string& Word) {
   return ImageType::Raw;
 }
 
-// The file Image names, opened: the one given, the one beside the cue sheet, or the one the
-// user points to.
-Image Find(const ImageRequest& Request, ConversionHost& Host) {
-  if (const auto given = Host.GivenImageLocation(Request))
-    return {*given, FileReader::Open(*given)};
-  std::string path = Request.Folder + Request.Name;
-  if (auto found = FileReader::TryOpen(path)) return {path, std::move(*found)};
-  if (const auto other = FindNameIgnoringCase(Request.Folder, Request.Name)) {
-    path = Request.Folder + *other;
-    if (auto found = FileReader::TryOpen(path)) return {path, std::move(*found)};
+// The file at Path opened as an image. Throws RunError for anything but a regular file, and
+// the open's own IOError.
+Image OpenImage(const std::string& Path) {
+  if (KindOf(Path) == PathKind::Other)
+    throw Placed(RunError(FileNamePart(Path) + " is not a regular file"), Path);
+  return {Path, FileReader::Open(Path)};
+}
+
+// True when Name can be the name of a file in a folder.
+bool IsFileName(const std::string& Name) { return !Name.empty() && Name != "." && Name != ".."; }
+
+// The file Request names, opened: the one given, the one beside the cue sheet (under its exact
+// name or, when there is none, under the one name in its folder that differs only in letter
+// case), or the one the user points to.
+Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host) {
+  if (const auto given = Host.GivenImageLocation(Request)) return OpenImage(*given);
+  if (IsFileName(Request.Name)) {
+    const std::string path = Request.Folder + Request.Name;
+    if (KindOf(path) != PathKind::Missing) return OpenImage(path);
+    const std::vector<std::string>& variants = Folder.NamesLike(Request.Name);
+    if (variants.size() == 1) return OpenImage(Request.Folder + variants.front());
+    if (variants.size() > 1) Request.CaseVariants = variants;
   }
   const auto chosen = Host.AskImageLocation(Request);
   if (!chosen) throw Placed(IOError(kFileNotFound), Request.Folder + Request.Name);
-  return {*chosen, FileReader::Open(*chosen)};
+  return OpenImage(*chosen);
 }
 
 }  // namespace
@@ -67,8 +80,10 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
   }
 
   const std::string folder = FolderPart(CuePath);
+  FolderIndex index(folder);  // read once, and only when a name is not found as written
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    Image image = Find({lines[i].Name, folder, static_cast<int>(i)}, Host);
+    ImageRequest request{lines[i].Name, folder, static_cast<int>(i), {}};
+    Image image = Find(request, index, Host);
     if (types[i] == ImageType::Wave) {
       try {
         NarrowToWaveData(image.BinFile, FileNamePart(image.Path));

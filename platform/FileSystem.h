@@ -1,7 +1,6 @@
 // FileSystem: questions and changes about files by path, beside the open-file classes.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace sorrelin {
@@ -18,9 +17,11 @@ bool IsFolder(const std::string& Path);
 // True when both paths exist and name the same file (through links or other names too).
 bool SameFile(const std::string& A, const std::string& B);
 
-// The name of the one regular file in Folder (a path with its final "/", or empty for the
-// current folder) whose name equals Name but for ASCII letter case; nothing when there is none,
-// when there are several, or when the folder cannot be read.
-std::optional<std::string> FindNameIgnoringCase(const std::string& Folder, const std::string& Name);
+// What stands at a path, links followed: nothing (or a link that leads nowhere, or a name too
+// long to be there), a regular
+// file, or anything else (a folder, a FIFO, a socket, a device). A path the system will not
+// look at counts as a regular file, so that opening it says why.
+enum class PathKind { Missing, Regular, Other };
+PathKind KindOf(const std::string& Path);
 
 }  // namespace sorrelin

@@ -232,6 +232,24 @@ TEST(Cli, BinOptionAnswersTheLocationQuestion) {
   disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize}});
 }
 
+// Names that differ only in letter case, and none exact: the line names them all, and --bin
+// picks one.
+TEST(Cli, NamesTheImageInSeveralLetterCases) {
+  testing::Disc disc("FILE \"game.bin\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 0);
+  testing::WriteImage(disc.dir / "GAME.BIN", 5);
+  testing::WriteImage(disc.dir / "Game.bin", 3);
+  const CliResult without = RunCli({"disc.cue", "out/disc.iso"}, disc.dir.Path());
+  EXPECT_EQ(without.status, 1);
+  EXPECT_EQ(without.err,
+            "sorrelin-cli: the image \"game.bin\" is in its folder in more than one letter case "
+            "(GAME.BIN, Game.bin); give it with --bin FILE\nsorrelin-cli: game.bin: File not "
+            "found.\n");
+  disc.ExpectFiles({});
+  const CliResult with = RunCli({"--bin", "Game.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+  EXPECT_EQ(with.status, 0);
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 2, kMode1DataSize}});
+}
+
 TEST(Cli, NamesAMissingLaterImageWithoutTheBinHint) {
   testing::Disc disc(
       "FILE a.bin BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"

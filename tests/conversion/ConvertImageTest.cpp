@@ -550,6 +550,17 @@ TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
   }
 }
 
+// Two names in other letter cases and none exact: neither is taken; the question carries both.
+TEST(ConvertImage, AsksWhenTheImageIsThereInSeveralLetterCases) {
+  Disc disc("FILE image.bin BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 10);
+  testing::WriteImage(disc.dir / "Image.Bin", 4);
+  disc.host.BinAnswer = disc.dir / "Image.Bin";
+  EXPECT_EQ(disc.Run(), "");
+  ASSERT_EQ(disc.host.AskedFor.size(), 1u);
+  EXPECT_EQ(disc.host.AskedFor[0].CaseVariants, (Lines{"IMAGE.BIN", "Image.Bin"}));
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 3, kMode1DataSize}});
+}
+
 TEST(ConvertImage, AskedLocationCancelledIsFileNotFound) {
   Disc disc("FILE \"GONE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 10);
   EXPECT_EQ(disc.Run(), "File not found");

@@ -1,6 +1,11 @@
-// Tests of the file system questions: the one file of a name in another letter case.
+// Tests of the file system questions: what kind of file stands at a path.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/FileSystem.h"
@@ -9,29 +14,34 @@
 namespace sorrelin {
 namespace {
 
-TEST(FileSystem, FindsTheOneRegularFileOfANameInAnyLetterCase) {
+TEST(FileSystem, TellsRegularFilesFromEverythingElse) {
+  testing::TempDir dir;
+  testing::WriteFileBytes(dir / "file", "x");
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "file", dir / "link");
+  std::filesystem::create_symlink(dir / "gone", dir / "dangling");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir / "socket";
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const struct {
-    const char* name;
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
-    std::optional<std::string> found;
+    std::string path;
+    PathKind kind;
   } cases[] = {
-      {"game.bin", {"GAME.BIN"}, {}, "GAME.BIN"},
-      {"GAME.BIN", {"Game.Bin", "other.bin"}, {}, "Game.Bin"},
-      {"game.bin", {"GAME.BIN", "Game.bin"}, {}, std::nullopt},  // two: neither is meant
-      {"game.bin", {}, {"GAME.BIN"}, std::nullopt},              // a folder is no image
-      {"game.bin", {"game.bin.old", "gam.bin"}, {}, std::nullopt},
-      {"", {"x"}, {}, std::nullopt},
-      {"\xC3\x84.bin", {"\xC3\xA4.bin"}, {}, std::nullopt},  // only ASCII letters change case
+      {dir / "file", PathKind::Regular},   {dir / "link", PathKind::Regular},
+      {dir / "folder", PathKind::Other},   {dir / "fifo", PathKind::Other},
+      {socketPath, PathKind::Other},       {"/dev/null", PathKind::Other},
+      {dir / "gone", PathKind::Missing},   {dir / "dangling", PathKind::Missing},
+      {dir / "file/x", PathKind::Missing},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::TempDir dir;
-    for (const auto& file : c.files) testing::WriteFileBytes(dir / file, "x");
-    for (const auto& folder : c.folders) std::filesystem::create_directory(dir / folder);
-    EXPECT_EQ(FindNameIgnoringCase(dir.Path(), c.name), c.found);
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(KindOf(c.path), c.kind);
   }
-  EXPECT_EQ(FindNameIgnoringCase("/no/such/folder/", "x"), std::nullopt);
+  ::close(sock);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Faults on the input side, each a real one: a cue sheet or a BIN image that is missing, is a
 // folder or a FIFO, or cannot be read; a BIN image shorter than the cue sheet says, or one that
 // is unlinked, cut short, rewritten or grown while the run reads it.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,16 @@ namespace {
 // A sysfs attribute that cannot be shown: it opens, has a size, and every read of it fails, as
 // a file on a bad medium would.
 constexpr const char* kUnreadable = "/sys/class/net/lo/speed";
+// A sysfs attribute that can only be written: opening it for reading fails, for root too.
+constexpr const char* kWriteOnly = "/sys/bus/pci/rescan";
+
+bool CannotBeOpened(const char* Path) {
+  struct stat st {};
+  if (::stat(Path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = ::open(Path, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  return fd < 0 && errno == EACCES;
+}
 
 bool IsUnreadable(const std::string& Path) {
   std::ifstream probe(Path);
@@ -84,26 +96,36 @@ const StartFault kStartFaults[] = {
        ::unlink(Disc.ImagePath().c_str());
        ::mkdir(Disc.ImagePath().c_str(), 0755);
      },
-     "File not found", 1},
+     "IMAGE.BIN is not a regular file", 0},
     {"ImageIsAFifo",
      [](FaultDisc& Disc, FakeHost&) {
        ::unlink(Disc.ImagePath().c_str());
        ::mkfifo(Disc.ImagePath().c_str(), 0644);
      },
-     "File not found", 1},
+     "IMAGE.BIN is not a regular file", 0},
     {"ImageChosenInTheDialogIsAFifo",
      [](FaultDisc& Disc, FakeHost& Host) {
        ::unlink(Disc.ImagePath().c_str());
-       ::mkfifo(Disc.ImagePath().c_str(), 0644);
-       Host.BinAnswer = Disc.ImagePath();
+       ::mkfifo((Disc.In() + "chosen.fifo").c_str(), 0644);
+       Host.BinAnswer = Disc.In() + "chosen.fifo";
      },
-     "I/O error 29", 1},
+     "chosen.fifo is not a regular file", 1},
     {"ImageChosenInTheDialogIsADevice",
      [](FaultDisc& Disc, FakeHost& Host) {
        ::unlink(Disc.ImagePath().c_str());
        Host.BinAnswer = "/dev/zero";
      },
-     "I/O error 29", 1},
+     "zero is not a regular file", 1},
+    // A regular file that even its owner cannot open for reading: the open's own reason, with
+    // no question where the image is.
+    {"ImageCannotBeOpened",
+     [](FaultDisc& Disc, FakeHost&) {
+       if (!CannotBeOpened(kWriteOnly))
+         GTEST_SKIP() << kWriteOnly << " is missing or can be opened here";
+       ::unlink(Disc.ImagePath().c_str());
+       ::symlink(kWriteOnly, Disc.ImagePath().c_str());
+     },
+     "File access denied", 0},
     {"ImageChosenInTheDialogIsMissing",
      [](FaultDisc& Disc, FakeHost& Host) {
        ::unlink(Disc.ImagePath().c_str());

@@ -119,7 +119,7 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
         "The cue sheet is too large \\([0-9]+ bytes\\); a cue sheet is a small text file|"
         "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it|"
         "This cue sheet names an image of type [^ \\t]+, which is not supported|"
-        "[^/]* is not a WAVE file|"
+        "[^/]* is not a WAVE file|[^/]* is not a regular file|"
         "[^/]* is not CD audio: a WAVE image must hold 16-bit stereo PCM at 44100 Hz");
     if (std::regex_match(What, kRunErrors)) return What;
   } catch (const std::exception& e) {
