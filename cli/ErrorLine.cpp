@@ -19,11 +19,9 @@ std::string ErrorLine(const std::exception& Error) {
       place = FolderPart(placed->Path());
       return std::string("sorrelin-cli: ").append(PrintableText(place + message));
     }
-    place = placed->Path();
-    if (placed->Line() > 0) place.append(":").append(std::to_string(placed->Line()));
-    place += ": ";
+    place = ErrorPlace(Error) + ": ";
   }
-  return std::string("sorrelin-cli: ").append(PrintableText(place + message));
+  return std::string("sorrelin-cli: ").append(place).append(PrintableText(message));
 }
 
 }  // namespace sorrelin

@@ -3,11 +3,21 @@
 
 #include <algorithm>
 
+#include "platform/ProgramError.h"
+
 namespace sorrelin {
 
 std::string ErrorBoxText(const std::string& Message) {
   if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') return Message + ".";
   return Message;
+}
+
+std::string ErrorPlace(const std::exception& Error) {
+  const auto* placed = dynamic_cast<const ProgramError*>(&Error);
+  if (placed == nullptr || placed->Path().empty()) return {};
+  std::string place = placed->Path();
+  if (placed->Line() > 0) place.append(":").append(std::to_string(placed->Line()));
+  return PrintableText(place);
 }
 
 std::string PrintableText(const std::string& Text) {

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "platform/ErrorText.h"
 #include "platform/qt/ErrorBox.h"
 
 namespace sorrelin {
@@ -11,7 +12,7 @@ void RunCommand(QWidget* Owner, const std::function<void()>& Handler) noexcept {
   try {
     Handler();
   } catch (const std::exception& Error) {
-    ShowErrorBox(Owner, Error.what());
+    ShowErrorBox(Owner, Error.what(), ErrorPlace(Error));
   } catch (...) {
     ShowErrorBox(Owner, "Unknown error");
   }

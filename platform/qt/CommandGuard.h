@@ -9,7 +9,7 @@ class QWidget;
 namespace sorrelin {
 
 // Runs Handler. When it throws, shows the error box over Owner with the exception's message and
-// returns normally once the box is closed.
+// the place it names, and returns normally once the box is closed.
 void RunCommand(QWidget* Owner, const std::function<void()>& Handler) noexcept;
 
 }  // namespace sorrelin

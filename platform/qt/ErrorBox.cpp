@@ -10,8 +10,10 @@
 
 namespace sorrelin {
 
-void ShowErrorBox(QWidget* Owner, const std::string& Message) {
-  QMessageBox box(QMessageBox::Critical, TextToQt(ProgramTitle()), TextToQt(ErrorBoxText(Message)),
+void ShowErrorBox(QWidget* Owner, const std::string& Message, const std::string& Place) {
+  std::string text = ErrorBoxText(Message);
+  if (!Place.empty()) text.append("\n").append(Place);
+  QMessageBox box(QMessageBox::Critical, TextToQt(ProgramTitle()), TextToQt(text),
                   QMessageBox::NoButton, Owner);
   ExecWithSingleOk(box);
 }

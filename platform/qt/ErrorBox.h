@@ -9,7 +9,9 @@ class QWidget;
 namespace sorrelin {
 
 // Shows Message (with the period rule of ErrorBoxText) in an application-modal box over Owner
-// (may be null) and returns when the user has closed it.
-void ShowErrorBox(QWidget* Owner, const std::string& Message);
+// (may be null), with Place (the file, or the cue sheet line, the error concerns, as ErrorPlace
+// names it; may be empty) on a line of its own below it, and returns when the user has closed
+// it.
+void ShowErrorBox(QWidget* Owner, const std::string& Message, const std::string& Place = {});
 
 }  // namespace sorrelin

@@ -36,6 +36,8 @@ void ExecWithSingleOk(QMessageBox& Box) {
 }
 
 void ExecAsDialog(QMessageBox& Box) {
+  // The texts hold names from cue sheets and paths: never to be read as markup.
+  Box.setTextFormat(Qt::PlainText);
   Box.setWindowModality(Qt::ApplicationModal);
   // A dialog to the window manager: a title and a close button, nothing to minimise or maximise.
   // (After the modality, which resets the flags to a dialog's defaults.)

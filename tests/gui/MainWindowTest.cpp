@@ -431,6 +431,10 @@ class MainWindowTest : public WindowSuite {
                             "instructions on how to burn MODE2/2352 ISOs."));
     QCOMPARE(warning.Icon, QMessageBox::Warning);
     QCOMPARE(warning.Buttons, QStringList{"OK"});
+    // Centred on the main window, not on the screen.
+    const QPoint offset = warning.Frame.center() - form_->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
   }
 
   // The BIN image is asked for when it is not beside the cue sheet.
@@ -455,7 +459,7 @@ class MainWindowTest : public WindowSuite {
     VerifyScriptDone();
     QCOMPARE(title, QStringLiteral("BIN file not found - please specify location"));
     QCOMPARE(sorrelin::testing::FileExists(Path("out_Track01.iso")), choose);
-    if (!choose) QCOMPARE(error.Text, QStringLiteral("File not found."));
+    if (!choose) QCOMPARE(error.Text, "File not found.\n" + QPath("MISSING.BIN"));
   }
 
   // Each image of the sheet that is not beside it is asked for with a dialog of its own.
@@ -484,32 +488,45 @@ class MainWindowTest : public WindowSuite {
   void errorEndsRun_data() {
     QTest::addColumn<QString>("cue");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("place");  // after the folder of the disc
     QTest::addColumn<bool>("cancelEnabled");
     QTest::newRow("missing cue sheet") << ""
-                                       << "File not found." << false;
+                                       << "File not found."
+                                       << "disc.cue" << false;
     QTest::newRow("bad INDEX time")
         << "FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
            "  TRACK 02 AUDIO\r\n    INDEX 01 0X:08:00\r\n"
-        << "'0X' is not a valid integer value." << true;
-    // The window shows the message alone, whatever place the error names beside it.
+        << "'0X' is not a valid integer value."
+        << "disc.cue:5" << true;
+    // A name from the cue sheet is shown as it is, never as markup.
+    QTest::newRow("markup in an image's name")
+        << "FILE \"<b>.WAV\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        << "<b>.WAV is not a WAVE file."
+        << "<b>.WAV" << false;
     QTest::newRow("control byte in an INDEX time")
         << "FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
            "  TRACK 02 AUDIO\r\n    INDEX 01 0\x01:08:00\r\n"
-        << "'0?' is not a valid integer value." << true;
+        << "'0?' is not a valid integer value."
+        << "disc.cue:5" << true;
     QTest::newRow("no track") << "REM only a comment\r\n"
-                              << "The cue sheet lists no track." << false;
+                              << "The cue sheet lists no track."
+                              << "disc.cue" << false;
   }
   void errorEndsRun() {
     QFETCH(QString, cue);
     QFETCH(QString, message);
+    QFETCH(QString, place);
     QFETCH(bool, cancelEnabled);
     if (!cue.isEmpty()) WriteDisc(cue.toLatin1().constData());
+    WriteFileBytes(Path("<b>.WAV"), "no RIFF header");
     ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
     SeenBox error;
     SaveAs(QPath("out.iso"), {ModalScript::CloseBox(&error)});
     VerifyScriptDone();
     QCOMPARE(error.Title, QStringLiteral("Sorrelin"));
-    QCOMPARE(error.Text, message);
+    // The message, then the place on a line of its own, as the command line names it.
+    QCOMPARE(error.Text, message + "\n" + QPath(place.toUtf8().constData()));
+    QCOMPARE(error.Format, Qt::PlainText);
     QCOMPARE(error.Icon, QMessageBox::Critical);
     QCOMPARE(error.Buttons, QStringList{"OK"});
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, cancelEnabled}));
@@ -762,8 +779,8 @@ class MainWindowTest : public WindowSuite {
     SeenBox error;
     SaveAs(QPath("out.iso"), {ModalScript::CloseBox(&error)});
     VerifyScriptDone();
-    QCOMPARE(error.Text,
-             QStringLiteral("Track 1 is too long for a WAV file; choose Convert to CDA for it."));
+    QCOMPARE(error.Text, "Track 1 is too long for a WAV file; choose Convert to CDA for it.\n" +
+                             QPath("out_Track01.wav"));
   }
 
   // Closing the main window during a run: the run goes on to its end, then the program ends,

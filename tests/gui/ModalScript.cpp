@@ -124,6 +124,7 @@ QMessageBox* SeeBox(QWidget* Modal, SeenBox* Seen) {
   if (box == nullptr) return nullptr;
   Seen->Title = box->windowTitle();
   Seen->Text = box->text();
+  Seen->Format = box->textFormat();
   Seen->Icon = box->icon();
   Seen->Frame = box->frameGeometry();
   Seen->Flags = box->windowFlags();

@@ -17,6 +17,7 @@
 struct SeenBox {
   QString Title;
   QString Text;
+  Qt::TextFormat Format = Qt::AutoText;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   QStringList Buttons;
   bool OkIsDefault = false;

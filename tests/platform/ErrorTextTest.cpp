@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ErrorText.h"
+#include "platform/ProgramError.h"
 
 namespace sorrelin {
 namespace {
@@ -20,6 +21,27 @@ TEST(ErrorText, ShowsControlBytesAsQuestionMarks) {
   using namespace std::string_literals;
   EXPECT_EQ(PrintableText("a\0b\tc\x1b[0m\x7f\x80\xC3\xA9 ~"s), "a?b?c?[0m?\x80\xC3\xA9 ~");
   EXPECT_EQ(PrintableText(""), "");
+}
+
+TEST(ErrorText, NamesTheErrorsPlace) {
+  const struct {
+    const char* name;
+    std::string path;
+    std::int64_t line;
+    std::string place;
+  } cases[] = {
+      {"a file", "/cd/GAME.BIN", 0, "/cd/GAME.BIN"},
+      {"a cue sheet line", "disc.cue", 7, "disc.cue:7"},
+      {"no place", "", 0, ""},
+      {"a control byte in the path", "a\nb.cue", 2, "a?b.cue:2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramError error("message");
+    if (!c.path.empty()) error.SetPlace(c.path, c.line);
+    EXPECT_EQ(ErrorPlace(error), c.place);
+  }
+  EXPECT_EQ(ErrorPlace(std::runtime_error("not ours")), "");
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ class WindowFaultTest : public WindowSuite {
     SeenBox error;
     SaveAs(Out("disc.bin"), {ModalScript::CloseBox(&error)});
     VerifyRunLeftNoTrace();
-    QCOMPARE(error.Text, QStringLiteral("Disk full."));
+    QCOMPARE(error.Text, "Disk full.\n" + QString::fromStdString(disc_->TrackPath(2)));
     QCOMPARE(LogOf(*form_).last(), QStringLiteral("CUE reports track as AUDIO"));
     QCOMPARE(form_->CancelButton->isEnabled(), true);  // as it was when the error came
     const std::string kept = ReadFileBytes(disc_->TrackPath(2));

@@ -22,7 +22,7 @@ class WarningBoxTest : public QObject {
     ModalScript script;
     script.Then(ModalScript::CloseBox(&seen, Qt::Key(key)));
     QWidget owner;
-    owner.setGeometry(0, 0, 200, 100);
+    owner.setGeometry(250, 200, 200, 100);
     owner.show();
     sorrelin::ShowWarningBox(&owner, text);
     QCOMPARE(script.Pending(), 0);
@@ -34,8 +34,8 @@ class WarningBoxTest : public QObject {
     QVERIFY(seen.OkIsEscape);
     VerifyDialogFrame(seen);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2((seen.Frame.center() - screen.center()).manhattanLength() <= 2,
-             "the box is centred on the screen, not on its owner");
+    QVERIFY2((seen.Frame.center() - owner.frameGeometry().center()).manhattanLength() <= 2,
+             "the box is centred on its owner's window");
     QVERIFY(seen.Frame.width() <= screen.width() / 2 + 100);
   }
 };
