@@ -1,6 +1,7 @@
 // Marbleth_Options: layout of the Options window and its OK command.
 #include "app/Marbleth_Options.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -17,7 +18,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
   const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
   setFont(layout.Font());
 
-  // Controls are made in their tab order: OK, the page control, then the two groups.
+  // Controls are made in their tab order: OK, the page control, then each page's controls.
   OptionsOKButton = new QPushButton(QStringLiteral("OK"), this);
   OptionsOKButton->setAutoDefault(false);
   OptionsOKButton->setDefault(true);
@@ -36,6 +37,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
       QStringLiteral("Audio Tracks:"),
       {QStringLiteral("Convert to &WAV"), QStringLiteral("Convert to C&DA")}, CDRWIN);
   layout.Place(AudioRadioGroup, 223, 9, 193, 71);
+  MakeTracksPage(layout);
 
   connect(OptionsOKButton, &QPushButton::clicked, this, [this] {
     sorrelin::RunCommand(this, [this] { OptionsOKButtonClick(OptionsOKButton); });
@@ -52,6 +54,21 @@ void TOptionsForm::CreateWindowKeys() {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     connect(shortcut, &QShortcut::activated, OptionsOKButton, &QPushButton::click);
   }
+}
+
+// The second page: the gaps group is one row taller than the two-item groups; its check box
+// stands level with the group's first item, with room for more check boxes below it.
+void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
+  Tracks = new QWidget;
+  PageControl1->addTab(Tracks, QStringLiteral("T&racks"));
+  GapsRadioGroup = new sorrelin::RadioGroup(
+      QStringLiteral("Gaps:"),
+      {QStringLiteral("&Leave out"), QStringLiteral("&Append to previous track"),
+       QStringLiteral("&Prepend to next track")},
+      Tracks);
+  Layout.Place(GapsRadioGroup, 16, 9, 193, 88);
+  CueSheetCheckBox = new QCheckBox(QStringLiteral("&Write a cue sheet for the tracks"), Tracks);
+  Layout.Place(CueSheetCheckBox, 223, 23, 230, 20);
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

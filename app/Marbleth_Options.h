@@ -1,20 +1,27 @@
-// Marbleth_Options: the Options window, which holds the program's only two settings: how
-// MODE2/2352 tracks are written and in which form audio tracks are written. The settings are
-// the selected items of its two radio groups, read live by the conversion, never stored.
+// Marbleth_Options: the Options window, which holds the program's settings: on its "CDRWIN"
+// page how MODE2/2352 tracks are written and in which form audio tracks are written, on its
+// "Tracks" page where the gaps between tracks go and whether a cue sheet for the track files is
+// written. The settings are the states of its controls, read live by the conversion, never
+// stored.
 #pragma once
 
 #include <QWidget>
 
 #include "platform/qt/RadioGroup.h"
 
+class QCheckBox;
 class QPushButton;
 class QTabWidget;
+
+namespace sorrelin {
+class DesignedLayout;
+}
 
 class TOptionsForm : public QWidget {
   Q_OBJECT
 
  public:
-  // Creates the window hidden, both settings at their first item.
+  // Creates the window hidden, every radio group at its first item, the check box off.
   explicit TOptionsForm(QWidget* Parent = nullptr);
 
   QPushButton* OptionsOKButton;
@@ -24,12 +31,18 @@ class TOptionsForm : public QWidget {
   sorrelin::RadioGroup* Mode2RadioGroup;
   // 0 = "Convert to WAV", 1 = "Convert to CDA".
   sorrelin::RadioGroup* AudioRadioGroup;
+  QWidget* Tracks;
+  // 0 = "Leave out", 1 = "Append to previous track", 2 = "Prepend to next track".
+  sorrelin::RadioGroup* GapsRadioGroup;
+  // "Write a cue sheet for the tracks".
+  QCheckBox* CueSheetCheckBox;
 
   // OK: hides the window; the settings stay as they are. Return, Enter and Escape press it.
   void OptionsOKButtonClick(QObject* Sender);
 
  private:
   void CreateWindowKeys();
+  void MakeTracksPage(const sorrelin::DesignedLayout& Layout);
 };
 
 // The program's one Options window, made at start-up right after the main window.

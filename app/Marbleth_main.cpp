@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -314,3 +315,16 @@ sorrelin::AudioSetting TForm1::Audio() const {
   return OptionsForm->AudioRadioGroup->ItemIndex() == 0 ? sorrelin::AudioSetting::Wav
                                                         : sorrelin::AudioSetting::Cda;
 }
+
+sorrelin::GapSetting TForm1::Gaps() const {
+  switch (OptionsForm->GapsRadioGroup->ItemIndex()) {
+    case 1:
+      return sorrelin::GapSetting::Append;
+    case 2:
+      return sorrelin::GapSetting::Prepend;
+    default:
+      return sorrelin::GapSetting::LeaveOut;
+  }
+}
+
+bool TForm1::WriteCueSheet() const { return OptionsForm->CueSheetCheckBox->isChecked(); }

@@ -110,6 +110,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // Mode2RadioGroup.ItemIndex and AudioRadioGroup.ItemIndex of OptionsForm.
   sorrelin::Mode2Setting Mode2() const override;
   sorrelin::AudioSetting Audio() const override;
+  // GapsRadioGroup.ItemIndex and CueSheetCheckBox of OptionsForm's "Tracks" page.
+  sorrelin::GapSetting Gaps() const override;
+  bool WriteCueSheet() const override;
 
   // Set by the Cancel button, cleared by the run; false when the window is made.
   bool CancelRequested = false;

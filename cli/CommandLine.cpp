@@ -21,6 +21,10 @@ std::string UsageText() {
          "                    when one exists, naming it\n"
          "      --psx         truncate MODE2/2352 tracks to 2336 bytes a sector (PlayStation)\n"
          "      --cda         write audio tracks as raw .cda files instead of .wav\n"
+         "      --gaps=WHERE  where each track's gap (its INDEX 00 to its INDEX 01) goes:\n"
+         "                    leave-out (the default): in no track file; append: at the end\n"
+         "                    of the track before it; prepend: at the start of its own track\n"
+         "      --cue         also write NAME_Tracks.cue, a cue sheet for the track files\n"
          "      --bin FILE    read the cue sheet's (first) image from FILE\n"
          "  -q, --quiet       do not print the run log\n"
          "  -h, --help        print this text\n"
@@ -40,6 +44,13 @@ std::string UsageText() {
 }
 
 namespace {
+
+GapSetting ParseGaps(const std::string& Value) {
+  if (Value == "leave-out") return GapSetting::LeaveOut;
+  if (Value == "append") return GapSetting::Append;
+  if (Value == "prepend") return GapSetting::Prepend;
+  throw UsageError("option --gaps needs leave-out, append or prepend, not \"" + Value + "\"");
+}
 
 // "-" names no file here: the cue sheet, its images and the track files are files.
 void RefuseStandardStream(const std::string& Value, const char* What) {
@@ -65,6 +76,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.Psx = true;
     } else if (arg == "--cda") {
       line.Cda = true;
+    } else if (arg == "--cue") {
+      line.Cue = true;
+    } else if (arg == "--gaps") {
+      if (i + 1 == Args.size())
+        throw UsageError("option --gaps needs leave-out, append or prepend");
+      line.Gaps = ParseGaps(Args[++i]);
+    } else if (arg.starts_with("--gaps=")) {
+      line.Gaps = ParseGaps(arg.substr(7));
     } else if (arg == "--quiet" || arg == "-q") {
       line.Quiet = true;
     } else if (arg == "--no-clobber" || arg == "-n") {

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "conversion/ConversionHost.h"
+
 namespace sorrelin {
 
 struct CommandLine {
-  bool Psx = false;        // "Truncate to 2336 for PSX"
-  bool Cda = false;        // "Convert to CDA"
-  bool Quiet = false;      // no run log
-  bool NoClobber = false;  // no existing track file is replaced
+  bool Psx = false;                        // "Truncate to 2336 for PSX"
+  bool Cda = false;                        // "Convert to CDA"
+  bool Quiet = false;                      // no run log
+  bool NoClobber = false;                  // no existing track file is replaced
+  GapSetting Gaps = GapSetting::LeaveOut;  // --gaps=leave-out|append|prepend
+  bool Cue = false;                        // "Write a cue sheet for the tracks"
   bool Help = false;
   bool Version = false;
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own
@@ -21,7 +25,7 @@ struct CommandLine {
 };
 
 // Reads Args (without the program name). Throws UsageError for unknown options, a missing
-// option value, "-" as a file name, or other than one or two operands (unless --help or
+// or unknown option value, "-" as a file name, or other than one or two operands (unless --help or
 // --version is given). "--" ends the options.
 CommandLine ParseCommandLine(const std::vector<std::string>& Args);
 

@@ -67,6 +67,8 @@ class ConsoleHost : public ConversionHost {
     return Value == AudioSetting::Cda ? "--cda" : "no --cda";
   }
   bool MayReplaceTrackFiles() const override { return !line_.NoClobber; }
+  GapSetting Gaps() const override { return line_.Gaps; }
+  bool WriteCueSheet() const override { return line_.Cue; }
 
  private:
   void EraseBar();

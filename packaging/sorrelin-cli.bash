@@ -1,12 +1,22 @@
 # Bash completion of sorrelin-cli: its options, .cue files (and folders to reach them) for
-# CUEFILE, any file for --bin, folders and names for OUTPUT. Needs nothing beyond bash itself.
+# CUEFILE, any file for --bin, the places of --gaps, folders and names for OUTPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--no-clobber -n --psx --cda --bin --quiet -q --help -h --version --"
+  local options="--no-clobber -n --psx --cda --gaps= --cue --bin --quiet -q --help -h --version --"
+  local places="leave-out append prepend"
   COMPREPLY=()
   if [[ $prev == --bin ]]; then
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    return
+  fi
+  # --gaps=WHERE: bash splits the word at "=" by default; the whole word when it does not.
+  if [[ $prev == --gaps || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --gaps) ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$places" -- "$cur")
+    return
+  fi
+  if [[ $cur == --gaps=* ]]; then
+    mapfile -t COMPREPLY < <(compgen -P --gaps= -W "$places" -- "${cur#--gaps=}")
     return
   fi
   # The operands given so far: words before the cursor that are neither options nor the
@@ -18,14 +28,17 @@ _sorrelin_cli() {
       ((operands++))
     elif [[ $word == -- ]]; then
       ended=1
-    elif [[ $word == --bin ]]; then
+    elif [[ $word == --bin || $word == --gaps ]]; then
       ((i++))
+      # A split --gaps=WHERE: "=" and then the value.
+      [[ ${COMP_WORDS[i]} == = ]] && ((i++))
     elif [[ $word != -* || $word == - ]]; then
       ((operands++))
     fi
   done
   if ((!ended)) && [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    [[ ${COMPREPLY[*]} == --gaps= ]] && compopt -o nospace 2>/dev/null
     return
   fi
   compopt -o filenames 2>/dev/null

@@ -276,6 +276,15 @@ TEST(Cli, ErrorsAndUsage) {
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
       {{"--\x1b[2J", "disc.cue"}, 2, "sorrelin-cli: unknown option --?[2J\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},
+      {{"--gaps=middle", "disc.cue"},
+       2,
+       "sorrelin-cli: option --gaps needs leave-out, append or prepend, not \"middle\"\n"},
+      {{"--gaps=Append", "disc.cue"}, 2, "sorrelin-cli: option --gaps needs leave-out, append"},
+      {{"--gaps=", "disc.cue"}, 2, "sorrelin-cli: option --gaps needs leave-out, append"},
+      {{"disc.cue", "--gaps"},
+       2,
+       "sorrelin-cli: option --gaps needs leave-out, append or "
+       "prepend\nUsage:"},
       {{"-"},
        2,
        "sorrelin-cli: CUEFILE \"-\": standard input and output cannot be used; name a file (./- "
@@ -471,8 +480,9 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
-  for (const std::string option : {"-n", "--no-clobber", "--psx", "--cda", "--bin", "-q", "--quiet",
-                                   "-h", "--help", "--version"}) {
+  for (const std::string option :
+       {"-n", "--no-clobber", "--psx", "--cda", "--gaps=", "leave-out", "append", "prepend",
+        "--cue", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;

@@ -28,9 +28,9 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --help --no-clobber --psx --quiet --version" --
+expect "-- --bin --cda --cue --gaps= --help --no-clobber --psx --quiet --version" --
 expect "--no-clobber" --no
-expect "-- --bin --cda --help --no-clobber --psx --quiet --version -h -n -q" -
+expect "-- --bin --cda --cue --gaps= --help --no-clobber --psx --quiet --version -h -n -q" -
 expect "Other.CUE discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE discs game.cue out" -n --psx ""
@@ -40,6 +40,12 @@ expect "Other.CUE discs game.cue image.bin notes.txt out" game.cue ""
 expect "out" game.cue o
 expect "Other.CUE discs game.cue image.bin notes.txt out" --bin image.bin game.cue ""
 expect "" game.cue out ""
+# The places of --gaps, with the word split at "=" as bash does and whole; its value is no operand.
+expect "append" --gaps = a
+expect "append leave-out prepend" --gaps = ""
+expect "--gaps=prepend" --gaps=p
+expect "Other.CUE discs game.cue out" --gaps = append ""
+expect "Other.CUE discs game.cue image.bin notes.txt out" --gaps=append game.cue ""
 # After "--" a word is an operand, never an option.
 expect "" -- -n
 expect "Other.CUE discs game.cue image.bin notes.txt out" -- game.cue ""

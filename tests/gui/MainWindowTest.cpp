@@ -2,6 +2,7 @@
 // and the real dialogs, on small generated discs.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,6 +34,8 @@ using sorrelin::testing::ReadFileBytes;
 using sorrelin::testing::TrackBytes;
 using sorrelin::testing::WriteFileBytes;
 using sorrelin::testing::WriteImage;
+
+Q_DECLARE_METATYPE(sorrelin::GapSetting)
 
 namespace {
 
@@ -367,6 +370,81 @@ class MainWindowTest : public WindowSuite {
     form_->Options->trigger();
     QVERIFY(!options_->isMinimized());
     QVERIFY(options_->isVisible());
+  }
+
+  // The "Tracks" page: its captions, its start values, and its controls inside the page, apart
+  // from each other.
+  void tracksPage() {
+    form_->Options->trigger();
+    QCOMPARE(options_->PageControl1->count(), 2);
+    QCOMPARE(options_->PageControl1->tabText(1), QStringLiteral("T&racks"));
+    QCOMPARE(options_->PageControl1->currentIndex(), 0);
+    QCOMPARE(options_->GapsRadioGroup->title(), QStringLiteral("Gaps:"));
+    QCOMPARE(options_->GapsRadioGroup->Item(0)->text(), QStringLiteral("&Leave out"));
+    QCOMPARE(options_->GapsRadioGroup->Item(1)->text(),
+             QStringLiteral("&Append to previous track"));
+    QCOMPARE(options_->GapsRadioGroup->Item(2)->text(), QStringLiteral("&Prepend to next track"));
+    QCOMPARE(options_->CueSheetCheckBox->text(),
+             QStringLiteral("&Write a cue sheet for the tracks"));
+    QCOMPARE(options_->GapsRadioGroup->ItemIndex(), 0);
+    QVERIFY(!options_->CueSheetCheckBox->isChecked());
+    QCOMPARE(form_->Gaps(), sorrelin::GapSetting::LeaveOut);
+    QVERIFY(!form_->WriteCueSheet());
+
+    options_->PageControl1->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(options_));
+    const QRect page = options_->Tracks->rect();
+    const QRect group = options_->GapsRadioGroup->geometry();
+    const QRect box = options_->CueSheetCheckBox->geometry();
+    QVERIFY(page.contains(group));
+    QVERIFY(page.contains(box));
+    QVERIFY(!group.intersects(box));
+    QVERIFY(box.width() >= options_->CueSheetCheckBox->sizeHint().width());
+    for (int i = 0; i < 3; ++i) {
+      const QRect item = options_->GapsRadioGroup->Item(i)->geometry();
+      QVERIFY(options_->GapsRadioGroup->rect().contains(item));
+      QVERIFY(item.height() >= options_->GapsRadioGroup->Item(i)->sizeHint().height());
+      if (i > 0) QVERIFY(!item.intersects(options_->GapsRadioGroup->Item(i - 1)->geometry()));
+    }
+  }
+
+  // The page's settings are read from its controls each time, whether chosen by mouse or by
+  // access key, and outlive the window's closing.
+  void tracksSettingsReadLive_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<sorrelin::GapSetting>("gaps");
+    QTest::newRow("Append, clicked") << 1 << false << sorrelin::GapSetting::Append;
+    QTest::newRow("Prepend, clicked") << 2 << false << sorrelin::GapSetting::Prepend;
+    QTest::newRow("Append, Alt+A") << 1 << true << sorrelin::GapSetting::Append;
+    QTest::newRow("Prepend, Alt+P") << 2 << true << sorrelin::GapSetting::Prepend;
+  }
+  void tracksSettingsReadLive() {
+    QFETCH(int, item);
+    QFETCH(bool, byKey);
+    QFETCH(sorrelin::GapSetting, gaps);
+    form_->Options->trigger();
+    options_->PageControl1->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(options_));
+    if (byKey) {
+      options_->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(options_));
+      QTest::keyClick(options_->windowHandle(), item == 1 ? Qt::Key_A : Qt::Key_P, Qt::AltModifier);
+      QTest::keyClick(options_->windowHandle(), Qt::Key_W, Qt::AltModifier);
+    } else {
+      QTest::mouseClick(options_->GapsRadioGroup->Item(item), Qt::LeftButton);
+      QTest::mouseClick(options_->CueSheetCheckBox, Qt::LeftButton);
+    }
+    // An access key clicks its button after a short show of the press.
+    QTRY_COMPARE(form_->Gaps(), gaps);
+    QTRY_VERIFY(form_->WriteCueSheet());
+    options_->close();
+    QCOMPARE(form_->Gaps(), gaps);
+    QVERIFY(form_->WriteCueSheet());
+    options_->GapsRadioGroup->SetItemIndex(0);
+    options_->CueSheetCheckBox->setChecked(false);
+    QCOMPARE(form_->Gaps(), sorrelin::GapSetting::LeaveOut);
+    QVERIFY(!form_->WriteCueSheet());
   }
 
   // A choice made while a run goes applies to the TRACK lines read after it. Track 2's TRACK

@@ -1,5 +1,5 @@
 // NullHost: a user interface that answers what a run asks (the cue sheet, the output name, the
-// two settings) and ignores everything it shows. Benchmarks run through it to measure the
+// settings) and ignores everything it shows. Benchmarks run through it to measure the
 // conversion alone (the per-sector calls still go through the interface); FakeHost builds on it.
 #pragma once
 
@@ -21,11 +21,14 @@ class NullHost : public SilentHost {
 
   // Answers of the user. The settings as the Options window's item indexes: Mode2Index 0 is
   // "Leave at 2352", 1 "Truncate to 2336 for PSX"; AudioIndex 0 "Convert to WAV", 1 "Convert to
-  // CDA".
+  // CDA"; GapIndex 0 "Leave out", 1 "Append to previous track", 2 "Prepend to next track";
+  // WriteCue "Write a cue sheet for the tracks".
   std::string CueName;
   std::string OutputAnswer;
   int Mode2Index = 0;
   int AudioIndex = 0;
+  int GapIndex = 0;
+  bool WriteCue = false;
 
   std::string CueSheetPath() const override { return CueName; }
   std::string OutputName() const override { return OutputAnswer; }
@@ -39,6 +42,12 @@ class NullHost : public SilentHost {
   AudioSetting Audio() const override {
     return AudioIndex == 0 ? AudioSetting::Wav : AudioSetting::Cda;
   }
+  GapSetting Gaps() const override {
+    return GapIndex == 1   ? GapSetting::Append
+           : GapIndex == 2 ? GapSetting::Prepend
+                           : GapSetting::LeaveOut;
+  }
+  bool WriteCueSheet() const override { return WriteCue; }
 };
 
 }  // namespace sorrelin::testing
