@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "conversion/AudioImage.h"
 #include "conversion/CueLineParsers.h"
 #include "conversion/RunError.h"
 #include "conversion/WaveImage.h"
@@ -19,18 +20,27 @@ namespace sorrelin {
 
 namespace {
 
-enum class ImageType { Raw, Motorola, Wave };
+enum class ImageType { Raw, Motorola, Wave, Audio };
 
 // BINARY, no word and any word not known here are raw sectors.
 ImageType TypeOf(const std::string& Word) {
-  static constexpr std::array<std::string_view, 7> kRefused = {"AIFF", "MP3", "FLAC", "OGG",
-                                                               "OPUS", "APE", "WV"};
+  static constexpr std::array<std::string_view, 4> kRefused = {"MP3", "OGG", "OPUS", "APE"};
+  static constexpr std::array<std::string_view, 3> kDecoded = {"FLAC", "WV", "AIFF"};
   const std::string word = UpperCase(Word);
   if (std::find(kRefused.begin(), kRefused.end(), word) != kRefused.end())
     throw RunError("This cue sheet names an image of type " + Word + ", which is not supported");
   if (word == "MOTOROLA") return ImageType::Motorola;
   if (word == "WAVE") return ImageType::Wave;
+  if (std::find(kDecoded.begin(), kDecoded.end(), word) != kDecoded.end()) return ImageType::Audio;
   return ImageType::Raw;
+}
+
+// What a type word of decoded audio calls its file, in a message.
+std::string KindOfFile(const std::string& Word) {
+  const std::string word = UpperCase(Word);
+  if (word == "WV") return "a WavPack file";
+  if (word == "AIFF") return "an AIFF file";
+  return "a FLAC file";
 }
 
 // The file at Path opened as an image. Throws RunError for anything but a regular file, and
@@ -84,15 +94,19 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ImageRequest request{lines[i].Name, folder, static_cast<int>(i), {}};
     Image image = Find(request, index, Host);
-    if (types[i] == ImageType::Wave) {
-      try {
+    bool decoded = false;
+    try {
+      // What the file holds decides, whatever the sheet calls it: rippers call FLAC files WAVE.
+      decoded = DecodeAudioImage(image.BinFile, image.Path);
+      if (!decoded && types[i] == ImageType::Audio)
+        throw RunError(FileNamePart(image.Path) + " is not " + KindOfFile(lines[i].Type));
+      if (!decoded && types[i] == ImageType::Wave)
         NarrowToWaveData(image.BinFile, FileNamePart(image.Path));
-      } catch (ProgramError& e) {
-        e.SetPlace(image.Path);
-        throw;
-      }
+    } catch (ProgramError& e) {
+      e.SetPlace(image.Path);
+      throw;
     }
-    image.SwapsAudio = types[i] == ImageType::Motorola;
+    image.SwapsAudio = !decoded && types[i] == ImageType::Motorola;
     image.SizeBefore = totalSize_;
     totalSize_ += image.BinFile.Size();
     images_.push_back(std::move(image));

@@ -16,7 +16,7 @@ namespace sorrelin {
 // One image: the file a FILE line names, opened as the bytes of the image.
 struct Image {
   std::string Path;             // the file opened
-  FileReader BinFile;           // a WAVE file narrowed to its data chunk
+  FileReader BinFile;           // a WAVE file narrowed to its data chunk; audio decoded
   bool SwapsAudio = false;      // MOTOROLA: 16-bit samples big-endian, swapped for audio files
   std::int64_t SizeBefore = 0;  // the sizes of the images before it, added up
 };
@@ -27,9 +27,10 @@ class ImageSet {
   // this program does not read (RunError), so such a sheet asks for nothing; then, in order,
   // finds each image (given through Host, beside the cue sheet under its exact name or, when
   // there is none, under the one name that differs only in letter case, or asked for through
-  // Host), opens it and checks a WAVE image. Throws IOError "File not found" when Host gives no
-  // location for a missing image, and as the opens and checks do. Each error names its place:
-  // the image's file, or the FILE line (its number in LineNumbers, when given) of a refused type.
+  // Host), opens it, decodes an audio file (known by its content) and checks a WAVE image. Throws
+  // IOError "File not found" when Host gives no location for a missing image, and as the opens and
+  // checks do. Each error names its place: the image's file, or the FILE line (its number in
+  // LineNumbers, when given) of a refused type.
   void Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
             ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers = {});
 

@@ -61,6 +61,14 @@ FileReader FileReader::Open(const std::string& Path, std::size_t ReadAhead) {
   return Adopt(fd, Path, size, ReadAhead);
 }
 
+FileReader FileReader::Serve(std::unique_ptr<ByteSource> Source, const std::string& Path,
+                             std::size_t ReadAhead) {
+  const std::int64_t size = Source->Size();
+  FileReader reader = Adopt(-1, Path, size, ReadAhead);
+  reader.source_ = std::move(Source);
+  return reader;
+}
+
 void FileReader::Seek(std::int64_t Offset) {
   if (Offset < 0) ThrowIOError(EINVAL, file_.Path());
   if (Offset < changedEnd_) {
@@ -89,6 +97,12 @@ void FileReader::Fill() {
   const auto skip = static_cast<std::size_t>(from - start);
   const std::int64_t wanted = std::min<std::int64_t>(static_cast<std::int64_t>(readAhead_ - skip),
                                                      std::max<std::int64_t>(size_ - from, 0));
+  if (source_ != nullptr) {
+    const std::size_t made = ReadSource(from, skip, static_cast<std::size_t>(wanted));
+    bufferStart_ = start;
+    bufferLength_ = skip + made;
+    return;
+  }
   ssize_t got = 0;
   if (wanted > 0) {
     do {
@@ -99,6 +113,25 @@ void FileReader::Fill() {
   }
   bufferStart_ = start;
   bufferLength_ = skip + static_cast<std::size_t>(got);
+}
+
+// Fills the read-ahead from its byte Skip on with the source's bytes from position From on, up
+// to Wanted; returns how many it holds. What the read-ahead already holds from From on moves
+// to the front rather than being made again: each refill begins a little before the end of the
+// last one, and a decoder can only go on from where it stopped.
+std::size_t FileReader::ReadSource(std::int64_t From, std::size_t Skip, std::size_t Wanted) {
+  const std::int64_t heldEnd = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+  std::size_t kept = 0;
+  if (From >= bufferStart_ && From < heldEnd) {
+    kept = std::min(static_cast<std::size_t>(heldEnd - From), Wanted);
+    std::memmove(buffer_.data() + Skip, buffer_.data() + (From - bufferStart_), kept);
+  }
+  // Should the source fail, the read-ahead holds what was kept.
+  bufferStart_ = From - static_cast<std::int64_t>(Skip);
+  bufferLength_ = Skip + kept;
+  if (kept == Wanted) return kept;
+  return kept + source_->ReadAt(base_ + From + static_cast<std::int64_t>(kept),
+                                buffer_.data() + Skip + kept, Wanted - kept);
 }
 
 void FileReader::Narrow(std::int64_t Offset, std::int64_t Length) {
@@ -127,9 +160,12 @@ std::span<const unsigned char> FileReader::Read(std::size_t Count, unsigned char
   }
   const std::size_t take = std::min(Count, Buffered());
   // The size said there were bytes here: the file was cut short meanwhile, and what it held is
-  // gone. Going on would pass that off as a short image.
-  if (take < Count && pos_ + static_cast<std::int64_t>(take) < size_)
+  // gone. Going on would pass that off as a short image. A source that stopped short says why
+  // when asked on.
+  if (take < Count && pos_ + static_cast<std::int64_t>(take) < size_) {
+    if (source_ != nullptr) Fill();
     throw Placed(IOError(kReadBeyondEnd), file_.Path());
+  }
   const unsigned char* const data = buffer_.data() + (pos_ - bufferStart_);
   pos_ += static_cast<std::int64_t>(take);
   return {data, take};
@@ -164,6 +200,14 @@ std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
   return done;
 }
 
-void FileReader::Close() { file_.Close(); }
+void FileReader::Close() {
+  if (source_ != nullptr) {
+    std::unique_ptr<ByteSource> source = std::move(source_);
+    file_.Reset();
+    source->Close();
+    return;
+  }
+  file_.Close();
+}
 
 }  // namespace sorrelin

@@ -3,16 +3,19 @@
 // sector by sector costs one system call per buffer, not one per sector. The read-ahead is a
 // page-aligned buffer, filled from page-aligned file offsets unless the caller shifts it by a
 // chosen phase (to match where the bytes go next), and never cleared: a page of it costs
-// nothing until a read first reaches it.
+// nothing until a read first reaches it. A reader may also serve the bytes of a ByteSource
+// (decoded audio) in place of a file's, through the same read-ahead.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "platform/ByteSource.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PageBuffer.h"
 
@@ -58,7 +61,14 @@ class FileReader {
   static std::optional<FileReader> TryOpen(const std::string& Path,
                                            std::size_t ReadAhead = kReadAhead);
 
-  bool IsOpen() const noexcept { return file_.IsOpen(); }
+  // A reader of Source's bytes, as if they were those of a file named Path (which errors name),
+  // with a read-ahead of ReadAhead bytes, or of ReadAheadFor(its size) when that is less.
+  // Refills ask the source for the bytes after those the read-ahead holds, so a reader that
+  // reads on from where it stopped has each byte made once.
+  static FileReader Serve(std::unique_ptr<ByteSource> Source, const std::string& Path,
+                          std::size_t ReadAhead = kReadAhead);
+
+  bool IsOpen() const noexcept { return file_.IsOpen() || source_ != nullptr; }
 
   // Moves the read position; past the end is allowed, before the start throws IOError(EINVAL).
   void Seek(std::int64_t Offset);
@@ -68,7 +78,7 @@ class FileReader {
   // which must then hold Count bytes. A view into the read-ahead stays valid until the
   // read-ahead is refilled, which User, when given, is told of first; a view into Scratch lasts
   // as Scratch does. Throws IOError when the system fails the read, and kReadBeyondEnd when the
-  // file has been cut short below its size.
+  // file has been cut short below its size; a source's own error where it makes no more bytes.
   std::span<const unsigned char> Read(std::size_t Count, unsigned char* Scratch,
                                       ReadAheadUser* User = nullptr);
   // Like Read, for a caller that changes the bytes it is given in place (as a copy that swaps
@@ -99,11 +109,13 @@ class FileReader {
                           std::size_t ReadAhead);
   std::int64_t FillStart(std::int64_t Position) const noexcept;
   void Fill();
+  std::size_t ReadSource(std::int64_t From, std::size_t Skip, std::size_t Wanted);
   std::size_t Buffered() const noexcept;
   std::size_t CopyOut(unsigned char* Out, std::size_t Count);
 
-  FileDescriptor file_;
-  std::int64_t base_ = 0;  // file offset of position 0
+  FileDescriptor file_;                 // the file, or only its path for a source
+  std::unique_ptr<ByteSource> source_;  // what the bytes come from in place of the file
+  std::int64_t base_ = 0;               // file offset of position 0
   std::int64_t pos_ = 0;
   std::int64_t size_ = 0;
   PageBuffer buffer_;             // the read-ahead

@@ -2,7 +2,10 @@
 // and the size it keeps from its open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "conversion/SectorGeometry.h"
@@ -176,6 +179,65 @@ TEST(FileReader, ReadsSmallFilesInSmallerPieces) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     EXPECT_EQ(FileReader::ReadAheadFor(c.size), c.readAhead);
+  }
+}
+
+// The bytes i % 251 up to Size, cut off at Damage (where a read that begins throws). Each
+// read is noted: where it began and where the bytes it gave end.
+class CountingSource final : public ByteSource {
+ public:
+  using Reads = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  CountingSource(std::int64_t Size, std::int64_t Damage, Reads& Made)
+      : size_(Size), damage_(Damage), made_(Made) {}
+  std::int64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::int64_t Offset, unsigned char* Out, std::size_t Count) override {
+    if (Offset >= damage_) throw IOError(99);
+    const std::int64_t end = std::min({Offset + static_cast<std::int64_t>(Count), size_, damage_});
+    for (std::int64_t i = Offset; i < end; ++i) *Out++ = static_cast<unsigned char>(i % 251);
+    made_.push_back({Offset, end});
+    return static_cast<std::size_t>(end - Offset);
+  }
+  void Close() override {}
+
+ private:
+  std::int64_t size_, damage_;
+  Reads& made_;
+};
+
+// Sectors read one after the other, with the read-ahead placed at a phase as a track's copy
+// places it: each refill asks the source for the bytes after the last, never one twice, and
+// a source that stops short gives the sectors before its failure, then its own error.
+TEST(FileReader, ServesASourceReadOnInOrder) {
+  constexpr std::int64_t kSize = 3 * 1024 * 1024 + 1000;
+  const struct {
+    const char* name;
+    std::int64_t damage;
+  } cases[] = {{"whole", kSize}, {"damaged", 1000 * S + 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingSource::Reads made;
+    auto reader = FileReader::Serve(std::make_unique<CountingSource>(kSize, c.damage, made), "x");
+    EXPECT_EQ(reader.Size(), kSize);
+    reader.SetPhase(44);
+    reader.Seek(3 * S);
+    std::string scratch(S, '\0');
+    std::int64_t at = 3 * S;
+    try {
+      while (!reader.AtEnd()) {
+        const auto got = reader.Read(S, reinterpret_cast<unsigned char*>(scratch.data()));
+        for (std::size_t i = 0; i < got.size(); ++i)
+          ASSERT_EQ(got[i], static_cast<unsigned char>((at + static_cast<std::int64_t>(i)) % 251));
+        at += static_cast<std::int64_t>(got.size());
+      }
+      EXPECT_EQ(c.damage, kSize);
+    } catch (const IOError& e) {
+      EXPECT_EQ(e.Code(), 99);
+      EXPECT_EQ(at, c.damage / S * S);
+    }
+    EXPECT_EQ(at, c.damage == kSize ? kSize : c.damage / S * S);
+    ASSERT_FALSE(made.empty());
+    for (std::size_t i = 1; i < made.size(); ++i) EXPECT_EQ(made[i].first, made[i - 1].second);
+    reader.Close();
   }
 }
 

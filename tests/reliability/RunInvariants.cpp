@@ -120,7 +120,10 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
         "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it|"
         "This cue sheet names an image of type [^ \\t]+, which is not supported|"
         "[^/]* is not a WAVE file|[^/]* is not a regular file|"
-        "[^/]* is not CD audio: a WAVE image must hold 16-bit stereo PCM at 44100 Hz");
+        "[^/]* is not CD audio: a WAVE image must hold 16-bit stereo PCM at 44100 Hz|"
+        "[^/]* is not CD audio: an audio image must hold 16-bit stereo PCM at 44100 Hz|"
+        "[^/]* is not (a FLAC|a WavPack|an AIFF) file|"
+        "[^/]* is damaged at sample [0-9]+");
     if (std::regex_match(What, kRunErrors)) return What;
   } catch (const std::exception& e) {
     What = std::string("unexpected exception: ") + e.what();

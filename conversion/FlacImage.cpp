@@ -1,0 +1,210 @@
+// FlacImage: libFLAC's stream decoder reading through a FileReader, frame by frame.
+#include "conversion/FlacImage.h"
+
+#include <FLAC/stream_decoder.h>
+
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "conversion/DecodedAudio.h"
+#include "platform/LocalPath.h"
+
+namespace sorrelin {
+
+namespace {
+
+class FlacDecoder final : public DecodedAudio {
+ public:
+  FlacDecoder(FileReader File, const std::string& Path)
+      : DecodedAudio(Path, FileNamePart(Path)), file_(std::move(File)) {
+    CreateDecoder();
+    ReadMetadata();
+  }
+  FlacDecoder(const FlacDecoder&) = delete;
+  FlacDecoder& operator=(const FlacDecoder&) = delete;
+  ~FlacDecoder() override { FLAC__stream_decoder_delete(decoder_); }
+
+  void Close() override { file_.Close(); }
+
+ protected:
+  std::size_t DecodeNext() override;
+  std::int64_t SeekTo(std::int64_t Sample) override;
+
+ private:
+  void CreateDecoder();
+  void ReadMetadata();
+  std::int64_t CountSamples();
+  void Rethrow();
+
+  static FLAC__StreamDecoderReadStatus OnRead(const FLAC__StreamDecoder*, FLAC__byte Buffer[],
+                                              size_t* Bytes, void* Self);
+  static FLAC__StreamDecoderSeekStatus OnSeek(const FLAC__StreamDecoder*, FLAC__uint64 Offset,
+                                              void* Self);
+  static FLAC__StreamDecoderTellStatus OnTell(const FLAC__StreamDecoder*, FLAC__uint64* Offset,
+                                              void* Self);
+  static FLAC__StreamDecoderLengthStatus OnLength(const FLAC__StreamDecoder*, FLAC__uint64* Length,
+                                                  void* Self);
+  static FLAC__bool OnEof(const FLAC__StreamDecoder*, void* Self);
+  static FLAC__StreamDecoderWriteStatus OnWrite(const FLAC__StreamDecoder*,
+                                                const FLAC__Frame* Frame,
+                                                const FLAC__int32* const Buffer[], void* Self);
+  static void OnMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* Metadata,
+                         void* Self);
+  static void OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* Self);
+
+  FileReader file_;  // the FLAC file
+  FLAC__StreamDecoder* decoder_ = nullptr;
+  std::exception_ptr failure_;  // an error of file_, kept while libFLAC unwinds
+  bool streamInfo_ = false;
+  bool cdAudio_ = false;
+  std::int64_t declaredSamples_ = 0;  // 0: the stream does not say
+  bool frameBad_ = false;             // libFLAC reported an error since the last frame
+  std::size_t decoded_ = 0;           // bytes of the frame delivered last, in Block()
+};
+
+FlacDecoder& Of(void* Self) { return *static_cast<FlacDecoder*>(Self); }
+
+void FlacDecoder::CreateDecoder() {
+  decoder_ = FLAC__stream_decoder_new();
+  if (decoder_ == nullptr) throw std::bad_alloc();
+  const auto status = FLAC__stream_decoder_init_stream(decoder_, OnRead, OnSeek, OnTell, OnLength,
+                                                       OnEof, OnWrite, OnMetadata, OnError, this);
+  if (status == FLAC__STREAM_DECODER_INIT_STATUS_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK) ThrowDamaged(0);
+}
+
+// The stream's shape and length from its STREAMINFO block. A stream that does not give its
+// length is decoded through once to count it.
+void FlacDecoder::ReadMetadata() {
+  const bool read = FLAC__stream_decoder_process_until_end_of_metadata(decoder_);
+  Rethrow();
+  if (!read || !streamInfo_ || frameBad_) ThrowDamaged(0);
+  if (!cdAudio_) ThrowNotCdAudio();
+  SetSamples(declaredSamples_ > 0 ? declaredSamples_ : CountSamples());
+}
+
+std::int64_t FlacDecoder::CountSamples() {
+  std::int64_t samples = 0;
+  for (std::size_t bytes; (bytes = DecodeNext()) > 0;) samples += bytes / kCdAudioFrameBytes;
+  if (FLAC__stream_decoder_get_state(decoder_) != FLAC__STREAM_DECODER_END_OF_STREAM)
+    ThrowDamaged(samples);
+  if (SeekTo(0) != 0 || !FLAC__stream_decoder_process_until_end_of_metadata(decoder_))
+    ThrowDamaged(0);
+  Rethrow();
+  return samples;
+}
+
+void FlacDecoder::Rethrow() {
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+std::size_t FlacDecoder::DecodeNext() {
+  if (decoded_ > 0) return std::exchange(decoded_, 0);  // the frame a seek ended in
+  frameBad_ = false;
+  for (;;) {
+    const bool ok = FLAC__stream_decoder_process_single(decoder_);
+    Rethrow();
+    if (frameBad_) return 0;
+    if (decoded_ > 0) return std::exchange(decoded_, 0);
+    // Metadata blocks come before the frames after a seek back to the start.
+    if (!ok || FLAC__stream_decoder_get_state(decoder_) == FLAC__STREAM_DECODER_END_OF_STREAM)
+      return 0;
+  }
+}
+
+std::int64_t FlacDecoder::SeekTo(std::int64_t Sample) {
+  decoded_ = 0;
+  frameBad_ = false;
+  const bool sought =
+      Sample > 0 && FLAC__stream_decoder_seek_absolute(decoder_, static_cast<FLAC__uint64>(Sample));
+  Rethrow();
+  if (sought && !frameBad_ && decoded_ > 0) return Sample;
+  // Back to the start; decoding through finds the place, or where the stream is damaged.
+  decoded_ = 0;
+  frameBad_ = false;
+  if (!FLAC__stream_decoder_reset(decoder_)) {
+    Rethrow();
+    ThrowDamaged(0);
+  }
+  return 0;
+}
+
+FLAC__StreamDecoderReadStatus FlacDecoder::OnRead(const FLAC__StreamDecoder*, FLAC__byte Buffer[],
+                                                  size_t* Bytes, void* Self) {
+  FlacDecoder& self = Of(Self);
+  try {
+    const auto got = self.file_.Read(*Bytes, Buffer);
+    if (got.data() != Buffer) std::memcpy(Buffer, got.data(), got.size());
+    *Bytes = got.size();
+    return got.empty() ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
+                       : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+  } catch (...) {
+    self.failure_ = std::current_exception();
+    *Bytes = 0;
+    return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+  }
+}
+
+FLAC__StreamDecoderSeekStatus FlacDecoder::OnSeek(const FLAC__StreamDecoder*, FLAC__uint64 Offset,
+                                                  void* Self) {
+  if (Offset > static_cast<FLAC__uint64>(Of(Self).file_.Size()))
+    return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+  Of(Self).file_.Seek(static_cast<std::int64_t>(Offset));
+  return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
+}
+
+FLAC__StreamDecoderTellStatus FlacDecoder::OnTell(const FLAC__StreamDecoder*, FLAC__uint64* Offset,
+                                                  void* Self) {
+  *Offset = static_cast<FLAC__uint64>(Of(Self).file_.Position());
+  return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus FlacDecoder::OnLength(const FLAC__StreamDecoder*,
+                                                      FLAC__uint64* Length, void* Self) {
+  *Length = static_cast<FLAC__uint64>(Of(Self).file_.Size());
+  return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool FlacDecoder::OnEof(const FLAC__StreamDecoder*, void* Self) {
+  return Of(Self).file_.AtEnd();
+}
+
+// Keeps a frame of CD audio in Block(); a frame after an error (which libFLAC hands on as
+// silence) or of another shape is not kept, and marks the stream damaged there.
+FLAC__StreamDecoderWriteStatus FlacDecoder::OnWrite(const FLAC__StreamDecoder*,
+                                                    const FLAC__Frame* Frame,
+                                                    const FLAC__int32* const Buffer[], void* Self) {
+  FlacDecoder& self = Of(Self);
+  const FLAC__FrameHeader& header = Frame->header;
+  if (header.channels != kCdAudioChannels || header.bits_per_sample != kCdAudioBits)
+    self.frameBad_ = true;
+  if (self.frameBad_) return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+  const std::size_t bytes = header.blocksize * kCdAudioFrameBytes;
+  InterleaveCdAudio(Buffer[0], Buffer[1], header.blocksize, self.Block(bytes));
+  self.decoded_ = bytes;
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void FlacDecoder::OnMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* Metadata,
+                             void* Self) {
+  if (Metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+  FlacDecoder& self = Of(Self);
+  const FLAC__StreamMetadata_StreamInfo& info = Metadata->data.stream_info;
+  self.streamInfo_ = true;
+  self.cdAudio_ = info.channels == kCdAudioChannels && info.bits_per_sample == kCdAudioBits &&
+                  info.sample_rate == kCdAudioRate;
+  self.declaredSamples_ = static_cast<std::int64_t>(info.total_samples);
+}
+
+void FlacDecoder::OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* Self) {
+  Of(Self).frameBad_ = true;
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> DecodeFlac(FileReader File, const std::string& Path) {
+  return std::make_unique<FlacDecoder>(std::move(File), Path);
+}
+
+}  // namespace sorrelin

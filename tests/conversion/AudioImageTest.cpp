@@ -1,0 +1,224 @@
+// Tests of audio files as images, made by the encoders rippers use from generated CD audio:
+// which samples land in which track file, whatever the sheet calls the file, and which files
+// are refused or found damaged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "tests/support/AudioFixture.h"
+#include "tests/support/ConversionHarness.h"
+
+namespace sorrelin {
+namespace {
+
+using testing::CdAudio;
+using testing::Disc;
+using testing::ReadFileBytes;
+using testing::WaveHeaderFor;
+using testing::WriteFileBytes;
+
+constexpr std::int64_t kSectorBytes = 2352;
+constexpr std::int64_t kSectorSamples = 588;
+constexpr std::int64_t kSecond = 44100;  // samples
+
+// An audio file of the disc: Samples samples from sample First of the generated audio, with
+// Prefix (an ID3 tag) in front of the FLAC stream.
+struct AudioFile {
+  std::string Name;
+  std::int64_t First;
+  std::int64_t Samples;
+  std::string Prefix;
+};
+
+// A track file: Sectors sectors of the generated audio from sample First, zeros past the end of
+// its audio file (which ends at sample Last).
+struct AudioTrack {
+  std::string Base;  // "disc_Track01"
+  std::int64_t First;
+  std::int64_t Sectors;
+  std::int64_t Last;
+};
+
+std::string TrackAudio(const AudioTrack& Track) {
+  std::string audio =
+      CdAudio(std::min(Track.Sectors * kSectorSamples, Track.Last - Track.First), Track.First);
+  audio.resize(static_cast<std::size_t>(Track.Sectors * kSectorBytes), '\0');
+  return audio;
+}
+
+void WriteAudioFiles(const Disc& D, const std::vector<AudioFile>& Files) {
+  for (const AudioFile& file : Files) {
+    const std::string path = D.dir / file.Name;
+    testing::WriteFlac(path, CdAudio(file.Samples, file.First));
+    if (!file.Prefix.empty()) WriteFileBytes(path, file.Prefix + ReadFileBytes(path));
+  }
+}
+
+// An ID3v2.4 tag of 20 bytes after its header, as some taggers put before a FLAC stream.
+const std::string kId3Tag =
+    std::string("ID3\x04\x00\x00\x00\x00\x00\x14", 10) + std::string(20, 'T');
+
+// Thirty seconds in one file whose tracks lie apart by gaps of several seconds, more than a
+// decoder goes through: the run seeks over them.
+std::string WholeDiscSheet(const std::string& Name, const std::string& Type) {
+  return "FILE \"" + Name + "\" " + Type +
+         "\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+         "  TRACK 02 AUDIO\r\n    INDEX 00 00:05:00\r\n    INDEX 01 00:15:00\r\n"
+         "  TRACK 03 AUDIO\r\n    INDEX 00 00:20:00\r\n    INDEX 01 00:25:00\r\n";
+}
+const std::int64_t kWholeDisc = 30 * kSecond;
+const std::vector<AudioTrack> kWholeDiscTracks = {
+    {"disc_Track01", 0, 376, kWholeDisc},  // to the sector at INDEX 00 of track 2, included
+    {"disc_Track02", 15 * kSecond, 376, kWholeDisc},
+    {"disc_Track03", 25 * kSecond, 375, kWholeDisc}};
+
+struct RipCase {
+  const char* name;
+  std::string cue;
+  std::vector<AudioFile> files;
+  std::vector<AudioTrack> tracks;
+};
+
+TEST(AudioImage, TracksHoldTheDecodedSamples) {
+  const std::int64_t one = 10 * kSecond + 100, two = 5 * kSecond + 7, three = 7 * kSecond;
+  const RipCase cases[] = {
+      {"one FLAC declared WAVE",
+       WholeDiscSheet("disc.flac", "WAVE"),
+       {{"disc.flac", 0, kWholeDisc, ""}},
+       kWholeDiscTracks},
+      {"one FLAC declared BINARY",
+       WholeDiscSheet("disc.flac", "BINARY"),
+       {{"disc.flac", 0, kWholeDisc, ""}},
+       kWholeDiscTracks},
+      {"one FLAC declared FLAC, behind an ID3 tag",
+       WholeDiscSheet("disc.flac", "FLAC"),
+       {{"disc.flac", 0, kWholeDisc, kId3Tag}},
+       kWholeDiscTracks},
+      // Lengths of no whole sector: each track's last sector is padded with zeros.
+      {"one FLAC per track",
+       "FILE \"01.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+       "FILE \"02.flac\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+       "FILE \"03.flac\" WAVE\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n",
+       {{"01.flac", 0, one, ""}, {"02.flac", one, two, ""}, {"03.flac", one + two, three, ""}},
+       {{"disc_Track01", 0, (one + kSectorSamples - 1) / kSectorSamples, one},
+        {"disc_Track02", one, (two + kSectorSamples - 1) / kSectorSamples, one + two},
+        {"disc_Track03", one + two, three / kSectorSamples, one + two + three}}},
+  };
+  for (const RipCase& c : cases) {
+    for (const int audio : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (audio == 0 ? ", WAV" : ", CDA"));
+      Disc disc(c.cue, 0, 0, "");
+      WriteAudioFiles(disc, c.files);
+      disc.host.AudioIndex = audio;
+      ASSERT_EQ(disc.Run(), "");
+      std::vector<std::string> names;
+      for (const AudioTrack& track : c.tracks) {
+        const std::string name = track.Base + (audio == 0 ? ".wav" : ".cda");
+        names.push_back(name);
+        SCOPED_TRACE(name);
+        const std::string expected = TrackAudio(track);
+        EXPECT_TRUE(ReadFileBytes(disc.Out(name)) ==
+                    (audio == 0 ? WaveHeaderFor(static_cast<std::int64_t>(expected.size())) : "") +
+                        expected);
+      }
+      EXPECT_EQ(disc.OutputNames(), names);
+    }
+  }
+}
+
+TEST(AudioImage, TheEndBlockIsTheDecodedLength) {
+  Disc disc("FILE disc.flac WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
+  WriteAudioFiles(disc, {{"disc.flac", 0, 1000 * kSectorSamples + kSectorSamples / 2, ""}});
+  ASSERT_EQ(disc.Run(), "");
+  EXPECT_EQ(disc.host.Log[1], "End Block is 1000");  // 1000.5 sectors, a half going to even
+  EXPECT_EQ(disc.host.Progress.back(), 100);
+}
+
+// The PCM of Samples generated samples in another shape: Bits bits (the CD sample in the top
+// bits), Channels channels.
+std::string ReshapedAudio(std::int64_t Samples, int Bits, int Channels) {
+  const std::string cd = CdAudio(Samples * Channels / 2 + 1);
+  std::string out;
+  for (std::size_t i = 0; i + 1 < cd.size(); i += 2) {
+    out.append(static_cast<std::size_t>((Bits - 16) / 8), '\0');
+    out.append(cd, i, 2);
+  }
+  out.resize(static_cast<std::size_t>(Samples * Channels * Bits / 8));
+  return out;
+}
+
+TEST(AudioImage, AudioOfAnotherShapeIsRefused) {
+  const struct {
+    const char* name;
+    int bits, channels, rate;
+  } cases[] = {{"24-bit", 24, 2, 44100}, {"48 kHz", 16, 2, 48000}, {"mono", 16, 1, 44100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc("FILE disc.flac WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
+    testing::WriteFlac(disc.dir / "disc.flac", ReshapedAudio(kSecond, c.bits, c.channels), c.bits,
+                       c.channels, c.rate);
+    EXPECT_EQ(disc.Run(),
+              "disc.flac is not CD audio: an audio image must hold 16-bit stereo PCM at 44100 Hz");
+    EXPECT_EQ(disc.ErrorPlace, "disc.flac");
+    EXPECT_TRUE(disc.OutputNames().empty());
+  }
+}
+
+TEST(AudioImage, AFileDeclaredAsAudioMustBeSo) {
+  Disc disc("FILE IMAGE.BIN FLAC\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 10);
+  EXPECT_EQ(disc.Run(), "IMAGE.BIN is not a FLAC file");
+  EXPECT_EQ(disc.ErrorPlace, "IMAGE.BIN");
+}
+
+// The byte offsets of a FLAC file's frames, as the encoder's own analysis gives them.
+std::vector<std::int64_t> FrameOffsets(const std::string& Flac) {
+  const std::string analysis = Flac + ".ana";
+  testing::RunTool({"flac", "--silent", "--force", "--analyze", "-o", analysis, Flac});
+  std::vector<std::int64_t> offsets;
+  std::ifstream in(analysis);
+  static const std::regex kFrame("^frame=([0-9]+)\toffset=([0-9]+)\t.*");
+  std::smatch match;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_match(line, match, kFrame)) offsets.push_back(std::stoll(match[2]));
+  return offsets;
+}
+
+// A stream that cannot be decoded ends the run at the first sample it cannot give; the track
+// file holds the whole sectors before it, and its header says so.
+TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
+  constexpr std::int64_t kFrame = 20;        // the first frame lost
+  constexpr std::int64_t kBlockSize = 4096;  // samples a frame, set below
+  const struct {
+    const char* name;
+    bool cut;  // else one byte of the frame is changed
+  } cases[] = {{"a damaged frame", false}, {"cut short", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc("FILE disc.flac WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
+    const std::string path = disc.dir / "disc.flac";
+    testing::WriteFlac(path, CdAudio(10 * kSecond), 16, 2, 44100,
+                       {"--blocksize=" + std::to_string(kBlockSize)});
+    const std::vector<std::int64_t> frames = FrameOffsets(path);
+    ASSERT_GT(frames.size(), kFrame + 1);
+    std::string flac = ReadFileBytes(path);
+    const auto inside = static_cast<std::size_t>((frames[kFrame] + frames[kFrame + 1]) / 2);
+    if (c.cut)
+      flac.resize(inside);
+    else
+      flac[inside] = static_cast<char>(flac[inside] ^ 0x5A);
+    WriteFileBytes(path, flac);
+
+    EXPECT_EQ(disc.Run(), "disc.flac is damaged at sample " + std::to_string(kFrame * kBlockSize));
+    EXPECT_EQ(disc.ErrorPlace, "disc.flac");
+    const std::int64_t whole = kFrame * kBlockSize / kSectorSamples * kSectorBytes;
+    EXPECT_TRUE(ReadFileBytes(disc.Out("disc_Track01.wav")) ==
+                WaveHeaderFor(whole) + CdAudio(whole / 4));
+  }
+}
+
+}  // namespace
+}  // namespace sorrelin
