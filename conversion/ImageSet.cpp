@@ -111,14 +111,12 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
     totalSize_ += image.BinFile.Size();
     images_.push_back(std::move(image));
   }
+  gauge_ = ProgressGauge(totalSize_);
 }
 
-int ImageSet::Progress(std::size_t Index) const {
-  if (totalSize_ <= 0) return 100;
+int ImageSet::Progress(std::size_t Index) {
   const Image& image = images_[Index];
-  const auto read = static_cast<long double>(image.SizeBefore + image.BinFile.Position());
-  const auto percent = RoundHalfEven(read / totalSize_ * 100);
-  return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
+  return gauge_.At(image.SizeBefore + image.BinFile.Position());
 }
 
 bool ImageSet::Holds(const std::string& Path) const {

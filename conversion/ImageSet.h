@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/ConversionHost.h"
+#include "conversion/ProgressGauge.h"
 #include "platform/FileReader.h"
 
 namespace sorrelin {
@@ -39,7 +40,7 @@ class ImageSet {
 
   // The progress position, 0 to 100, of a read position inside image Index: how much of the
   // whole set lies before it.
-  int Progress(std::size_t Index) const;
+  int Progress(std::size_t Index);
 
   // True when Path names one of the images' files (through links or other names too).
   bool Holds(const std::string& Path) const;
@@ -50,6 +51,7 @@ class ImageSet {
  private:
   std::vector<Image> images_;
   std::int64_t totalSize_ = 0;
+  ProgressGauge gauge_;  // over totalSize_
 };
 
 }  // namespace sorrelin
