@@ -156,9 +156,6 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
   // A track file must never replace the image or the cue sheet it is being made from.
   if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
     throw Placed(IOError(kAccessDenied), path);
-  // The run checked before its first track; a file that has appeared since is not replaced either.
-  if (!host_.MayReplaceTrackFiles() && PathExists(path))
-    throw Placed(RunError("File exists"), path);
   const bool wave = Extension == "wav";
   const std::int64_t audioBytes =
       wave ? CopiedAudioBytes(StartByte, EndByte, Image().BinFile.Size()) : 0;
@@ -170,7 +167,11 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
 
   // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
   swapsSamples_ = Image().SwapsAudio && (wave || Extension == "cda");
-  OutputFile = FileWriter::Create(path, {Gather.data(), Gather.size()});
+  // Without leave to replace, the run checked before its first track; the exclusive create
+  // refuses a file that has appeared since.
+  OutputFile = FileWriter::Create(
+      path, {Gather.data(), Gather.size()},
+      host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
   try {
     if (wave)
       CopyWave(StartByte, EndByte, audioBytes);

@@ -36,9 +36,11 @@ class TrackWriter {
   // the image, SectorSize bytes of each (from byte 0 for 2352, from byte 16 otherwise), behind a
   // WAV header for "wav". Mode is the track's mode keyword, logged and compared with
   // "MODE2/2352". Throws IOError (the file keeps what was written, a WAV header then stating
-  // what the file holds; the writer closes it when it goes), RunError for a WAV track too long
-  // for its header and for a track file that exists when Host may replace none; every error
-  // names the track file unless the image failed. Leaves the cancel request as it finds it.
+  // what the file holds; the writer closes it when it goes), among them "File exists" for a
+  // track file that exists when Host may replace none and "File access denied" for an entry
+  // made at its name between the removal of the old one and the create; RunError for a WAV
+  // track too long for its header; every error names the track file unless the image failed. Leaves
+  // the cancel request as it finds it.
   void WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
 

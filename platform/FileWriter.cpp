@@ -43,40 +43,47 @@ void FileWriter::Release() noexcept {
 
 namespace {
 
-// Makes Path ready to be opened as a new file of its own: a symbolic link there, or a file that
-// other names share, is removed, so that writing never reaches through it to a file elsewhere.
-// Anything else but a plain file (a folder, a FIFO, a device, a socket) is refused, before any
-// open can wait on it.
-void ClearTheName(const std::string& Path) {
+std::function<void(const std::string&)>& BeforeExclusiveCreate() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// Removes what stands at Path so that it can be created anew: a file (whatever other names it
+// has) or a symbolic link, never followed. A file this process may not write is kept, as it
+// could not be truncated either, and anything else but a plain file (a folder, a FIFO, a
+// device, a socket) is refused: no track file can be one.
+void RemoveTheEntry(const std::string& Path) {
   struct stat st {};
-  if (::lstat(Path.c_str(), &st) != 0) return;  // nothing there, or the open will say why
-  if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
-    if (::unlink(Path.c_str()) != 0) ThrowIOError(errno, Path);
-  } else if (!S_ISREG(st.st_mode)) {
-    ThrowIOError(EACCES, Path);  // no track file can be one
-  }
+  if (::lstat(Path.c_str(), &st) != 0) return;  // nothing there, or the create will say why
+  if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0)
+    ThrowIOError(errno, Path);
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) ThrowIOError(EACCES, Path);
+  if (::unlink(Path.c_str()) != 0 && errno != ENOENT) ThrowIOError(errno, Path);
 }
 
 }  // namespace
 
-FileWriter FileWriter::Create(const std::string& Path, std::span<unsigned char> Gather) {
-  ClearTheName(Path);
-  // O_NOFOLLOW and O_NONBLOCK: whatever is planted between the check and the open is not
-  // followed and does not block; it is refused below.
-  const int fd = ::open(Path.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+void SetBeforeExclusiveCreate(std::function<void(const std::string&)> Hook) {
+  BeforeExclusiveCreate() = std::move(Hook);
+}
+
+FileDescriptor CreateNewFile(const std::string& Path, ExistingEntry Existing) {
+  if (Existing == ExistingEntry::Replace) RemoveTheEntry(Path);
+  if (const auto& hook = BeforeExclusiveCreate()) hook(Path);
+  // O_EXCL: whatever stands at the name now was put there by someone else, after the removal,
+  // and is neither followed nor opened.
+  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int err = errno;
-    ThrowIOError(err == ELOOP || err == ENXIO ? EACCES : err, Path);
+    ThrowIOError(err == EEXIST && Existing == ExistingEntry::Replace ? EACCES : err, Path);
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    ThrowIOError(EACCES, Path);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // plain blocking writes
+  return FileDescriptor(fd, Path);
+}
+
+FileWriter FileWriter::Create(const std::string& Path, std::span<unsigned char> Gather,
+                              ExistingEntry Existing) {
   FileWriter file;
-  file.file_ = FileDescriptor(fd, Path);
+  file.file_ = CreateNewFile(Path, Existing);
   if (Gather.empty()) {
     file.own_ = PageBuffer(kGather);
     Gather = {file.own_.data(), file.own_.size()};

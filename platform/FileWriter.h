@@ -1,7 +1,6 @@
-// FileWriter: a file created new (or cut to zero length) for writing, as a plain byte stream.
-// Writes gather in one buffer (the caller's, or one of its own made at creation) and reach the
-// file when it is full, on a seek, and on close, so a track written sector by sector costs few
-// system calls. Whatever was
+// FileWriter: a file created new for writing, as a plain byte stream. Writes gather in one buffer
+// (the caller's, or one of its own made at creation) and reach the file when it is full, on a
+// seek, and on close, so a track written sector by sector costs few system calls. Whatever was
 // written before a failure is in the file after the failure, as far as the disk took it.
 #pragma once
 
@@ -9,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -16,6 +16,25 @@
 #include "platform/PageBuffer.h"
 
 namespace sorrelin {
+
+// What becomes of an entry that stands at the name of a file to be created.
+enum class ExistingEntry {
+  Replace,  // a file or a link there is removed first
+  Refuse,   // the create fails with "File exists"
+};
+
+// Creates Path as a new, empty file of its own, opened for writing, and never opens a file that
+// was there: with Existing = Replace, a file or a symbolic link at Path is removed first, then
+// the name is created exclusively, so an entry that another program makes there in between is
+// refused ("File access denied"), not written into; with Refuse, the exclusive create is the
+// only check ("File exists", errno EEXIST). Throws IOError placed at Path: a missing folder is
+// kInvalidFilename; a folder, a FIFO, a device or a socket at Path, or a file this process may
+// not write, kAccessDenied.
+FileDescriptor CreateNewFile(const std::string& Path, ExistingEntry Existing);
+
+// For tests of the race CreateNewFile closes: called with the path between the removal of what
+// stood there and the exclusive create (also when nothing was removed). Empty by default.
+void SetBeforeExclusiveCreate(std::function<void(const std::string&)> Hook);
 
 class FileWriter {
  public:
@@ -26,12 +45,11 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
   ~FileWriter();  // writes what is gathered and closes, without reporting
 
-  // Creates Path as a new file, or truncates the plain file there, gathering writes in Gather,
-  // which must outlive the file's use; an empty Gather gives the file a buffer of its own. A
-  // symbolic link at Path, or a file with other names too, is replaced by a new file, never
-  // written through. Throws IOError: a missing folder is kInvalidFilename; a folder, a FIFO, a
-  // device or a socket at Path, or a read-only file, kAccessDenied.
-  static FileWriter Create(const std::string& Path, std::span<unsigned char> Gather = {});
+  // Creates Path by CreateNewFile(Path, Existing), gathering writes in Gather, which must
+  // outlive the file's use; an empty Gather gives the file a buffer of its own. Throws IOError
+  // as CreateNewFile does.
+  static FileWriter Create(const std::string& Path, std::span<unsigned char> Gather = {},
+                           ExistingEntry Existing = ExistingEntry::Replace);
 
   bool IsOpen() const noexcept { return file_.IsOpen(); }
 

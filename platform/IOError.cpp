@@ -28,6 +28,7 @@ constexpr CodeMessage kSystemMessages[] = {
     {EFBIG, "File too large"},
     {EROFS, "Read-only file system"},
     {EIO, "Input/output error"},
+    {EEXIST, "File exists"},
 };
 
 // The text Table gives Code, or "I/O error N" for a code it does not list.

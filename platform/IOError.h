@@ -22,7 +22,8 @@ enum IOCode : int {
 std::string IOErrorMessage(int Code);
 
 // The message of an operating system error number that has no file layer code: the common
-// ones a conversion can meet ("File too large", "Read-only file system", "Input/output error")
+// ones a conversion can meet ("File too large", "Read-only file system", "Input/output error",
+// "File exists")
 // have their own, any other reads "I/O error N".
 std::string SystemErrorMessage(int Err);
 

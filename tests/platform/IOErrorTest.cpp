@@ -27,7 +27,7 @@ TEST(IOError, MapsSystemErrorsToTheFileLayersMessages) {
       {EISDIR, inFolder, "File access denied"},  {ENOSPC, inFolder, "Disk full"},
       {EDQUOT, inFolder, "Disk full"},           {EROFS, inFolder, "Read-only file system"},
       {EFBIG, inFolder, "File too large"},       {EIO, inFolder, "Input/output error"},
-      {EINVAL, inFolder, "I/O error 22"}};
+      {EEXIST, inFolder, "File exists"},         {EINVAL, inFolder, "I/O error 22"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
     EXPECT_STREQ(IOErrorFromErrno(c.err, c.path).what(), c.message);

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "conversion/ConvertImage.h"
+#include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "tests/reliability/FaultDisc.h"
 
@@ -323,6 +325,57 @@ TEST_P(PlantedEntryTest, IsReplacedByTheTrackFileNeverWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, PlantedEntryTest, ::testing::ValuesIn(kPlantedEntries),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// An entry that another program makes at track 2's name in the instant between the removal of
+// what stood there and the create (the create's test hook plants it there): the run ends with
+// its error naming the file, and the entry is left as it was made, the image behind a link
+// untouched. (RunGuarded would take the planted entry for one the run made.)
+TEST(PlantedInTheInstant, IsNeverWrittenInto) {
+  const struct {
+    const char* name;
+    bool mayReplace;
+    bool hardLink;  // else a file of its own
+    const char* error;
+  } cases[] = {
+      {"a hard link to the image", true, true, "File access denied"},
+      {"another run's file", true, false, "File access denied"},
+      {"another run's file, no replacing", false, false, "File exists"},
+      {"a hard link to the image, no replacing", false, true, "File exists"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultDisc disc;
+    FakeHost host = disc.Host();
+    host.MayReplace = c.mayReplace;
+    const std::string image = ReadFileBytes(disc.ImagePath());
+    const std::string track2 = disc.TrackPath(2);
+    SetBeforeExclusiveCreate([&](const std::string& Path) {
+      if (Path != track2) return;
+      if (c.hardLink)
+        Check(::link(disc.ImagePath().c_str(), track2.c_str()) == 0, "link");
+      else
+        WriteFileBytes(track2, kKeptBytes);
+    });
+    std::string error;
+    std::string place;
+    try {
+      ConvertImage(host);
+    } catch (const IOError& e) {
+      error = e.what();
+      place = e.Path();
+    }
+    SetBeforeExclusiveCreate({});
+
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(place, track2);
+    EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
+    EXPECT_TRUE(SameBytes(ReadFileBytes(track2), c.hardLink ? image : kKeptBytes));
+    EXPECT_TRUE(SameBytes(ReadFileBytes(disc.ImagePath()), image));
+    EXPECT_FALSE(FileExists(disc.TrackPath(3)));
+    EXPECT_EQ(host.Log.back(), "CUE reports track as AUDIO");
+    EXPECT_TRUE(host.OpenEnabled);
+  }
+}
 
 // Sets or clears the append-only attribute of Folder, under which no entry can be deleted, not
 // even by root. False when the file system has no such attribute.

@@ -93,6 +93,7 @@ bool IsFileMessage(int Code, const std::string& Message) {
       {EFBIG, "File too large"},
       {EROFS, "Read-only file system"},
       {EIO, "Input/output error"},
+      {EEXIST, "File exists"},
   };
   const auto [first, last] = kMessages.equal_range(Code);
   if (first == last) return Message == "I/O error " + std::to_string(Code);
