@@ -44,6 +44,9 @@ class ConversionRun {
   void EndAtImageEnd();
   bool IsLastTrack();
   std::int32_t DecodeIndex(std::string& Line, std::int64_t LineNumber);
+  std::int64_t ByteOf(std::size_t ImageIndex, std::int32_t Frame) {
+    return static_cast<std::int64_t>(Frame) * state_.Images[ImageIndex].SectorSize;
+  }
   void WriteOrPlanTrack();
 
   ConversionHost& host_;
@@ -74,8 +77,9 @@ void ConversionRun::StartRun() {
 // Opens every image the cue sheet names, then takes the first layout line, read by position
 // as the FILE line.
 void ConversionRun::OpenImages() {
+  const std::vector<std::int32_t> sectorSizes = state_.CueFile->ImageSectorSizes();
   state_.Images.Open(state_.CueFile->FileLines(), state_.CuePath, host_,
-                     state_.CueFile->FileLineNumbers());
+                     state_.CueFile->FileLineNumbers(), sectorSizes);
   state_.CueFile->ReadLine();
 }
 
@@ -121,7 +125,7 @@ void ConversionRun::StartOfTrack() {
   const std::int32_t startFrame = DecodeIndex(state_.StartLine, state_.StartLineNumber);
   host_.AppendLog("TrackStart is " + state_.StartLine + "  Start Block is " +
                   std::to_string(startFrame));
-  state_.StartByte = static_cast<std::int64_t>(startFrame) * kRawSectorSize;
+  state_.StartByte = ByteOf(state_.StartImage, startFrame);
 }
 
 // Returns true when the track ends at its image's end (its End Block line logged): the first
@@ -158,7 +162,7 @@ bool ConversionRun::EndOfTrack() {
   }
   const std::int32_t endFrame = DecodeIndex(state_.EndLine, endLineNumber);
   host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
-  state_.EndByte = static_cast<std::int64_t>(endFrame) * kRawSectorSize;
+  state_.EndByte = ByteOf(endImage, endFrame);
   return false;
 }
 
@@ -178,9 +182,9 @@ void ConversionRun::RebuildMissingIndex00() {
 // The track ends with the last sector of its own image: the last track, and a track whose
 // follower begins in another image.
 void ConversionRun::EndAtImageEnd() {
-  state_.EndByte = state_.Images[state_.TrackImage].BinFile.Size();
-  const auto sectors = RoundHalfEven(static_cast<long double>(state_.EndByte) / kRawSectorSize);
-  host_.AppendLog("End Block is " + std::to_string(sectors));
+  const Image& image = state_.Images[state_.TrackImage];
+  state_.EndByte = image.BinFile.Size();
+  host_.AppendLog("End Block is " + std::to_string(image.RoundedSectors()));
 }
 
 bool ConversionRun::IsLastTrack() { return state_.CueFile->AtEnd() && !state_.StartLineHeld; }

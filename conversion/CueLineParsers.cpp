@@ -2,6 +2,7 @@
 #include "conversion/CueLineParsers.h"
 
 #include <string_view>
+#include <utility>
 
 #include "conversion/SectorGeometry.h"
 #include "platform/ConvertError.h"
@@ -57,11 +58,22 @@ FileLine ParseFileLine(const std::string& Line) {
   return {WithoutFolder(name), std::string(WordAt(text, end))};
 }
 
-void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
-                    ConversionHost& Host) {
+std::int32_t ImageSectorSizeOf(const std::string& Keyword) {
+  if (Keyword == "MODE1/2048") return kMode1DataSize;
+  if (Keyword == "MODE2/2336") return kMode2DataSize;
+  return kRawSectorSize;
+}
+
+std::string ModeKeywordOf(std::string Line) {
   TrimLeft(Line);
   DeleteThroughFirstBlank(Line);  // TRACK
   DeleteThroughFirstBlank(Line);  // the track number
+  return Line;
+}
+
+void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
+                    ConversionHost& Host) {
+  Line = ModeKeywordOf(std::move(Line));
   if (Line == "MODE1/2352") {
     SectorSize = kMode1DataSize;
     Extension = "iso";
@@ -74,8 +86,8 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
     }
     SectorSize = keepWhole ? kRawSectorSize : kMode2DataSize;
     Extension = "iso";
-  } else if (Line == "MODE2/2336") {
-    SectorSize = kMode2DataSize;
+  } else if (Line == "MODE1/2048" || Line == "MODE2/2336") {
+    SectorSize = ImageSectorSizeOf(Line);
     Extension = "iso";
   } else if (Line == "AUDIO") {
     SectorSize = kRawSectorSize;

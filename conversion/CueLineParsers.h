@@ -31,10 +31,19 @@ FileLine ParseFileLine(const std::string& Line);
 
 // Cuts Line (a TRACK line) down to its mode keyword: left trim, then twice "delete through the
 // first blank". Sets Extension ("iso", "wav", "cda") and SectorSize (2048, 2336, 2352) from the
-// keyword and Host's settings, read now. "MODE2/2352" left at 2352 first shows Host's warning;
+// keyword and Host's settings, read now ("MODE1/2048" and "MODE2/2336" are cooked sectors, which
+// neither setting changes). "MODE2/2352" left at 2352 first shows Host's warning;
 // an unknown keyword appends two warning lines to Host's log. Cannot fail.
 void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
                     ConversionHost& Host);
+
+// The sector size of the image that holds a track of mode keyword Keyword: 2048 for
+// "MODE1/2048" and 2336 for "MODE2/2336" (cooked sectors, stored as they are written), 2352
+// for every other keyword.
+std::int32_t ImageSectorSizeOf(const std::string& Keyword);
+
+// The mode keyword ParseTrackMode leaves of a TRACK line, without its settings or messages.
+std::string ModeKeywordOf(std::string Line);
 
 // Cuts Line (an INDEX line, or a time already cut down) to what follows the index number, sets
 // IndexNumber to that word (empty when there is none), reads minutes, seconds and frames from

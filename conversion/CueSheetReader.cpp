@@ -9,6 +9,7 @@
 
 #include "conversion/CueLineParsers.h"
 #include "conversion/RunError.h"
+#include "conversion/SectorGeometry.h"
 #include "platform/TextFile.h"
 #include "platform/TextRules.h"
 
@@ -69,7 +70,7 @@ void TabsBetweenWordsToBlanks(std::string& Line) {
 
 }  // namespace
 
-CueSheetReader::CueSheetReader(const std::string& Path) {
+CueSheetReader::CueSheetReader(const std::string& Path) : path_(Path) {
   TextFile text(Path);
   if (text.Size() > kLargestCueSheet)
     throw Placed(RunError("The cue sheet is too large (" + std::to_string(text.Size()) +
@@ -103,6 +104,28 @@ void CueSheetReader::Sort(std::string Line, std::int64_t Number) {
     listsATrack_ = true;
   }
   lines_.push_back({std::move(Line), pregapInTrack_, fileLines_.size() - 1, Number});
+}
+
+std::vector<std::int32_t> CueSheetReader::ImageSectorSizes() const {
+  std::vector<std::int32_t> sizes(std::max<std::size_t>(fileLines_.size(), 1), kRawSectorSize);
+  std::vector<bool> known(sizes.size(), false);
+  const LayoutLine* track = nullptr;
+  for (const LayoutLine& line : lines_) {
+    const Words words = FirstWords(line.Text);
+    if (words.First == "TRACK") {
+      track = &line;
+    } else if (track != nullptr && IndexNumberOf(words) == 1) {
+      const std::int32_t size = ImageSectorSizeOf(ModeKeywordOf(track->Text));
+      if (known[line.Image] && sizes[line.Image] != size)
+        throw Placed(RunError("This cue sheet puts tracks of different sector sizes in one image, "
+                              "which is not supported"),
+                     path_, track->Number);
+      sizes[line.Image] = size;
+      known[line.Image] = true;
+      track = nullptr;  // a second INDEX 01 of a track is not its start
+    }
+  }
+  return sizes;
 }
 
 bool CueSheetReader::IsIndexLine(const std::string& Line, int Number) {

@@ -34,6 +34,11 @@ class CueSheetReader {
   // True when a layout line begins with the word TRACK (in any letter case): the sheet lists a
   // track at all.
   bool ListsATrack() const noexcept { return listsATrack_; }
+  // The sector size of each image (one per FileLines() entry): that of the tracks whose INDEX 01
+  // line lies in it (2048 or 2336 for cooked sectors, see ImageSectorSizeOf), 2352 when none
+  // does. Throws RunError, placed at the TRACK line that disagrees, when tracks of different
+  // sizes have their INDEX 01 in one image.
+  std::vector<std::int32_t> ImageSectorSizes() const;
 
   // The next layout line; an empty line when none is left.
   std::string ReadLine();
@@ -64,6 +69,7 @@ class CueSheetReader {
   };
   void Sort(std::string Line, std::int64_t Number);
 
+  std::string path_;
   std::vector<LayoutLine> lines_;
   std::vector<std::string> fileLines_;
   std::vector<std::int64_t> fileLineNumbers_;

@@ -71,10 +71,20 @@ Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host) {
   return OpenImage(*chosen);
 }
 
+// What a byte of an image of SectorSize bytes a sector weighs in the set's progress: a sector
+// of any size weighs the same, the least common multiple of the three sizes.
+std::int64_t ByteWeight(std::int32_t SectorSize) {
+  constexpr std::int64_t kEverySize = 21977088;  // the least common multiple of the three
+  static_assert(kEverySize % kMode1DataSize == 0 && kEverySize % kMode2DataSize == 0 &&
+                kEverySize % kRawSectorSize == 0);
+  return kEverySize / SectorSize;
+}
+
 }  // namespace
 
 void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
-                    ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers) {
+                    ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers,
+                    const std::vector<std::int32_t>& SectorSizes) {
   // A sheet without a single layout line still names an image: one of no name.
   std::vector<FileLine> lines;
   for (const std::string& text : FileLines) lines.push_back(ParseFileLine(text));
@@ -106,17 +116,24 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
       e.SetPlace(image.Path);
       throw;
     }
+    image.Name = lines[i].Name;
     image.SwapsAudio = !decoded && types[i] == ImageType::Motorola;
-    image.SizeBefore = totalSize_;
-    totalSize_ += image.BinFile.Size();
+    if (i < SectorSizes.size()) image.SectorSize = SectorSizes[i];
+    image.WeightBefore = totalWeight_;
+    totalWeight_ += image.BinFile.Size() * ByteWeight(image.SectorSize);
     images_.push_back(std::move(image));
   }
-  gauge_ = ProgressGauge(totalSize_);
+  gauge_ = ProgressGauge(totalWeight_);
 }
 
+std::int64_t Image::RoundedSectors() const {
+  return RoundHalfEven(static_cast<long double>(BinFile.Size()) / SectorSize);
+}
+
+// A set of one sector size gives the bytes' own share: weights common to every byte cancel.
 int ImageSet::Progress(std::size_t Index) {
   const Image& image = images_[Index];
-  return gauge_.At(image.SizeBefore + image.BinFile.Position());
+  return gauge_.At(image.WeightBefore + image.BinFile.Position() * ByteWeight(image.SectorSize));
 }
 
 bool ImageSet::Holds(const std::string& Path) const {

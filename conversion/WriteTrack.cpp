@@ -22,7 +22,7 @@ constexpr std::int32_t kSampleRate = 44100;
 constexpr std::uint16_t kBitsPerSample = 16;
 
 // The most sectors a batch holds: those whole in one read-ahead, and the one before them.
-constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kRawSectorSize + 1;
+constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kMode1DataSize + 1;
 
 // The system copies between a buffer and its page cache at a fraction of its speed when the
 // destination lies this little (1 to 31 bytes) past the source within the page, on the read
@@ -123,20 +123,19 @@ class Batch final : public ReadAheadUser {
   std::size_t count_ = 0;
 };
 
-// The bytes a copy from StartByte to EndByte (the sector beginning there included) writes for
-// an image of ImageSize bytes, sector size value 2352, when nobody cancels.
-std::int64_t CopiedAudioBytes(std::int64_t StartByte, std::int64_t EndByte,
-                              std::int64_t ImageSize) {
-  if (StartByte < 0 || StartByte >= ImageSize || EndByte < StartByte) return 0;
-  const std::int64_t upToEnd = (EndByte - StartByte) / kRawSectorSize + 1;
-  const std::int64_t upToImageEnd = (ImageSize - StartByte + kRawSectorSize - 1) / kRawSectorSize;
-  return std::min(upToEnd, upToImageEnd) * kRawSectorSize;
-}
-
 }  // namespace
 
 std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) {
   return "_Track" + TwoDigits(TrackNumber) + "." + Extension;
+}
+
+std::int64_t PieceSectors(const TrackPiece& Piece, const Image& From) {
+  const std::int64_t size = From.BinFile.Size();
+  const std::int64_t sector = From.SectorSize;
+  if (Piece.StartByte < 0 || Piece.StartByte >= size || Piece.EndByte < Piece.StartByte) return 0;
+  const std::int64_t upToEnd = (Piece.EndByte - Piece.StartByte) / sector + 1;
+  const std::int64_t upToImageEnd = (size - Piece.StartByte + sector - 1) / sector;
+  return std::min(upToEnd, upToImageEnd);
 }
 
 TrackWriter::TrackWriter(RunState& State, ConversionHost& Host)
@@ -149,6 +148,13 @@ std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& 
 void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                              std::int32_t TrackNumber, const std::string& Extension,
                              const std::string& Mode) {
+  const TrackPiece piece{state_.TrackImage, StartByte, EndByte};
+  WriteTrack({&piece, 1}, SectorSize, TrackNumber, Extension, Mode);
+}
+
+void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
+                             std::int32_t TrackNumber, const std::string& Extension,
+                             const std::string& Mode) {
   const std::string name = state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
   const std::string path = state_.OutputDirectory + name;
   host_.AppendLog("CUE reports track as " + Mode);
@@ -157,26 +163,33 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
   if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
     throw Placed(IOError(kAccessDenied), path);
   const bool wave = Extension == "wav";
-  const std::int64_t audioBytes =
-      wave ? CopiedAudioBytes(StartByte, EndByte, Image().BinFile.Size()) : 0;
+  std::int64_t audioBytes = 0;
+  if (wave) {
+    for (const TrackPiece& piece : Pieces)
+      audioBytes += PieceSectors(piece, state_.Images[piece.Image]) * kRawSectorSize;
+  }
   if (audioBytes + kWaveHeaderSize > kMaxWaveFileLength)
     throw Placed(
         RunError("Track " + std::to_string(TrackNumber) + " is too long for a WAV file; choose " +
                  host_.NameOfChoice(AudioSetting::Cda) + " for it"),
         path);
 
-  // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
-  swapsSamples_ = Image().SwapsAudio && (wave || Extension == "cda");
+  audioTrack_ = wave || Extension == "cda";
   // Without leave to replace, the run checked before its first track; the exclusive create
   // refuses a file that has appeared since.
   OutputFile = FileWriter::Create(
       path, {Gather.data(), Gather.size()},
       host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
   try {
-    if (wave)
-      CopyWave(StartByte, EndByte, audioBytes);
-    else
-      CopyRaw(StartByte, EndByte, SectorSize, Mode);
+    if (wave) {
+      WriteWaveHeader(OutputFile,
+                      MakeWaveHeader(kSampleRate, kBitsPerSample, audioBytes + kWaveHeaderSize));
+      CopyPieces(Pieces, kWaveHeaderSize, kRawSectorSize);
+    } else {
+      if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
+        host_.AppendLog("PSX mode set:  Truncating 2352 to 2336");
+      CopyPieces(Pieces, 0, SectorSize);
+    }
     // A cancelled file is deleted below; should that fail, it must not claim the whole track.
     if (wave && host_.ReadCancelRequested()) StateWhatTheWaveHolds();
     OutputFile.Close();
@@ -200,66 +213,75 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
   host_.AppendLog(name + (DeleteFile(path) ? " has been deleted" : " could not be deleted"));
 }
 
-void TrackWriter::CopyRaw(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
-                          const std::string& Mode) {
-  if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
-    host_.AppendLog("PSX mode set:  Truncating 2352 to 2336");
-  const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
-  CopyLoop(StartByte, 0, EndByte, SectorSize, from);
+// Copies the pieces one after the other into the track file from its byte OutputStart on,
+// until they are done or the user cancels.
+void TrackWriter::CopyPieces(std::span<const TrackPiece> Pieces, std::int64_t OutputStart,
+                             std::int32_t SectorSize) {
+  sectorsWritten_ = 0;
+  for (const TrackPiece& piece : Pieces) {
+    if (&piece != Pieces.data() && host_.ReadCancelRequested()) break;
+    image_ = piece.Image;
+    // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
+    swapsSamples_ = Image().SwapsAudio && audioTrack_;
+    CopyLoop(piece, OutputStart + sectorsWritten_ * SectorSize, SectorSize);
+  }
 }
 
-void TrackWriter::CopyWave(std::int64_t StartByte, std::int64_t EndByte, std::int64_t AudioBytes) {
-  WriteWaveHeader(OutputFile,
-                  MakeWaveHeader(kSampleRate, kBitsPerSample, AudioBytes + kWaveHeaderSize));
-  CopyLoop(StartByte, kWaveHeaderSize, EndByte, kRawSectorSize, 0);
-}
-
-// Copies sectors from StartByte while they begin inside the image and at or before EndByte,
-// writing SectorSize bytes of each from its byte From to the track file from its byte
-// OutputStart on. Stops after a short read or a cancel.
-void TrackWriter::CopyLoop(std::int64_t StartByte, std::int64_t OutputStart, std::int64_t EndByte,
-                           std::int32_t SectorSize, std::size_t From) {
+// Copies the sectors of Piece while they begin inside the image and at or before its end,
+// writing SectorSize bytes of each to the track file from its byte OutputStart on. Stops after
+// a short read or a cancel.
+void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
+                           std::int32_t SectorSize) {
   FileReader& image = Image().BinFile;
-  PlaceReads(StartByte, OutputStart, SectorSize);
-  image.Seek(StartByte);
-  BinPosition = StartByte;
+  const auto readSize = static_cast<std::size_t>(Image().SectorSize);
+  const auto count = static_cast<std::size_t>(SectorSize);
+  // A raw sector cut to fewer bytes gives its user data; any other sector is written from its
+  // start, padded when it is shorter than what the track writes.
+  const std::size_t from =
+      readSize == kRawSectorSize && count != kRawSectorSize ? kSectorHeaderSize : 0;
+  const std::size_t whole = std::max(readSize, from + count);
+  PlaceReads(Piece.StartByte, OutputStart, readSize == count);
+  image.Seek(Piece.StartByte);
+  BinPosition = Piece.StartByte;
   Batch batch(OutputFile, Store, OutputStart);
   for (;;) {
     if (image.AtEnd()) break;
-    if (BinPosition > EndByte) break;
+    if (BinPosition > Piece.EndByte) break;
     std::size_t got = 0;
-    const unsigned char* const sector = NextSector(batch, got);
-    const unsigned char* const bytes = sector + From;
-    const auto count = static_cast<std::size_t>(SectorSize);
+    const unsigned char* const sector = NextSector(batch, readSize, whole, got);
+    const unsigned char* const bytes = sector + from;
     if (sector == SectorBuffer.data())  // taken by the next sector
       std::memcpy(batch.Make(count), bytes, count);
     else
       batch.Add(bytes, count);
+    ++sectorsWritten_;
     ShowProgress();
     host_.ProcessMessages();
     BinPosition += static_cast<std::int64_t>(got);
-    if (got < static_cast<std::size_t>(SectorSize) || host_.ReadCancelRequested()) break;
+    if (got < readSize || host_.ReadCancelRequested()) break;
   }
   batch.Write();
 }
 
-// The next sector of the image, whole: where it lies in the read-ahead, or in SectorBuffer
-// when the image gave fewer bytes (Got says how many), padded with zeros so that no earlier
-// sector's bytes reach the output. Swapped samples are swapped where they lie, so that they
-// go out as a plain copy does; the image reads those bytes again when a later track takes them.
-const unsigned char* TrackWriter::NextSector(ReadAheadUser& User, std::size_t& Got) {
+// The next sector of the image, ReadSize bytes: where it lies in the read-ahead, or in
+// SectorBuffer when the image gave fewer than Whole bytes (Got says how many), padded with
+// zeros to Whole so that no earlier sector's bytes reach the output. Swapped samples are
+// swapped where they lie, so that they go out as a plain copy does; the image reads those
+// bytes again when a later track takes them.
+const unsigned char* TrackWriter::NextSector(ReadAheadUser& User, std::size_t ReadSize,
+                                             std::size_t Whole, std::size_t& Got) {
   FileReader& image = Image().BinFile;
   const std::span<const unsigned char> sector =
-      swapsSamples_ ? image.ReadToChange(kRawSectorSize, SectorBuffer.data(), &User)
-                    : image.Read(kRawSectorSize, SectorBuffer.data(), &User);
+      swapsSamples_ ? image.ReadToChange(ReadSize, SectorBuffer.data(), &User)
+                    : image.Read(ReadSize, SectorBuffer.data(), &User);
   Got = sector.size();
-  if (Got == static_cast<std::size_t>(kRawSectorSize)) {
+  if (Got >= Whole) {
     if (swapsSamples_) SwapSamples(const_cast<unsigned char*>(sector.data()), Got);
     return sector.data();
   }
   if (sector.data() != SectorBuffer.data()) std::memmove(SectorBuffer.data(), sector.data(), Got);
-  std::memset(SectorBuffer.data() + Got, 0, kRawSectorSize - Got);
-  if (swapsSamples_) SwapSamples(SectorBuffer.data(), kRawSectorSize);
+  std::memset(SectorBuffer.data() + Got, 0, Whole - Got);
+  if (swapsSamples_) SwapSamples(SectorBuffer.data(), Whole);
   return SectorBuffer.data();
 }
 
@@ -281,10 +303,9 @@ void TrackWriter::StateWhatTheWaveHolds() {
 // read copies across pages. Where that read would fall in the slow band, a step back of
 // kCopyAliasBytes moves both copies out of it. Cut sectors shift by 16 bytes each, so no placement
 // serves them all; they keep the read page to page.
-void TrackWriter::PlaceReads(std::int64_t StartByte, std::int64_t OutputStart,
-                             std::int32_t SectorSize) {
+void TrackWriter::PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, bool WholeSectors) {
   FileReader& image = Image().BinFile;
-  if (SectorSize != kRawSectorSize) {
+  if (!WholeSectors) {
     image.SetPhase(static_cast<std::size_t>(InPage(image.Base())));
     return;
   }
@@ -293,8 +314,8 @@ void TrackWriter::PlaceReads(std::int64_t StartByte, std::int64_t OutputStart,
   image.SetPhase(static_cast<std::size_t>(InPage(phase)));
 }
 
-void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(state_.TrackImage)); }
+void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(image_)); }
 
-Image& TrackWriter::Image() { return state_.Images[state_.TrackImage]; }
+Image& TrackWriter::Image() { return state_.Images[image_]; }
 
 }  // namespace sorrelin

@@ -1082,5 +1082,106 @@ TEST(ImageSetRun, ReadsAudioFromTheDataChunkOfAWaveImage) {
                     {"disc_Track03.wav", 9, 12, kRawSectorSize}});
 }
 
+// Images of cooked sectors (an ISO's 2048 bytes, 2336 of Mode 2) hold each sector as it is
+// written: Count of them from the disc's sector First, with Tail bytes of the next one.
+void WriteCookedImage(const std::string& Path, std::int64_t First, std::int64_t Count,
+                      std::int32_t Size, std::int64_t Tail = 0) {
+  testing::WriteFileBytes(Path, testing::TrackBytes(First, First + Count - 1, Size) +
+                                    testing::TrackBytes(First + Count, First + Count, Size)
+                                        .substr(0, static_cast<std::size_t>(Tail)));
+}
+
+// An ISO holding two tracks and a BIN of audio: times count 2048-byte sectors in the ISO, and
+// its tracks come out as the ISO holds them, with no warning.
+TEST(CookedImages, TakeTracksAtTheirOwnSectorSize) {
+  Disc disc(
+      "FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 MODE1/2048\n    INDEX 00 00:00:04\n    INDEX 01 00:00:06\n"
+      "FILE \"game (Track 3).bin\" BINARY\n  TRACK 03 AUDIO\n    INDEX 00 00:00:00\n"
+      "    INDEX 01 00:00:02\n",
+      0, 0, "");
+  WriteCookedImage(disc.dir / "game.iso", 0, 10, kMode1DataSize);
+  testing::WriteImage(disc.dir / "game (Track 3).bin", 5, 0, 100);
+  ASSERT_EQ(disc.Run(), "");
+  EXPECT_EQ(disc.host.Log,
+            Join({{"Track 1", " TrackEnd is 00:00:04   End Block is 4"},
+                  Written("MODE1/2048", "disc_Track01.iso"),
+                  {"", "Track 2", "TrackStart is 00:00:06  Start Block is 6", "End Block is 10"},
+                  Written("MODE1/2048", "disc_Track02.iso"),
+                  {"", "Track 3", "TrackStart is 00:00:02  Start Block is 2", "End Block is 5"},
+                  Written("AUDIO", "disc_Track03.wav"),
+                  {""}}));
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize},
+                    {"disc_Track02.iso", 6, 9, kMode1DataSize},
+                    {"disc_Track03.wav", 102, 104, kRawSectorSize}});
+  // Progress counts sectors, whatever their size: 1, 10 and 11 of 15.
+  ASSERT_EQ(disc.host.Progress.size(), 5u + 4u + 3u);
+  EXPECT_EQ(disc.host.Progress[0], 7);
+  EXPECT_EQ(disc.host.Progress[8], 67);
+  EXPECT_EQ(disc.host.Progress[9], 87);
+  EXPECT_EQ(disc.host.Progress.back(), 100);
+}
+
+// Mode 2 sectors of 2336 bytes, whichever way the MODE2/2352 setting points: no box, no PSX
+// line; a partial last sector is padded to 2336 bytes.
+TEST(CookedImages, Mode2ImagesOf2336ByteSectors) {
+  for (int mode2 : {0, 1}) {
+    SCOPED_TRACE(mode2);
+    Disc disc(
+        "FILE psx.bin BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\nTRACK 02 MODE2/2336\n"
+        "INDEX 00 00:00:03\nINDEX 01 00:00:05\n",
+        0, 0, "");
+    WriteCookedImage(disc.dir / "psx.bin", 0, 8, kMode2DataSize, 2000);
+    disc.host.Mode2Index = mode2;
+    ASSERT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log,
+              Join({{"Track 1", " TrackEnd is 00:00:03   End Block is 3"},
+                    Written("MODE2/2336", "disc_Track01.iso"),
+                    {"", "Track 2", "TrackStart is 00:00:05  Start Block is 5", "End Block is 9"},
+                    Written("MODE2/2336", "disc_Track02.iso"),
+                    {""}}));
+    EXPECT_TRUE(disc.host.Warnings.empty());
+    std::string last = testing::TrackBytes(8, 8, kMode2DataSize).substr(0, 2000);
+    last.resize(kMode2DataSize, '\0');
+    EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track02.iso")) ==
+                testing::TrackBytes(5, 7, kMode2DataSize) + last);
+    EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) ==
+                testing::TrackBytes(0, 3, kMode2DataSize));
+  }
+}
+
+TEST(CookedImages, DifferentSectorSizesInOneImageAreRefusedBeforeAnything) {
+  const struct {
+    const char* name;
+    std::string cue;
+    std::string place;
+  } cases[] = {
+      {"cooked then raw",
+       "FILE a.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+       "INDEX 01 00:00:05\n",
+       "disc.cue:4"},
+      {"two cooked sizes",
+       "FILE a.bin BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\nREM\nTRACK 02 MODE1/2048\n"
+       "INDEX 01 00:00:05\n",
+       "disc.cue:5"},
+      // The INDEX 01 line decides: track 1's lies in the second image.
+      {"an INDEX 01 in the next image",
+       "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nFILE b.iso BINARY\n"
+       "INDEX 01 00:00:00\nTRACK 02 MODE1/2048\nINDEX 01 00:00:05\n",
+       "disc.cue:6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc(c.cue, 0, 0, "");  // no image at all: nothing is asked for either
+    EXPECT_EQ(disc.Run(),
+              "This cue sheet puts tracks of different sector sizes in one image, which is not "
+              "supported");
+    EXPECT_EQ(disc.ErrorPlace, c.place);
+    EXPECT_TRUE(disc.host.Log.empty());
+    EXPECT_TRUE(disc.host.AskedFor.empty());
+    disc.ExpectFiles({});
+  }
+}
+
 }  // namespace
 }  // namespace sorrelin

@@ -162,6 +162,60 @@ TEST(WriteTrack, SwapsMotorolaAudioOfAnyLength) {
               testing::WaveHeaderFor(static_cast<std::int64_t>(last.size())) + swapped(last));
 }
 
+// A track taken from several images: each piece at its image's sector size, one after the
+// other in the file, a WAV header counting them all.
+TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
+  using testing::TrackBytes;
+  TempDir dir;
+  testing::WriteImage(dir / "a.bin", 4, 0, 0);
+  testing::WriteImage(dir / "b.bin", 3, 0, 10);
+  testing::WriteFileBytes(dir / "c.iso", TrackBytes(20, 22, kMode1DataSize));
+  RunState state;
+  state.OutputDirectory = dir.Path();
+  state.OutputBaseName = "t";
+  testing::FakeHost host;
+  state.Images.Open({"FILE a.bin BINARY", "FILE b.bin BINARY", "FILE c.iso BINARY"}, dir / "t.cue",
+                    host, {}, {kRawSectorSize, kRawSectorSize, kMode1DataSize});
+  const struct {
+    const char* name;
+    std::vector<TrackPiece> pieces;
+    std::int32_t size;
+    const char* extension;
+    std::string expected;
+  } cases[] = {
+      {"audio through two images",
+       {{0, 2 * S, 4 * S}, {1, 0, 1 * S}},
+       S,
+       "wav",
+       TrackBytes(2, 3, S) + TrackBytes(10, 11, S)},
+      {"an empty piece between",
+       {{0, 3 * S, 3 * S}, {1, 5 * S, 6 * S}, {1, 2 * S, 2 * S}},
+       S,
+       "cda",
+       TrackBytes(3, 3, S) + TrackBytes(12, 12, S)},
+      {"cut raw sectors, then cooked ones",
+       {{0, 1 * S, 2 * S}, {2, 0, 3 * kMode1DataSize}},
+       kMode1DataSize,
+       "iso",
+       TrackBytes(1, 2, kMode1DataSize) + TrackBytes(20, 22, kMode1DataSize)},
+  };
+  TrackWriter writer(state, host);
+  int number = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Log.clear();
+    writer.WriteTrack(c.pieces, c.size, number, c.extension, "AUDIO");
+    const std::string name = "t" + TrackSuffix(number++, c.extension);
+    const std::string header =
+        std::string(c.extension) == "wav"
+            ? testing::WaveHeaderFor(static_cast<std::int64_t>(c.expected.size()))
+            : "";
+    EXPECT_TRUE(testing::ReadFileBytes(dir / name) == header + c.expected);
+    EXPECT_EQ(host.Log,
+              (std::vector<std::string>{"CUE reports track as AUDIO", name + " has been written"}));
+  }
+}
+
 TEST(WriteTrack, NamesFilesWithTwoDigitsAtLeast) {
   EXPECT_EQ(TrackSuffix(1, "iso"), "_Track01.iso");
   EXPECT_EQ(TrackSuffix(7, "iso"), "_Track07.iso");
