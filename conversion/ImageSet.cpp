@@ -48,7 +48,7 @@ std::string KindOfFile(const std::string& Word) {
 Image OpenImage(const std::string& Path) {
   if (KindOf(Path) == PathKind::Other)
     throw Placed(RunError(FileNamePart(Path) + " is not a regular file"), Path);
-  return {Path, FileReader::Open(Path)};
+  return {Path, FileReader::Open(Path), {}};
 }
 
 // True when Name can be the name of a file in a folder.
