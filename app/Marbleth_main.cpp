@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
@@ -189,12 +190,28 @@ void TForm1::ConvertImage() {
   StartRunDisplay();
   if (!MayReplaceExistingFiles()) return;
   sorrelin::ConvertImage(*this);
+  ShowDataProblems();
 }
 
 // Run step: nothing of the last run's progress is left on show, not even behind a first box.
 void TForm1::StartRunDisplay() {
   ProgressBar1->setValue(0);
   imageAnswers_.clear();
+  dataProblems_.clear();
+  runCancelled_ = false;
+}
+
+// Run step: after a run that went to its end, one box for each kind of problem in the data it
+// wrote; the log names the tracks.
+void TForm1::ShowDataProblems() {
+  if (runCancelled_) return;
+  for (const sorrelin::DataProblem problem : dataProblems_)
+    ShowWarning(sorrelin::DataProblemWarning(problem));
+}
+
+void TForm1::NoteDataProblem(sorrelin::DataProblem Problem) {
+  if (std::find(dataProblems_.begin(), dataProblems_.end(), Problem) == dataProblems_.end())
+    dataProblems_.push_back(Problem);
 }
 
 namespace {

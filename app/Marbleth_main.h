@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "conversion/ConversionHost.h"
 #include "platform/qt/FileDialog.h"
@@ -97,7 +98,10 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void SetSaveAsEnabled(bool Enabled) override;
   void SetCancelEnabled(bool Enabled) override;
   bool ReadCancelRequested() const override { return CancelRequested; }
-  void ClearCancelRequested() override { CancelRequested = false; }
+  void ClearCancelRequested() override {
+    runCancelled_ = runCancelled_ || CancelRequested;
+    CancelRequested = false;
+  }
   std::string CueSheetPath() const override { return OpenDialog.FileName(); }
   std::string OutputName() const override { return SaveAsDialog.FileName(); }
   // The location chosen for Image in this run's dialog, once the check for files to replace has
@@ -113,6 +117,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // GapsRadioGroup.ItemIndex and CueSheetCheckBox of OptionsForm's "Tracks" page.
   sorrelin::GapSetting Gaps() const override;
   bool WriteCueSheet() const override;
+  // Kept for the warning boxes after the run, each kind once.
+  void NoteDataProblem(sorrelin::DataProblem Problem) override;
 
   // Set by the Cancel button, cleared by the run; false when the window is made.
   bool CancelRequested = false;
@@ -136,12 +142,15 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // The steps of a run around the conversion itself.
   void StartRunDisplay();
   bool MayReplaceExistingFiles();
+  void ShowDataProblems();
 
   static constexpr qint64 kMessageIntervalNanoseconds = 1'000'000;
 
   bool running_ = false;
   std::string saveAsSheet_;  // the cue sheet SaveAsDialog's name was confirmed for
   std::map<int, std::optional<std::string>> imageAnswers_;  // this run's location answers
+  std::vector<sorrelin::DataProblem> dataProblems_;         // this run's, each kind once
+  bool runCancelled_ = false;                               // this run acted on a cancel
   bool closeAfterRun_ = false;
   std::optional<int> endSessionCode_;  // the session asked the program to end
   QElapsedTimer messagesRun_;          // since pending messages last ran during a run

@@ -25,6 +25,7 @@ std::string UsageText() {
          "                    leave-out (the default): in no track file; append: at the end\n"
          "                    of the track before it; prepend: at the start of its own track\n"
          "      --cue         also write NAME_Tracks.cue, a cue sheet for the track files\n"
+         "      --no-check    do not check data sectors (their EDC, address and mode)\n"
          "      --bin FILE    read the cue sheet's (first) image from FILE\n"
          "  -q, --quiet       do not print the run log\n"
          "  -h, --help        print this text\n"
@@ -39,8 +40,11 @@ std::string UsageText() {
          "  sorrelin-cli -n game.cue tracks/       into tracks/, replacing nothing\n"
          "  sorrelin-cli --psx --bin /media/GAME.BIN game.cue out/game\n"
          "\n"
-         "Exit status: 0 done, 1 error, 2 usage error, 130 cancelled by Ctrl-C (129 by SIGHUP,\n"
-         "143 by SIGTERM).\n";
+         "Raw data sectors are checked as they are copied; a track with sectors that fail is\n"
+         "still written, with a warning that names the first of them.\n"
+         "\n"
+         "Exit status: 0 done, 1 error, 2 usage error, 3 written, but the image's data is\n"
+         "incomplete or damaged, 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n";
 }
 
 namespace {
@@ -88,6 +92,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.Quiet = true;
     } else if (arg == "--no-clobber" || arg == "-n") {
       line.NoClobber = true;
+    } else if (arg == "--no-check") {
+      line.NoCheck = true;
     } else if (arg == "--help" || arg == "-h") {
       line.Help = true;
     } else if (arg == "--version") {

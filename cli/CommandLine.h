@@ -17,6 +17,7 @@ struct CommandLine {
   bool NoClobber = false;                  // no existing track file is replaced
   GapSetting Gaps = GapSetting::LeaveOut;  // --gaps=leave-out|append|prepend
   bool Cue = false;                        // "Write a cue sheet for the tracks"
+  bool NoCheck = false;                    // "Check data sectors" off
   bool Help = false;
   bool Version = false;
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own

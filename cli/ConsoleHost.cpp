@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -77,6 +78,7 @@ void ConsoleHost::DrawBar() {
 
 void ConsoleHost::FinishProgress() {
   EraseBar();
+  drawProgress_ = false;  // what follows the run stays clear of it
   std::fflush(err_);
 }
 
@@ -126,6 +128,15 @@ void ConsoleHost::ShowWarning(const std::string& Text) {
   std::fprintf(err_, "Warning: %s\n", Text.c_str());
   std::fflush(err_);
   DrawBar();
+}
+
+void ConsoleHost::NoteDataProblem(DataProblem Problem) {
+  if (std::find(problems_.begin(), problems_.end(), Problem) == problems_.end())
+    problems_.push_back(Problem);
+}
+
+void ConsoleHost::ReportDataProblems() {
+  for (const DataProblem problem : problems_) ShowWarning(DataProblemWarning(problem));
 }
 
 }  // namespace sorrelin

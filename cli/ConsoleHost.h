@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "conversion/ConversionHost.h"
@@ -28,10 +29,15 @@ class ConsoleHost : public ConversionHost {
 
   // True when the run acted on a cancel request: it stopped and logged the cancel.
   bool Cancelled() const { return cancelled_; }
+  // True when the run noted a problem in its images' data: the tracks are written, but what
+  // they hold is incomplete or damaged.
+  bool DataProblems() const { return !problems_.empty(); }
+  // Says on standard error, once for each kind, what the problems noted mean.
+  void ReportDataProblems();
   // The errno value of the first failed write of the log, or 0 when the log was written whole.
   int LogError() const { return logError_; }
 
-  // Removes the progress bar from the terminal.
+  // Removes the progress bar from the terminal for good.
   void FinishProgress();
 
   void ClearLog() override {}
@@ -69,6 +75,8 @@ class ConsoleHost : public ConversionHost {
   bool MayReplaceTrackFiles() const override { return !line_.NoClobber; }
   GapSetting Gaps() const override { return line_.Gaps; }
   bool WriteCueSheet() const override { return line_.Cue; }
+  bool CheckSectors() const override { return !line_.NoCheck; }
+  void NoteDataProblem(DataProblem Problem) override;
 
  private:
   void EraseBar();
@@ -83,6 +91,7 @@ class ConsoleHost : public ConversionHost {
   bool cancelRequested_ = false;
   bool cancelled_ = false;
   int logError_ = 0;
+  std::vector<DataProblem> problems_;  // in the order the run noted them, each kind once
 };
 
 }  // namespace sorrelin

@@ -13,6 +13,8 @@
 namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
+// The tracks are written, but what the image gave for them is incomplete or damaged.
+constexpr int kExitDataProblem = 3;
 // A run cancelled by a signal ends as the shell reports a process that the signal ended.
 constexpr int kExitBySignal = 128;
 
@@ -54,5 +56,8 @@ int main(int argc, char** argv) {
   host.FinishProgress();
   ReportLogFailure(host);
   // Only a cancel the run acted on counts; a signal after the last sector changed nothing.
-  return host.Cancelled() ? kExitBySignal + ConsoleHost::StopSignal() : 0;
+  if (host.Cancelled()) return kExitBySignal + ConsoleHost::StopSignal();
+  if (!host.DataProblems()) return 0;
+  host.ReportDataProblems();
+  return kExitDataProblem;
 }

@@ -36,6 +36,16 @@ enum class DataProblem {
   DamagedSectors,  // data sectors fail their check
 };
 
+// What the user is told after a run that found Problem: the window's warning box, the last
+// message of the command line.
+inline std::string DataProblemWarning(DataProblem Problem) {
+  if (Problem == DataProblem::ImageTooShort)
+    return "The image is shorter than its cue sheet says; the tracks were written as far as it "
+           "goes. The run log names them.";
+  return "Some data sectors of this image are damaged; their tracks were written as they are. "
+         "The run log names them.";
+}
+
 // An image that the cue sheet names, as the run looks for it.
 struct ImageRequest {
   std::string Name;    // as the cue sheet writes it, any folder dropped

@@ -175,6 +175,7 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
         path);
 
   audioTrack_ = wave || Extension == "cda";
+  StartChecks(Mode);
   // Without leave to replace, the run checked before its first track; the exclusive create
   // refuses a file that has appeared since.
   OutputFile = FileWriter::Create(
@@ -207,6 +208,7 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
 
   if (!host_.ReadCancelRequested()) {
     host_.AppendLog(name + " has been written");
+    ReportChecks();
     return;
   }
   host_.AppendLog(name + " aborted");
@@ -249,6 +251,8 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     if (BinPosition > Piece.EndByte) break;
     std::size_t got = 0;
     const unsigned char* const sector = NextSector(batch, readSize, whole, got);
+    if (checking_ && got == static_cast<std::size_t>(kRawSectorSize))
+      checker_.Check({sector, got}, BinPosition / kRawSectorSize);
     const unsigned char* const bytes = sector + from;
     if (sector == SectorBuffer.data())  // taken by the next sector
       std::memcpy(batch.Make(count), bytes, count);
@@ -312,6 +316,22 @@ void TrackWriter::PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, b
   std::int64_t phase = OutputStart - StartByte;
   if (CopiesSlowly(phase - image.Base())) phase -= kCopyAliasBytes;
   image.SetPhase(static_cast<std::size_t>(InPage(phase)));
+}
+
+// Data tracks are checked sector by sector when the host asks for it; audio has no checks.
+void TrackWriter::StartChecks(const std::string& Mode) {
+  checking_ = Mode != "AUDIO" && host_.CheckSectors();
+  checker_.StartTrack(Mode);
+}
+
+void TrackWriter::ReportChecks() {
+  if (checker_.Failures() == 0) return;
+  host_.AppendLog("Warning:  " + std::to_string(checker_.Failures()) +
+                  " sectors of this track fail their check, the first at block " +
+                  std::to_string(checker_.FirstBlock()) + " (" + FaultName(checker_.FirstFault()) +
+                  ")");
+  if (!toldDamage_) host_.NoteDataProblem(DataProblem::DamagedSectors);
+  toldDamage_ = true;
 }
 
 void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(image_)); }

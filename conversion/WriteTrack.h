@@ -14,6 +14,7 @@
 
 #include "conversion/ConversionHost.h"
 #include "conversion/RunState.h"
+#include "conversion/SectorCheck.h"
 #include "conversion/SectorGeometry.h"
 #include "platform/FileWriter.h"
 #include "platform/PageBuffer.h"
@@ -56,6 +57,10 @@ class TrackWriter {
   // denied" for an entry made at its name between the removal of the old one and the create;
   // RunError for a WAV track too long for its header; every error names the track file unless
   // an image failed. Leaves the cancel request as it finds it.
+  // When Host asks for checks (read now), the whole raw sectors of a data track (Mode not
+  // "AUDIO") that carry the sync pattern are checked as they are copied; after a track written
+  // with failing sectors, still written as they are, the log says how many and where the first
+  // is, and Host is told of DataProblem::DamagedSectors, once a writer.
   void WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
   // The same for the one piece from StartByte to EndByte of image State.TrackImage.
@@ -70,6 +75,8 @@ class TrackWriter {
                                   std::size_t& Got);
   void StateWhatTheWaveHolds();
   void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, bool WholeSectors);
+  void StartChecks(const std::string& Mode);
+  void ReportChecks();
   void ShowProgress();
   // The image the piece being copied is taken from.
   sorrelin::Image& Image();
@@ -89,6 +96,9 @@ class TrackWriter {
   PageBuffer Store;
   bool audioTrack_ = false;    // the track is written as audio: "wav" or "cda"
   bool swapsSamples_ = false;  // the piece's audio is big-endian in its image
+  bool checking_ = false;      // the track's whole sectors go through checker_
+  SectorChecker checker_;
+  bool toldDamage_ = false;  // the host knows of damaged sectors in this run
 };
 
 }  // namespace sorrelin

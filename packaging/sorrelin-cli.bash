@@ -2,7 +2,7 @@
 # CUEFILE, any file for --bin, the places of --gaps, folders and names for OUTPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--no-clobber -n --psx --cda --gaps= --cue --bin --quiet -q --help -h --version --"
+  local options="--no-clobber -n --psx --cda --gaps= --cue --no-check --bin --quiet -q --help -h --version --"
   local places="leave-out append prepend"
   COMPREPLY=()
   if [[ $prev == --bin ]]; then

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "tests/support/ConversionHarness.h"
+#include "tests/support/RawSectors.h"
 
 extern char** environ;
 
@@ -475,6 +476,44 @@ TEST(Cli, NoClobberEndsBeforeWritingAnythingWhenATrackFileExists) {
   }
 }
 
+// A disc of two MODE1 tracks of real sectors, 20 and 10 of them, the second track's sector
+// 25 damaged: written as it is, named in the log after its track, the warning on standard
+// error after the whole log, exit status 3; without the checks a plain success.
+TEST(Cli, DamagedSectorsAreWrittenNamedAndEndWithStatus3) {
+  const std::string cue =
+      "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+      "TRACK 02 MODE1/2352\r\nINDEX 00 00:00:20\r\nINDEX 01 00:00:20\r\n";
+  testing::Disc disc(cue, 0, 0, "");
+  std::string image;
+  for (int block = 0; block < 30; ++block)
+    image += testing::Mode1Sector(testing::FrameOfBlock(block));
+  image[25 * kRawSectorSize + 1000] ^= 0x40;
+  testing::WriteFileBytes(disc.dir / "IMAGE.BIN", image);
+  const std::string damaged =
+      "Warning:  1 sectors of this track fail their check, the first at block 25 (EDC)\n";
+
+  const CliResult checked = RunCli({"disc.cue", "out/disc.iso"}, disc.dir.Path());
+  EXPECT_EQ(checked.status, 3);
+  EXPECT_TRUE(checked.out.ends_with("disc_Track02.iso has been written\n" + damaged + "\n"))
+      << checked.out;
+  EXPECT_EQ(checked.err,
+            "Warning: Some data sectors of this image are damaged; their tracks were written as "
+            "they are. The run log names them.\n");
+  std::string track2;  // the user data of its sectors, damage and all
+  for (int block = 20; block < 30; ++block)
+    track2 += image.substr(block * kRawSectorSize + 16, 2048);
+  EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track02.iso")) == track2);
+
+  const CliResult quiet = RunCli({"-q", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+  EXPECT_EQ(quiet.status, 3);
+  EXPECT_EQ(quiet.err, checked.err);
+
+  const CliResult unchecked = RunCli({"--no-check", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+  EXPECT_EQ(unchecked.status, 0);
+  EXPECT_EQ(unchecked.out.find("Warning"), std::string::npos);
+  EXPECT_EQ(unchecked.err, "");
+}
+
 // --help and the manual page describe the same options.
 TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;
@@ -482,7 +521,7 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
   for (const std::string option :
        {"-n", "--no-clobber", "--psx", "--cda", "--gaps=", "leave-out", "append", "prepend",
-        "--cue", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
+        "--cue", "--no-check", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;

@@ -28,9 +28,10 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --cue --gaps= --help --no-clobber --psx --quiet --version" --
-expect "--no-clobber" --no
-expect "-- --bin --cda --cue --gaps= --help --no-clobber --psx --quiet --version -h -n -q" -
+expect "-- --bin --cda --cue --gaps= --help --no-check --no-clobber --psx --quiet --version" --
+expect "--no-check --no-clobber" --no
+expect "--no-clobber" --no-cl
+expect "-- --bin --cda --cue --gaps= --help --no-check --no-clobber --psx --quiet --version -h -n -q" -
 expect "Other.CUE discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE discs game.cue out" -n --psx ""

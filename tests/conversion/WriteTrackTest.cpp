@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "conversion/WriteTrack.h"
 #include "tests/support/ConversionHarness.h"
+#include "tests/support/RawSectors.h"
 
 namespace sorrelin {
 namespace {
@@ -247,6 +249,99 @@ TEST(WriteTrack, PsxLineOnlyForTruncatedMode2RawTracks) {
                                   "PSX mode set:  Truncating 2352 to 2336") != host.Log.end();
     EXPECT_EQ(logged, c.logged);
   }
+}
+
+}  // namespace
+}  // namespace sorrelin
+
+namespace sorrelin {
+namespace {
+
+// An image of 12 Mode 1 sectors whose addresses follow from 00:02:00, with Damage done to it.
+std::string Mode1Image(const std::function<void(std::string&)>& Damage) {
+  std::string image;
+  for (int block = 0; block < 12; ++block)
+    image += testing::Mode1Sector(testing::FrameOfBlock(block));
+  if (Damage) Damage(image);
+  return image;
+}
+
+TEST(WriteTrack, ReportsDataSectorsThatFailTheirCheck) {
+  const auto flipAt = [](std::int64_t At) {
+    return [At](std::string& Image) { Image[At] = static_cast<char>(Image[At] ^ 0x10); };
+  };
+  const std::string kDamaged = "Warning:  1 sectors of this track fail their check, the first at ";
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    std::int64_t startBlock;
+    const char* mode;
+    const char* extension;
+    bool check;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"whole sectors", nullptr, 0, "MODE1/2352", "iso", true, ""},
+      {"a user byte, at its block in the image", flipAt(7 * S + 500), 4, "MODE1/2352", "iso", true,
+       kDamaged + "block 7 (EDC)"},
+      {"an address", flipAt(9 * S + 14), 0, "MODE1/2352", "iso", true,
+       kDamaged + "block 9 (address)"},
+      {"a MODE1 image listed as MODE2", nullptr, 0, "MODE2/2352", "iso", true,
+       "Warning:  12 sectors of this track fail their check, the first at block 0 (mode)"},
+      {"not checked when the host says so", flipAt(7 * S + 500), 0, "MODE1/2352", "iso", false, ""},
+      {"audio is not checked", flipAt(7 * S + 500), 0, "AUDIO", "wav", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string image = Mode1Image(c.damage);
+    testing::WriteFileBytes(dir / "IMAGE.BIN", image);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    state.OutputBaseName = "t";
+    testing::FakeHost host;
+    host.Check = c.check;
+    state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
+    TrackWriter(state, host).WriteTrack(c.startBlock * S, 11 * S, S, 1, c.extension, c.mode);
+    const std::string name = std::string("t_Track01.") + c.extension;
+    std::vector<std::string> log = {std::string("CUE reports track as ") + c.mode,
+                                    name + " has been written"};
+    if (!c.warning.empty()) log.push_back(c.warning);
+    EXPECT_EQ(host.Log, log);
+    EXPECT_EQ(host.Problems.size(), c.warning.empty() ? 0u : 1u);
+    // Written as they are, damage and all.
+    const std::string written = testing::ReadFileBytes(dir / name);
+    EXPECT_TRUE(written.ends_with(image.substr(static_cast<std::size_t>(c.startBlock * S))));
+  }
+}
+
+// The host hears of damage once a run, however many tracks have it; a cancelled track, which is
+// deleted, reports none.
+TEST(WriteTrack, TellsTheHostOfDamageOnceAndNotForACancelledTrack) {
+  TempDir dir;
+  testing::WriteFileBytes(dir / "IMAGE.BIN", Mode1Image([](std::string& Image) {
+                            Image[1 * S + 100] ^= 1;
+                            Image[8 * S + 100] ^= 1;
+                          }));
+  RunState state;
+  state.OutputDirectory = dir.Path();
+  testing::FakeHost host;
+  state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
+  TrackWriter writer(state, host);
+  writer.WriteTrack(0, 4 * S, kMode1DataSize, 1, "iso", "MODE1/2352");
+  writer.WriteTrack(5 * S, 11 * S, kMode1DataSize, 2, "iso", "MODE1/2352");
+  EXPECT_EQ(host.Problems, std::vector<DataProblem>{DataProblem::DamagedSectors});
+  EXPECT_EQ(host.Log[2],
+            "Warning:  1 sectors of this track fail their check, the first at block 1 (EDC)");
+  EXPECT_EQ(host.Log[5],
+            "Warning:  1 sectors of this track fail their check, the first at block 8 (EDC)");
+
+  host.Log.clear();
+  int sectors = 0;  // cancelled past the damaged sector 1
+  host.OnMessages = [&sectors](testing::FakeHost& Host, int) { Host.Cancel = ++sectors == 3; };
+  writer.WriteTrack(0, 11 * S, kMode1DataSize, 3, "iso", "MODE1/2352");
+  EXPECT_EQ(host.Log,
+            (std::vector<std::string>{"CUE reports track as MODE1/2352", "_Track03.iso aborted",
+                                      "_Track03.iso has been deleted"}));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/gui/ModalScript.h"
 #include "tests/gui/WindowDriver.h"
 #include "tests/support/DiscFixture.h"
+#include "tests/support/RawSectors.h"
 #include "tests/support/TempDir.h"
 
 using sorrelin::testing::ReadFileBytes;
@@ -513,6 +514,35 @@ class MainWindowTest : public WindowSuite {
     const QPoint offset = warning.Frame.center() - form_->frameGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 2,
              qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
+  }
+
+  // Two tracks with damaged sectors: both named in the log, one box after the run.
+  void damagedSectorsBox() {
+    std::string image;
+    for (int block = 0; block < 40; ++block)
+      image += sorrelin::testing::Mode1Sector(sorrelin::testing::FrameOfBlock(block));
+    image[3 * 2352 + 100] ^= 1;
+    image[33 * 2352 + 100] ^= 1;
+    WriteFileBytes(Path("IMAGE.BIN"), image);
+    WriteFileBytes(Path("disc.cue"),
+                   "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+                   "TRACK 02 MODE1/2352\r\nINDEX 00 00:00:20\r\nINDEX 01 00:00:20\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SeenBox box;
+    QStringList logAtBox;
+    SaveAs(QPath("disc.iso"), {[&](QWidget* Modal) {
+             logAtBox = LogOf(*form_);
+             ModalScript::CloseBox (&box)(Modal);
+           }});
+    VerifyScriptDone();
+    QCOMPARE(box.Text, QStringLiteral("Some data sectors of this image are damaged; their tracks "
+                                      "were written as they are. The run log names them."));
+    QCOMPARE(box.Icon, QMessageBox::Warning);
+    QCOMPARE(logAtBox, LogOf(*form_));  // the run had ended
+    QVERIFY(logAtBox.contains(
+        "Warning:  1 sectors of this track fail their check, the first at block 3 (EDC)"));
+    QVERIFY(logAtBox.contains(
+        "Warning:  1 sectors of this track fail their check, the first at block 33 (EDC)"));
   }
 
   // The BIN image is asked for when it is not beside the cue sheet.

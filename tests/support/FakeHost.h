@@ -21,6 +21,8 @@ class FakeHost : public NullHost {
   std::optional<std::string> GivenImage;
   // False: no existing track file may be replaced (as with --no-clobber).
   bool MayReplace = true;
+  // The "Check data sectors" setting.
+  bool Check = true;
   // Called from ProcessMessages with the count of calls so far (1 after the first sector).
   std::function<void(FakeHost&, int)> OnMessages;
 
@@ -29,6 +31,7 @@ class FakeHost : public NullHost {
   std::vector<std::string> Warnings;
   std::vector<int> Progress;
   std::vector<ImageRequest> AskedFor;  // each location question, in order
+  std::vector<DataProblem> Problems;   // each notice of a problem in the images' data
   int MessageCalls = 0;
   bool OpenEnabled = true;
   bool SaveAsEnabled = true;
@@ -56,6 +59,8 @@ class FakeHost : public NullHost {
   }
   void ShowWarning(const std::string& Text) override { Warnings.push_back(Text); }
   bool MayReplaceTrackFiles() const override { return MayReplace; }
+  bool CheckSectors() const override { return Check; }
+  void NoteDataProblem(DataProblem Problem) override { Problems.push_back(Problem); }
 };
 
 }  // namespace sorrelin::testing
