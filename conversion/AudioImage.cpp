@@ -7,7 +7,9 @@
 #include <span>
 #include <utility>
 
+#include "conversion/AiffImage.h"
 #include "conversion/FlacImage.h"
+#include "conversion/WavPackImage.h"
 #include "platform/IOError.h"
 
 namespace sorrelin {
@@ -72,7 +74,11 @@ bool DecodeAudioImage(FileReader& File, const std::string& Path) {
       File = FileReader::Serve(DecodeFlac(std::move(File), Path), Path);
       return true;
     case AudioKind::WavPack:
+      File = FileReader::Serve(DecodeWavPack(std::move(File), Path), Path);
+      return true;
     case AudioKind::Aiff:
+      File = FileReader::Serve(DecodeAiff(std::move(File), Path), Path);
+      return true;
     case AudioKind::None:
       break;
   }

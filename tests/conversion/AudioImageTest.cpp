@@ -25,13 +25,16 @@ constexpr std::int64_t kSectorBytes = 2352;
 constexpr std::int64_t kSectorSamples = 588;
 constexpr std::int64_t kSecond = 44100;  // samples
 
+using testing::AudioFormat;
+
 // An audio file of the disc: Samples samples from sample First of the generated audio, with
-// Prefix (an ID3 tag) in front of the FLAC stream.
+// Prefix (an ID3 tag) in front of its stream.
 struct AudioFile {
   std::string Name;
   std::int64_t First;
   std::int64_t Samples;
-  std::string Prefix;
+  std::string Prefix = "";
+  AudioFormat Format = AudioFormat::Flac;
 };
 
 // A track file: Sectors sectors of the generated audio from sample First, zeros past the end of
@@ -53,7 +56,7 @@ std::string TrackAudio(const AudioTrack& Track) {
 void WriteAudioFiles(const Disc& D, const std::vector<AudioFile>& Files) {
   for (const AudioFile& file : Files) {
     const std::string path = D.dir / file.Name;
-    testing::WriteFlac(path, CdAudio(file.Samples, file.First));
+    testing::WriteAudio(file.Format, path, CdAudio(file.Samples, file.First));
     if (!file.Prefix.empty()) WriteFileBytes(path, file.Prefix + ReadFileBytes(path));
   }
 }
@@ -88,22 +91,34 @@ TEST(AudioImage, TracksHoldTheDecodedSamples) {
   const RipCase cases[] = {
       {"one FLAC declared WAVE",
        WholeDiscSheet("disc.flac", "WAVE"),
-       {{"disc.flac", 0, kWholeDisc, ""}},
+       {{"disc.flac", 0, kWholeDisc}},
        kWholeDiscTracks},
       {"one FLAC declared BINARY",
        WholeDiscSheet("disc.flac", "BINARY"),
-       {{"disc.flac", 0, kWholeDisc, ""}},
+       {{"disc.flac", 0, kWholeDisc}},
        kWholeDiscTracks},
       {"one FLAC declared FLAC, behind an ID3 tag",
        WholeDiscSheet("disc.flac", "FLAC"),
        {{"disc.flac", 0, kWholeDisc, kId3Tag}},
+       kWholeDiscTracks},
+      {"one WavPack declared WAVE",
+       WholeDiscSheet("disc.wv", "WAVE"),
+       {{"disc.wv", 0, kWholeDisc, "", AudioFormat::WavPack}},
+       kWholeDiscTracks},
+      {"one AIFF declared AIFF",
+       WholeDiscSheet("disc.aiff", "AIFF"),
+       {{"disc.aiff", 0, kWholeDisc, "", AudioFormat::Aiff}},
+       kWholeDiscTracks},
+      {"one AIFF-C sowt declared WAVE",
+       WholeDiscSheet("disc.aifc", "WAVE"),
+       {{"disc.aifc", 0, kWholeDisc, "", AudioFormat::AiffSowt}},
        kWholeDiscTracks},
       // Lengths of no whole sector: each track's last sector is padded with zeros.
       {"one FLAC per track",
        "FILE \"01.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
        "FILE \"02.flac\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n"
        "FILE \"03.flac\" WAVE\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n",
-       {{"01.flac", 0, one, ""}, {"02.flac", one, two, ""}, {"03.flac", one + two, three, ""}},
+       {{"01.flac", 0, one}, {"02.flac", one, two}, {"03.flac", one + two, three}},
        {{"disc_Track01", 0, (one + kSectorSamples - 1) / kSectorSamples, one},
         {"disc_Track02", one, (two + kSectorSamples - 1) / kSectorSamples, one + two},
         {"disc_Track03", one + two, three / kSectorSamples, one + two + three}}},
@@ -132,7 +147,7 @@ TEST(AudioImage, TracksHoldTheDecodedSamples) {
 
 TEST(AudioImage, TheEndBlockIsTheDecodedLength) {
   Disc disc("FILE disc.flac WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
-  WriteAudioFiles(disc, {{"disc.flac", 0, 1000 * kSectorSamples + kSectorSamples / 2, ""}});
+  WriteAudioFiles(disc, {{"disc.flac", 0, 1000 * kSectorSamples + kSectorSamples / 2}});
   ASSERT_EQ(disc.Run(), "");
   EXPECT_EQ(disc.host.Log[1], "End Block is 1000");  // 1000.5 sectors, a half going to even
   EXPECT_EQ(disc.host.Progress.back(), 100);
@@ -154,16 +169,22 @@ std::string ReshapedAudio(std::int64_t Samples, int Bits, int Channels) {
 TEST(AudioImage, AudioOfAnotherShapeIsRefused) {
   const struct {
     const char* name;
+    AudioFormat format;
     int bits, channels, rate;
-  } cases[] = {{"24-bit", 24, 2, 44100}, {"48 kHz", 16, 2, 48000}, {"mono", 16, 1, 44100}};
+  } cases[] = {{"24-bit FLAC", AudioFormat::Flac, 24, 2, 44100},
+               {"48 kHz FLAC", AudioFormat::Flac, 16, 2, 48000},
+               {"mono FLAC", AudioFormat::Flac, 16, 1, 44100},
+               {"24-bit WavPack", AudioFormat::WavPack, 24, 2, 44100},
+               {"48 kHz AIFF", AudioFormat::Aiff, 16, 2, 48000},
+               {"mono AIFF-C sowt", AudioFormat::AiffSowt, 16, 1, 44100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Disc disc("FILE disc.flac WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
-    testing::WriteFlac(disc.dir / "disc.flac", ReshapedAudio(kSecond, c.bits, c.channels), c.bits,
-                       c.channels, c.rate);
+    Disc disc("FILE disc.snd WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
+    testing::WriteAudio(c.format, disc.dir / "disc.snd", ReshapedAudio(kSecond, c.bits, c.channels),
+                        c.bits, c.channels, c.rate);
     EXPECT_EQ(disc.Run(),
-              "disc.flac is not CD audio: an audio image must hold 16-bit stereo PCM at 44100 Hz");
-    EXPECT_EQ(disc.ErrorPlace, "disc.flac");
+              "disc.snd is not CD audio: an audio image must hold 16-bit stereo PCM at 44100 Hz");
+    EXPECT_EQ(disc.ErrorPlace, "disc.snd");
     EXPECT_TRUE(disc.OutputNames().empty());
   }
 }
@@ -174,47 +195,77 @@ TEST(AudioImage, AFileDeclaredAsAudioMustBeSo) {
   EXPECT_EQ(disc.ErrorPlace, "IMAGE.BIN");
 }
 
-// The byte offsets of a FLAC file's frames, as the encoder's own analysis gives them.
-std::vector<std::int64_t> FrameOffsets(const std::string& Flac) {
+// Where each frame (block) of an audio file begins in it and the sample it begins with: for
+// FLAC as the encoder's own analysis gives them, for WavPack from the block headers.
+struct Frame {
+  std::size_t Offset;
+  std::int64_t FirstSample;
+};
+
+std::vector<Frame> FlacFrames(const std::string& Flac, std::int64_t BlockSize) {
   const std::string analysis = Flac + ".ana";
   testing::RunTool({"flac", "--silent", "--force", "--analyze", "-o", analysis, Flac});
-  std::vector<std::int64_t> offsets;
+  std::vector<Frame> frames;
   std::ifstream in(analysis);
   static const std::regex kFrame("^frame=([0-9]+)\toffset=([0-9]+)\t.*");
   std::smatch match;
   for (std::string line; std::getline(in, line);)
-    if (std::regex_match(line, match, kFrame)) offsets.push_back(std::stoll(match[2]));
-  return offsets;
+    if (std::regex_match(line, match, kFrame))
+      frames.push_back({std::stoul(match[2]), std::stoll(match[1]) * BlockSize});
+  return frames;
+}
+
+std::uint32_t Le32At(const std::string& Bytes, std::size_t At) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(Bytes[At + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// A WavPack block: "wvpk", its size after these 8 bytes, ..., at 16 its first sample.
+std::vector<Frame> WavPackBlocks(const std::string& Wv) {
+  std::vector<Frame> blocks;
+  for (std::size_t at = 0; at + 32 <= Wv.size() && Wv.compare(at, 4, "wvpk") == 0;
+       at += 8 + Le32At(Wv, at + 4))
+    blocks.push_back({at, Le32At(Wv, at + 16)});
+  return blocks;
 }
 
 // A stream that cannot be decoded ends the run at the first sample it cannot give; the track
 // file holds the whole sectors before it, and its header says so.
 TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
-  constexpr std::int64_t kFrame = 20;        // the first frame lost
-  constexpr std::int64_t kBlockSize = 4096;  // samples a frame, set below
+  constexpr std::size_t kLost = 6;           // the first frame lost
+  constexpr std::int64_t kBlockSize = 4096;  // samples a FLAC frame, set below
   const struct {
     const char* name;
+    AudioFormat format;
     bool cut;  // else one byte of the frame is changed
-  } cases[] = {{"a damaged frame", false}, {"cut short", true}};
+  } cases[] = {{"a damaged FLAC frame", AudioFormat::Flac, false},
+               {"a FLAC file cut short", AudioFormat::Flac, true},
+               {"a damaged WavPack block", AudioFormat::WavPack, false},
+               {"a WavPack file cut short", AudioFormat::WavPack, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Disc disc("FILE disc.flac WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
-    const std::string path = disc.dir / "disc.flac";
-    testing::WriteFlac(path, CdAudio(10 * kSecond), 16, 2, 44100,
-                       {"--blocksize=" + std::to_string(kBlockSize)});
-    const std::vector<std::int64_t> frames = FrameOffsets(path);
-    ASSERT_GT(frames.size(), kFrame + 1);
-    std::string flac = ReadFileBytes(path);
-    const auto inside = static_cast<std::size_t>((frames[kFrame] + frames[kFrame + 1]) / 2);
+    Disc disc("FILE disc.snd WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
+    const std::string path = disc.dir / "disc.snd";
+    const bool flac = c.format == AudioFormat::Flac;
+    testing::WriteAudio(c.format, path, CdAudio(40 * kSecond), 16, 2, 44100,
+                        flac ? std::vector<std::string>{"--blocksize=" + std::to_string(kBlockSize)}
+                             : std::vector<std::string>{});
+    std::string bytes = ReadFileBytes(path);
+    const std::vector<Frame> frames = flac ? FlacFrames(path, kBlockSize) : WavPackBlocks(bytes);
+    ASSERT_GT(frames.size(), kLost + 1);
+    const std::size_t inside = (frames[kLost].Offset + frames[kLost + 1].Offset) / 2;
     if (c.cut)
-      flac.resize(inside);
+      bytes.resize(inside);
     else
-      flac[inside] = static_cast<char>(flac[inside] ^ 0x5A);
-    WriteFileBytes(path, flac);
+      bytes[inside] = static_cast<char>(bytes[inside] ^ 0x5A);
+    WriteFileBytes(path, bytes);
 
-    EXPECT_EQ(disc.Run(), "disc.flac is damaged at sample " + std::to_string(kFrame * kBlockSize));
-    EXPECT_EQ(disc.ErrorPlace, "disc.flac");
-    const std::int64_t whole = kFrame * kBlockSize / kSectorSamples * kSectorBytes;
+    const std::int64_t lost = frames[kLost].FirstSample;
+    EXPECT_EQ(disc.Run(), "disc.snd is damaged at sample " + std::to_string(lost));
+    EXPECT_EQ(disc.ErrorPlace, "disc.snd");
+    const std::int64_t whole = lost / kSectorSamples * kSectorBytes;
     EXPECT_TRUE(ReadFileBytes(disc.Out("disc_Track01.wav")) ==
                 WaveHeaderFor(whole) + CdAudio(whole / 4));
   }

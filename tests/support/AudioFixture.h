@@ -17,9 +17,20 @@ std::string CdAudio(std::int64_t Samples, std::int64_t First = 0);
 // naming the program when it cannot run or fails.
 void RunTool(const std::vector<std::string>& Argv);
 
-// Encodes Pcm (raw 16-bit little-endian samples of Channels channels at Rate, or of Bits bits
-// when given) into the FLAC file Path, with libFLAC's tool. Extra options go before the input.
-void WriteFlac(const std::string& Path, const std::string& Pcm, int Bits = 16, int Channels = 2,
-               int Rate = 44100, const std::vector<std::string>& Extra = {});
+// The audio files a rip may hold. AIFF-C "sowt" (little-endian samples) is written here, as
+// no encoder Debian ships writes it; the others by their own tools.
+enum class AudioFormat { Flac, WavPack, Aiff, AiffSowt };
+
+// Encodes Pcm (raw little-endian signed samples of Bits bits, Channels channels, Rate samples
+// a second) into the audio file Path of Format. Extra options go to the encoder before its
+// input.
+void WriteAudio(AudioFormat Format, const std::string& Path, const std::string& Pcm, int Bits = 16,
+                int Channels = 2, int Rate = 44100, const std::vector<std::string>& Extra = {});
+
+// The FLAC file of CD audio Pcm, with Extra options to the encoder.
+inline void WriteFlac(const std::string& Path, const std::string& Pcm,
+                      const std::vector<std::string>& Extra = {}) {
+  WriteAudio(AudioFormat::Flac, Path, Pcm, 16, 2, 44100, Extra);
+}
 
 }  // namespace sorrelin::testing
