@@ -69,6 +69,9 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   Layout.Place(GapsRadioGroup, 16, 9, 193, 88);
   CueSheetCheckBox = new QCheckBox(QStringLiteral("&Write a cue sheet for the tracks"), Tracks);
   Layout.Place(CueSheetCheckBox, 223, 23, 230, 20);
+  CheckSectorsCheckBox = new QCheckBox(QStringLiteral("C&heck data sectors"), Tracks);
+  CheckSectorsCheckBox->setChecked(true);
+  Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

@@ -1,8 +1,8 @@
 // Marbleth_Options: the Options window, which holds the program's settings: on its "CDRWIN"
 // page how MODE2/2352 tracks are written and in which form audio tracks are written, on its
-// "Tracks" page where the gaps between tracks go and whether a cue sheet for the track files is
-// written. The settings are the states of its controls, read live by the conversion, never
-// stored.
+// "Tracks" page where the gaps between tracks go, whether a cue sheet for the track files is
+// written and whether data sectors are checked. The settings are the states of its controls, read
+// live by the conversion, never stored.
 #pragma once
 
 #include <QWidget>
@@ -21,7 +21,8 @@ class TOptionsForm : public QWidget {
   Q_OBJECT
 
  public:
-  // Creates the window hidden, every radio group at its first item, the check box off.
+  // Creates the window hidden, every radio group at its first item, the cue sheet's
+  // check box off and the sector checks' on.
   explicit TOptionsForm(QWidget* Parent = nullptr);
 
   QPushButton* OptionsOKButton;
@@ -36,6 +37,8 @@ class TOptionsForm : public QWidget {
   sorrelin::RadioGroup* GapsRadioGroup;
   // "Write a cue sheet for the tracks".
   QCheckBox* CueSheetCheckBox;
+  // "Check data sectors": on at start.
+  QCheckBox* CheckSectorsCheckBox;
 
   // OK: hides the window; the settings stay as they are. Return, Enter and Escape press it.
   void OptionsOKButtonClick(QObject* Sender);

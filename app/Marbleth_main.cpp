@@ -345,3 +345,5 @@ sorrelin::GapSetting TForm1::Gaps() const {
 }
 
 bool TForm1::WriteCueSheet() const { return OptionsForm->CueSheetCheckBox->isChecked(); }
+
+bool TForm1::CheckSectors() const { return OptionsForm->CheckSectorsCheckBox->isChecked(); }

@@ -117,6 +117,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // GapsRadioGroup.ItemIndex and CueSheetCheckBox of OptionsForm's "Tracks" page.
   sorrelin::GapSetting Gaps() const override;
   bool WriteCueSheet() const override;
+  // CheckSectorsCheckBox of the same page.
+  bool CheckSectors() const override;
   // Kept for the warning boxes after the run, each kind once.
   void NoteDataProblem(sorrelin::DataProblem Problem) override;
 

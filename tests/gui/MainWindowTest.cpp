@@ -409,6 +409,28 @@ class MainWindowTest : public WindowSuite {
     }
   }
 
+  // "Check data sectors": on at start, below the cue sheet's box, turned off and on by its
+  // access key, read live.
+  void checkSectorsBox() {
+    form_->Options->trigger();
+    options_->PageControl1->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(options_));
+    QCOMPARE(options_->CheckSectorsCheckBox->text(), QStringLiteral("C&heck data sectors"));
+    QVERIFY(options_->CheckSectorsCheckBox->isChecked());
+    QVERIFY(form_->CheckSectors());
+    const QRect box = options_->CheckSectorsCheckBox->geometry();
+    QVERIFY(options_->Tracks->rect().contains(box));
+    QVERIFY(!box.intersects(options_->CueSheetCheckBox->geometry()));
+    QVERIFY(!box.intersects(options_->GapsRadioGroup->geometry()));
+    QVERIFY(box.width() >= options_->CheckSectorsCheckBox->sizeHint().width());
+    options_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(options_));
+    QTest::keyClick(options_->windowHandle(), Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(!form_->CheckSectors());
+    QTest::mouseClick(options_->CheckSectorsCheckBox, Qt::LeftButton);
+    QVERIFY(form_->CheckSectors());
+  }
+
   // The page's settings are read from its controls each time, whether chosen by mouse or by
   // access key, and outlive the window's closing.
   void tracksSettingsReadLive_data() {
@@ -516,8 +538,16 @@ class MainWindowTest : public WindowSuite {
              qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
   }
 
-  // Two tracks with damaged sectors: both named in the log, one box after the run.
+  // Two tracks with damaged sectors: both named in the log, one box after the run; nothing of
+  // it with the checks off.
+  void damagedSectorsBox_data() {
+    QTest::addColumn<bool>("check");
+    QTest::newRow("checked") << true;
+    QTest::newRow("not checked") << false;
+  }
   void damagedSectorsBox() {
+    QFETCH(bool, check);
+    options_->CheckSectorsCheckBox->setChecked(check);
     std::string image;
     for (int block = 0; block < 40; ++block)
       image += sorrelin::testing::Mode1Sector(sorrelin::testing::FrameOfBlock(block));
@@ -528,6 +558,12 @@ class MainWindowTest : public WindowSuite {
                    "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
                    "TRACK 02 MODE1/2352\r\nINDEX 00 00:00:20\r\nINDEX 01 00:00:20\r\n");
     ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    if (!check) {
+      SaveAs(QPath("disc.iso"));
+      VerifyScriptDone();
+      QVERIFY(!LogOf(*form_).join("\n").contains("fail their check"));
+      return;
+    }
     SeenBox box;
     QStringList logAtBox;
     SaveAs(QPath("disc.iso"), {[&](QWidget* Modal) {
