@@ -1,8 +1,11 @@
 // ConvertImage: the conversion run. It reads the cue sheet by position (the FILE line, then
 // per track a TRACK line and its INDEX lines), works out where each track begins and ends in
-// the BIN image, logs what it finds and hands each track to WriteTrack.
+// the images (by the gap setting, read at each track's start), logs what it finds and hands
+// each track to WriteTrack.
 #include "conversion/ConvertImage.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "conversion/CueLineParsers.h"
@@ -17,6 +20,19 @@
 namespace sorrelin {
 
 namespace {
+
+// A sector of one image, as a cue sheet time places it.
+struct SheetPoint {
+  std::size_t Image = 0;
+  std::int32_t Frame = 0;
+};
+
+// The time of sector Frame as the run writes a time it works out: mm:ss:ff, a "0" before a
+// field below 10.
+std::string TimeText(std::int32_t Frame) {
+  return TwoDigits(Frame / (60 * kFramesPerSecond)) + ":" +
+         TwoDigits(Frame / kFramesPerSecond % 60) + ":" + TwoDigits(Frame % kFramesPerSecond);
+}
 
 // One conversion run: the host it reports to, its state, and the writer of its tracks. Its
 // steps are the run's, in their order: the start, one pass per track, the end. A run given
@@ -42,6 +58,10 @@ class ConversionRun {
   bool EndOfTrack();
   void RebuildMissingIndex00();
   void EndAtImageEnd();
+  void EndWithImage();
+  bool EndInGapMode();
+  std::optional<SheetPoint> FollowerIndex01();
+  void EndBefore(std::optional<SheetPoint> End);
   bool IsLastTrack();
   std::int32_t DecodeIndex(std::string& Line, std::int64_t LineNumber);
   std::int64_t ByteOf(std::size_t ImageIndex, std::int32_t Frame) {
@@ -53,6 +73,21 @@ class ConversionRun {
   RunState state_;
   TrackWriter writer_;
   std::vector<std::string>* planned_;
+
+  // Where the gaps go, read at each track's start.
+  GapSetting gaps_ = GapSetting::LeaveOut;
+  // Where the track being handled starts when the gap setting places it.
+  SheetPoint start_;
+  // The next track's first INDEX line when it is not its INDEX 01: where its gap starts, and
+  // that line's time as the TrackStart line gives it.
+  std::optional<SheetPoint> followerGap_;
+  std::string followerGapText_;
+  // The next track's INDEX 01, once read.
+  SheetPoint followerIndex01_;
+  // The sector size value of the track before the one being handled.
+  std::int32_t previousSectorSize_ = kRawSectorSize;
+  // What the track being handled takes from the images.
+  std::vector<TrackPiece> pieces_;
 };
 
 void ConversionRun::StartRun() {
@@ -85,10 +120,12 @@ void ConversionRun::OpenImages() {
 
 void ConversionRun::TrackPass() {
   host_.AppendLog("Track " + std::to_string(state_.TrackNumber));
+  gaps_ = host_.Gaps();
   StartOfTrack();
   const bool endedWithImage = !state_.CueFile->AtEnd() && EndOfTrack();
-  if (IsLastTrack() && !endedWithImage) EndAtImageEnd();
+  if (IsLastTrack() && !endedWithImage) EndWithImage();
   WriteOrPlanTrack();
+  previousSectorSize_ = state_.TrackSectorSize;
   if (IsLastTrack()) state_.RunDone = true;
   host_.AppendLog("");
   state_.TrackNumber += 1;
@@ -110,6 +147,8 @@ void ConversionRun::StartOfTrack() {
     if (CueSheetReader::IsIndexLine(cue.SkipLine(), 0) && cue.NextIsIndex(1)) cue.SkipLine();
     state_.TrackImage = cue.LastLineImage();
     state_.StartByte = 0;
+    // Prepended, its gap and whatever lies before it go with it: the sheet's first image whole.
+    start_ = {gaps_ == GapSetting::Prepend ? 0 : state_.TrackImage, 0};
     return;
   }
   state_.TrackMode = state_.NextMode;
@@ -123,8 +162,19 @@ void ConversionRun::StartOfTrack() {
   state_.StartLineHeld = false;
   state_.TrackImage = state_.StartImage;
   const std::int32_t startFrame = DecodeIndex(state_.StartLine, state_.StartLineNumber);
-  host_.AppendLog("TrackStart is " + state_.StartLine + "  Start Block is " +
-                  std::to_string(startFrame));
+  // Its gap goes with it when prepended, and when the track before cannot take it whole.
+  const bool startsAtGap =
+      followerGap_ && (gaps_ == GapSetting::Prepend ||
+                       (gaps_ == GapSetting::Append && previousSectorSize_ != kRawSectorSize));
+  if (startsAtGap) {
+    start_ = *followerGap_;
+    host_.AppendLog("TrackStart is " + followerGapText_ + "  Start Block is " +
+                    std::to_string(start_.Frame));
+  } else {
+    start_ = {state_.StartImage, startFrame};
+    host_.AppendLog("TrackStart is " + state_.StartLine + "  Start Block is " +
+                    std::to_string(startFrame));
+  }
   state_.StartByte = ByteOf(state_.StartImage, startFrame);
 }
 
@@ -137,13 +187,16 @@ bool ConversionRun::EndOfTrack() {
   state_.EndLine = cue.ReadLine();
   const std::size_t endImage = cue.LastLineImage();
   const std::int64_t endLineNumber = cue.LastLineNumber();
-  DecodeIndex(state_.EndLine, endLineNumber);
+  const std::int32_t firstFrame = DecodeIndex(state_.EndLine, endLineNumber);
   const bool sameImage = endImage == state_.TrackImage;
   if (IndexNumberIs(state_.IndexNumber, 1)) {
     state_.StartLineHeld = true;
     state_.StartLine = state_.EndLine;
     state_.StartImage = endImage;
     state_.StartLineNumber = endLineNumber;
+    followerGap_.reset();
+    followerIndex01_ = {endImage, firstFrame};
+    if (gaps_ != GapSetting::LeaveOut) return EndInGapMode();
     if (!sameImage) {
       EndAtImageEnd();
       return true;
@@ -155,6 +208,9 @@ bool ConversionRun::EndOfTrack() {
     }
   } else {
     state_.StartLineHeld = false;
+    followerGap_ = SheetPoint{endImage, firstFrame};
+    followerGapText_ = state_.EndLine;
+    if (gaps_ != GapSetting::LeaveOut) return EndInGapMode();
     if (!sameImage) {
       EndAtImageEnd();
       return true;
@@ -187,6 +243,71 @@ void ConversionRun::EndAtImageEnd() {
   host_.AppendLog("End Block is " + std::to_string(image.RoundedSectors()));
 }
 
+void ConversionRun::EndWithImage() {
+  if (gaps_ == GapSetting::LeaveOut)
+    EndAtImageEnd();
+  else
+    EndBefore(std::nullopt);
+}
+
+// With the gaps appended or prepended, once the next track's first INDEX line is read: a track
+// ends before its follower's INDEX 01 when it takes the follower's gap (appended, and a track
+// of whole sectors, which loses no byte of them), else before the follower's start. A follower
+// with no INDEX 01 is not written: the track is the last and ends with its image. Returns true:
+// the end is logged.
+bool ConversionRun::EndInGapMode() {
+  const bool takesGap = gaps_ == GapSetting::Append && state_.TrackSectorSize == kRawSectorSize;
+  const std::optional<SheetPoint> end =
+      takesGap || !followerGap_ ? FollowerIndex01() : followerGap_;
+  EndBefore(IsLastTrack() ? std::nullopt : end);
+  return true;
+}
+
+// The next track's INDEX 01: the line just read, or the one after that next track's INDEX 00
+// line (read again as the next track's start); nothing when the sheet ends before it.
+std::optional<SheetPoint> ConversionRun::FollowerIndex01() {
+  if (!followerGap_) return followerIndex01_;
+  auto next = state_.CueFile->PeekLine();
+  if (!next) return std::nullopt;
+  followerIndex01_ = {next->Image, DecodeIndex(next->Text, next->Number)};
+  return followerIndex01_;
+}
+
+// The track takes every sector from start_ up to, not including, End, in sheet order through
+// the images: the rest of start_'s image, any whole images between, the part of End's image
+// before End. Without End, or with an End in an earlier image, it ends with the last of its own
+// images. Logs where it ends in each image it leaves, and each image it runs on into.
+void ConversionRun::EndBefore(std::optional<SheetPoint> End) {
+  std::size_t lastImage = std::max(start_.Image, state_.TrackImage);
+  std::optional<std::int64_t> endByte;  // nothing: the last image's end
+  if (End && End->Image >= start_.Image) {
+    if (End->Image > start_.Image && End->Frame <= 0) {
+      lastImage = End->Image - 1;  // nothing of End's image comes before End
+    } else {
+      lastImage = End->Image;
+      endByte = ByteOf(End->Image, End->Frame);
+    }
+  }
+  pieces_.clear();
+  std::int64_t from = ByteOf(start_.Image, start_.Frame);
+  for (std::size_t image = start_.Image;; ++image) {
+    const bool last = image == lastImage;
+    if (last && endByte) {
+      pieces_.push_back({image, from, *endByte - 1});
+      const std::int32_t lastFrame = End->Frame - 1;
+      host_.AppendLog(" TrackEnd is " + TimeText(lastFrame) + "   End Block is " +
+                      std::to_string(lastFrame));
+      return;
+    }
+    const Image& whole = state_.Images[image];
+    pieces_.push_back({image, from, whole.BinFile.Size()});
+    host_.AppendLog("End Block is " + std::to_string(whole.RoundedSectors()));
+    if (last) return;
+    host_.AppendLog("Continues in " + state_.Images[image + 1].Name);
+    from = 0;
+  }
+}
+
 bool ConversionRun::IsLastTrack() { return state_.CueFile->AtEnd() && !state_.StartLineHeld; }
 
 // Decodes Line, read from line LineNumber of the cue sheet (0: read beyond its end), which an
@@ -201,12 +322,14 @@ std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumb
 }
 
 void ConversionRun::WriteOrPlanTrack() {
+  if (gaps_ == GapSetting::LeaveOut)
+    pieces_ = {{state_.TrackImage, state_.StartByte, state_.EndByte}};
   if (planned_ != nullptr) {
     planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
     return;
   }
-  writer_.WriteTrack(state_.StartByte, state_.EndByte, state_.TrackSectorSize, state_.TrackNumber,
-                     state_.TrackExtension, state_.TrackMode);
+  writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,
+                     state_.TrackMode);
 }
 
 // The host of a run that only works out its track files: it answers as Host does what the run
@@ -227,6 +350,8 @@ class PlanningHost final : public SilentHost {
   }
   Mode2Setting Mode2() const override { return host_.Mode2(); }
   AudioSetting Audio() const override { return host_.Audio(); }
+  GapSetting Gaps() const override { return host_.Gaps(); }
+  bool WriteCueSheet() const override { return host_.WriteCueSheet(); }
 
  private:
   ConversionHost& host_;

@@ -143,6 +143,12 @@ std::string CueSheetReader::ReadLine() {
   return last_.Text;
 }
 
+std::optional<CueSheetReader::PeekedLine> CueSheetReader::PeekLine() const {
+  if (AtEnd()) return std::nullopt;
+  const LayoutLine& line = lines_[next_];
+  return PeekedLine{line.Text, line.Image, line.Number};
+}
+
 bool CueSheetReader::NextIsIndex(int Number) const {
   return !AtEnd() && IsIndexLine(lines_[next_].Text, Number);
 }

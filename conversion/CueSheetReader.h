@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class CueSheetReader {
   std::string SkipLine() { return ReadLine(); }
   // True when no layout line is left.
   bool AtEnd() const noexcept { return next_ == lines_.size(); }
+  // The next layout line without consuming it: its text, image and line number.
+  struct PeekedLine {
+    std::string Text;
+    std::size_t Image = 0;
+    std::int64_t Number = 0;
+  };
+  // Nothing when no layout line is left.
+  std::optional<PeekedLine> PeekLine() const;
   // True when the next layout line is an INDEX line whose number reads as Number.
   bool NextIsIndex(int Number) const;
   // True when a PREGAP line was passed over between the last TRACK line and the line last

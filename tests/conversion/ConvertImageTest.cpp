@@ -1082,6 +1082,213 @@ TEST(ImageSetRun, ReadsAudioFromTheDataChunkOfAWaveImage) {
                     {"disc_Track03.wav", 9, 12, kRawSectorSize}});
 }
 
+// The gaps appended or prepended: one fixture, what each of the two settings makes of it.
+struct GapOutcome {
+  Lines log;
+  std::vector<ExpectedFile> files;
+};
+
+struct GapCase {
+  const char* name;
+  std::string cue;
+  std::vector<ImagePiece> images;
+  GapOutcome append, prepend;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class GapModeTest : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(GapModeTest, PlacesTheGaps) {
+  const GapCase& c = GetParam();
+  for (int gaps : {1, 2}) {
+    SCOPED_TRACE(gaps == 1 ? "append" : "prepend");
+    const GapOutcome& expected = gaps == 1 ? c.append : c.prepend;
+    Disc disc(c.cue, 0, 0, "");
+    for (const auto& image : c.images)
+      testing::WriteImage(disc.dir / image.Name, image.Sectors, 0, image.First);
+    disc.host.GapIndex = gaps;
+    EXPECT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log, expected.log);
+    disc.ExpectFiles(expected.files);
+  }
+}
+
+Lines Wav(const std::string& Name) { return Written("AUDIO", "disc_" + Name + ".wav"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GapModeTest,
+    ::testing::Values(
+        // INDEX 00 present, missing, after a PREGAP line; an INDEX 02 inside a track.
+        GapCase{
+            "OneBin",
+            "FILE IMAGE.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "TRACK 02 AUDIO\nINDEX 00 00:00:20\nINDEX 01 00:00:30\nINDEX 02 00:00:40\n"
+            "TRACK 03 AUDIO\nINDEX 01 00:00:50\n"
+            "TRACK 04 AUDIO\nPREGAP 00:00:05\nINDEX 01 00:01:00\n",
+            {{"IMAGE.BIN", 0, 100}},
+            {Join({{"Track 1", " TrackEnd is 00:00:29   End Block is 29"},
+                   Wav("Track01"),
+                   {"", "Track 2", "TrackStart is 00:00:30  Start Block is 30",
+                    " TrackEnd is 00:00:49   End Block is 49"},
+                   Wav("Track02"),
+                   {"", "Track 3", "TrackStart is 00:00:50  Start Block is 50",
+                    " TrackEnd is 00:00:74   End Block is 74"},
+                   Wav("Track03"),
+                   {"", "Track 4", "TrackStart is 00:01:00  Start Block is 75", "End Block is 100"},
+                   Wav("Track04"),
+                   {""}}),
+             {{"disc_Track01.wav", 0, 29, kRawSectorSize},
+              {"disc_Track02.wav", 30, 49, kRawSectorSize},
+              {"disc_Track03.wav", 50, 74, kRawSectorSize},
+              {"disc_Track04.wav", 75, 99, kRawSectorSize}}},
+            {Join({{"Track 1", " TrackEnd is 00:00:19   End Block is 19"},
+                   Wav("Track01"),
+                   {"", "Track 2", "TrackStart is 00:00:20  Start Block is 20",
+                    " TrackEnd is 00:00:49   End Block is 49"},
+                   Wav("Track02"),
+                   {"", "Track 3", "TrackStart is 00:00:50  Start Block is 50",
+                    " TrackEnd is 00:00:74   End Block is 74"},
+                   Wav("Track03"),
+                   {"", "Track 4", "TrackStart is 00:01:00  Start Block is 75", "End Block is 100"},
+                   Wav("Track04"),
+                   {""}}),
+             {{"disc_Track01.wav", 0, 19, kRawSectorSize},
+              {"disc_Track02.wav", 20, 49, kRawSectorSize},
+              {"disc_Track03.wav", 50, 74, kRawSectorSize},
+              {"disc_Track04.wav", 75, 99, kRawSectorSize}}}},
+        // Each later file starts with its track's gap. Track 1 is written with 2048 bytes a
+        // sector, so even appended, the gap after it goes with its own track.
+        GapCase{
+            "OneBinPerTrack",
+            "FILE \"d (Track 1).bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+            "FILE \"d (Track 2).bin\" BINARY\n  TRACK 02 AUDIO\n"
+            "    INDEX 00 00:00:00\n    INDEX 01 00:00:02\n"
+            "FILE \"d (Track 3).bin\" BINARY\n  TRACK 03 AUDIO\n"
+            "    INDEX 00 00:00:00\n    INDEX 01 00:00:03\n",
+            {{"d (Track 1).bin", 0, 10}, {"d (Track 2).bin", 10, 10}, {"d (Track 3).bin", 20, 12}},
+            {Join({{"Track 1", "End Block is 10"},
+                   Written("MODE1/2352", "disc_Track01.iso"),
+                   {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 10",
+                    "Continues in d (Track 3).bin", " TrackEnd is 00:00:02   End Block is 2"},
+                   Wav("Track02"),
+                   {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 12"},
+                   Wav("Track03"),
+                   {""}}),
+             {{"disc_Track01.iso", 0, 9, kMode1DataSize},
+              {"disc_Track02.wav", 10, 22, kRawSectorSize},
+              {"disc_Track03.wav", 23, 31, kRawSectorSize}}},
+            {Join({{"Track 1", "End Block is 10"},
+                   Written("MODE1/2352", "disc_Track01.iso"),
+                   {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 10"},
+                   Wav("Track02"),
+                   {"", "Track 3", "TrackStart is 00:00:00  Start Block is 0", "End Block is 12"},
+                   Wav("Track03"),
+                   {""}}),
+             {{"disc_Track01.iso", 0, 9, kMode1DataSize},
+              {"disc_Track02.wav", 10, 19, kRawSectorSize},
+              {"disc_Track03.wav", 20, 31, kRawSectorSize}}}},
+        GapCase{
+            "GapAtTheEndOfThePreviousFile",
+            "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "TRACK 02 AUDIO\nINDEX 00 00:00:10\n"
+            "FILE b.bin BINARY\nINDEX 01 00:00:00\n",
+            {{"a.bin", 0, 12}, {"b.bin", 12, 6}},
+            {Join({{"Track 1", "End Block is 12"},
+                   Wav("Track01"),
+                   {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 6"},
+                   Wav("Track02"),
+                   {""}}),
+             {{"disc_Track01.wav", 0, 11, kRawSectorSize},
+              {"disc_Track02.wav", 12, 17, kRawSectorSize}}},
+            {Join({{"Track 1", " TrackEnd is 00:00:09   End Block is 9"},
+                   Wav("Track01"),
+                   {"", "Track 2", "TrackStart is 00:00:10  Start Block is 10", "End Block is 12",
+                    "Continues in b.bin", "End Block is 6"},
+                   Wav("Track02"),
+                   {""}}),
+             {{"disc_Track01.wav", 0, 9, kRawSectorSize},
+              {"disc_Track02.wav", 10, 17, kRawSectorSize}}}},
+        // Audio hidden before track 1 in a file of its own: prepended, it goes with track 1.
+        GapCase{"HiddenAudioBeforeTrackOne",
+                "FILE gap.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\n"
+                "FILE a.bin BINARY\nINDEX 01 00:00:00\n",
+                {{"gap.bin", 0, 3}, {"a.bin", 3, 4}},
+                {Join({{"Track 1", "End Block is 4"}, Wav("Track01"), {""}}),
+                 {{"disc_Track01.wav", 3, 6, kRawSectorSize}}},
+                {Join({{"Track 1", "End Block is 3", "Continues in a.bin", "End Block is 4"},
+                       Wav("Track01"),
+                       {""}}),
+                 {{"disc_Track01.wav", 0, 6, kRawSectorSize}}}},
+        // A gap that runs from the end of one file through a whole one into a third.
+        GapCase{
+            "ThroughThreeImages",
+            "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+            "TRACK 02 AUDIO\nINDEX 00 00:00:03\nFILE mid.bin BINARY\nFILE c.bin BINARY\n"
+            "INDEX 01 00:00:01\nTRACK 03 AUDIO\nINDEX 01 00:00:03\n",
+            {{"a.bin", 0, 5}, {"mid.bin", 5, 3}, {"c.bin", 8, 4}},
+            {Join({{"Track 1", "End Block is 5", "Continues in mid.bin", "End Block is 3",
+                    "Continues in c.bin", " TrackEnd is 00:00:00   End Block is 0"},
+                   Wav("Track01"),
+                   {"", "Track 2", "TrackStart is 00:00:01  Start Block is 1",
+                    " TrackEnd is 00:00:02   End Block is 2"},
+                   Wav("Track02"),
+                   {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 4"},
+                   Wav("Track03"),
+                   {""}}),
+             {{"disc_Track01.wav", 0, 8, kRawSectorSize},
+              {"disc_Track02.wav", 9, 10, kRawSectorSize},
+              {"disc_Track03.wav", 11, 11, kRawSectorSize}}},
+            {Join({{"Track 1", " TrackEnd is 00:00:02   End Block is 2"},
+                   Wav("Track01"),
+                   {"", "Track 2", "TrackStart is 00:00:03  Start Block is 3", "End Block is 5",
+                    "Continues in mid.bin", "End Block is 3", "Continues in c.bin",
+                    " TrackEnd is 00:00:02   End Block is 2"},
+                   Wav("Track02"),
+                   {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 4"},
+                   Wav("Track03"),
+                   {""}}),
+             {{"disc_Track01.wav", 0, 2, kRawSectorSize},
+              {"disc_Track02.wav", 3, 10, kRawSectorSize},
+              {"disc_Track03.wav", 11, 11, kRawSectorSize}}}}),
+    [](const auto& Info) { return std::string(Info.param.name); });
+
+// The gap setting is read at each track's start: track 1 is left with its inclusive end at
+// track 2's INDEX 00, then track 2, prepended, starts there.
+TEST(GapModes, SettingReadAtEachTracksStart) {
+  Disc disc(
+      "FILE IMAGE.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+      "INDEX 00 00:06:00\nINDEX 01 00:08:00\nTRACK 03 AUDIO\nINDEX 01 00:12:00\n",
+      kImageSectors);
+  disc.host.OnMessages = [](testing::FakeHost& Host, int Call) {
+    if (Call == 5) Host.GapIndex = 2;
+  };
+  ASSERT_EQ(disc.Run(), "");
+  EXPECT_EQ(disc.host.Log[6], "TrackStart is 00:06:00  Start Block is 450");
+  disc.ExpectFiles({{"disc_Track01.wav", 0, 450, kRawSectorSize},
+                    {"disc_Track02.wav", 450, 899, kRawSectorSize},
+                    {"disc_Track03.wav", 900, kImageSectors - 1, kRawSectorSize}});
+}
+
+// A cancel in the second image a track takes stops it there, deletes it and ends the run.
+TEST(GapModes, CancelInALaterImageOfATrack) {
+  Disc disc(
+      "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 00:00:03\n"
+      "FILE b.bin BINARY\nINDEX 01 00:00:01\nTRACK 03 AUDIO\nINDEX 01 00:00:03\n",
+      0, 0, "");
+  testing::WriteImage(disc.dir / "a.bin", 5, 0, 0);
+  testing::WriteImage(disc.dir / "b.bin", 6, 0, 5);
+  disc.host.GapIndex = 2;
+  disc.host.OnMessages = [](testing::FakeHost& Host, int Call) {
+    if (Call == 3 + 2 + 1) Host.Cancel = true;  // track 2's first sector of b.bin
+  };
+  ASSERT_EQ(disc.Run(), "");
+  EXPECT_EQ(Lines(disc.host.Log.end() - 6, disc.host.Log.end()),
+            (Lines{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
+                   "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
+  disc.ExpectFiles({{"disc_Track01.wav", 0, 2, kRawSectorSize}});
+}
+
 // Images of cooked sectors (an ISO's 2048 bytes, 2336 of Mode 2) hold each sector as it is
 // written: Count of them from the disc's sector First, with Tail bytes of the next one.
 void WriteCookedImage(const std::string& Path, std::int64_t First, std::int64_t Count,
