@@ -41,7 +41,8 @@ std::string UsageText() {
          "  sorrelin-cli --psx --bin /media/GAME.BIN game.cue out/game\n"
          "\n"
          "Raw data sectors are checked as they are copied; a track with sectors that fail is\n"
-         "still written, with a warning that names the first of them.\n"
+         "still written, with a warning that names the first of them. An image shorter than\n"
+         "its cue sheet is written as far as it goes, with a warning after each short track.\n"
          "\n"
          "Exit status: 0 done, 1 error, 2 usage error, 3 written, but the image's data is\n"
          "incomplete or damaged, 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n";

@@ -138,6 +138,13 @@ std::int64_t PieceSectors(const TrackPiece& Piece, const Image& From) {
   return std::min(upToEnd, upToImageEnd);
 }
 
+std::int64_t PieceSectorsAsked(const TrackPiece& Piece, const Image& From) {
+  if (Piece.EndByte == From.BinFile.Size())
+    return std::max<std::int64_t>(PieceSectors(Piece, From), 1);
+  if (Piece.EndByte < Piece.StartByte) return 0;
+  return (Piece.EndByte - Piece.StartByte) / From.SectorSize + 1;
+}
+
 TrackWriter::TrackWriter(RunState& State, ConversionHost& Host)
     : state_(State), host_(Host), Gather(kPageSize) {}
 
@@ -174,6 +181,10 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
                  host_.NameOfChoice(AudioSetting::Cda) + " for it"),
         path);
 
+  std::int64_t sectorsAsked = 0;
+  for (const TrackPiece& piece : Pieces)
+    sectorsAsked += PieceSectorsAsked(piece, state_.Images[piece.Image]);
+
   audioTrack_ = wave || Extension == "cda";
   StartChecks(Mode);
   // Without leave to replace, the run checked before its first track; the exclusive create
@@ -208,6 +219,7 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
 
   if (!host_.ReadCancelRequested()) {
     host_.AppendLog(name + " has been written");
+    ReportShortImage(sectorsAsked);
     ReportChecks();
     return;
   }
@@ -332,6 +344,16 @@ void TrackWriter::ReportChecks() {
                   ")");
   if (!toldDamage_) host_.NoteDataProblem(DataProblem::DamagedSectors);
   toldDamage_ = true;
+}
+
+// After a track written whole but for what its images lack.
+void TrackWriter::ReportShortImage(std::int64_t SectorsAsked) {
+  if (sectorsWritten_ >= SectorsAsked) return;
+  host_.AppendLog("Warning:  The image ends before this track does: it holds " +
+                  std::to_string(sectorsWritten_) + " of its " + std::to_string(SectorsAsked) +
+                  " sectors");
+  if (!toldShort_) host_.NoteDataProblem(DataProblem::ImageTooShort);
+  toldShort_ = true;
 }
 
 void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(image_)); }

@@ -35,6 +35,9 @@ struct TrackPiece {
 // The sectors a copy of Piece out of From writes when nobody cancels: a partial last sector of
 // the image counts as one.
 std::int64_t PieceSectors(const TrackPiece& Piece, const Image& From);
+// The sectors Piece asks of From, held or not: those from its start to its end, or, for a piece
+// that ends at the image's end, those the image holds and at least one.
+std::int64_t PieceSectorsAsked(const TrackPiece& Piece, const Image& From);
 
 class TrackWriter {
  public:
@@ -60,7 +63,10 @@ class TrackWriter {
   // When Host asks for checks (read now), the whole raw sectors of a data track (Mode not
   // "AUDIO") that carry the sync pattern are checked as they are copied; after a track written
   // with failing sectors, still written as they are, the log says how many and where the first
-  // is, and Host is told of DataProblem::DamagedSectors, once a writer.
+  // is, and Host is told of DataProblem::DamagedSectors, once a writer. A track that asks for
+  // sectors its images do not hold (PieceSectorsAsked) is written as far as they go; its "has
+  // been written" line is then followed by a warning with both counts, and Host is told of
+  // DataProblem::ImageTooShort, once a writer.
   void WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
   // The same for the one piece from StartByte to EndByte of image State.TrackImage.
@@ -77,6 +83,7 @@ class TrackWriter {
   void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, bool WholeSectors);
   void StartChecks(const std::string& Mode);
   void ReportChecks();
+  void ReportShortImage(std::int64_t SectorsAsked);
   void ShowProgress();
   // The image the piece being copied is taken from.
   sorrelin::Image& Image();
@@ -99,6 +106,7 @@ class TrackWriter {
   bool checking_ = false;      // the track's whole sectors go through checker_
   SectorChecker checker_;
   bool toldDamage_ = false;  // the host knows of damaged sectors in this run
+  bool toldShort_ = false;   // the host knows of a short image in this run
 };
 
 }  // namespace sorrelin

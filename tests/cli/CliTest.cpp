@@ -514,6 +514,61 @@ TEST(Cli, DamagedSectorsAreWrittenNamedAndEndWithStatus3) {
   EXPECT_EQ(unchecked.err, "");
 }
 
+// An image cut short (an interrupted download): the tracks are written as far as it goes, the
+// log names the short ones, and after the whole log a warning on standard error and status 3;
+// with a damaged sector in the same run, both warnings, in the order the run met them.
+TEST(Cli, ShortImageIsWrittenAsFarAsItGoesAndEndsWithStatus3) {
+  const std::string cue =
+      "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+      "TRACK 02 AUDIO\r\nINDEX 00 00:00:30\r\nINDEX 01 00:00:32\r\n";
+  const std::string shortBox =
+      "Warning: The image is shorter than its cue sheet says; the tracks were written as far as "
+      "it goes. The run log names them.\n";
+  {
+    SCOPED_TRACE("cut in track 1");
+    testing::Disc disc(cue, 20);
+    const CliResult result = RunCli({"disc.cue", "out/"}, disc.dir.Path());
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.out.find("disc_Track01.iso has been written\n"
+                              "Warning:  The image ends before this track does: it holds 20 of "
+                              "its 31 sectors\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("disc_Track02.wav has been written\n"
+                              "Warning:  The image ends before this track does: it holds 0 of "
+                              "its 1 sectors\n\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.err, shortBox);
+    EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track01.iso")),
+              testing::TrackBytes(0, 19, 2048));
+    EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track02.wav")), testing::WaveHeaderFor(0));
+  }
+  {
+    SCOPED_TRACE("a damaged sector, then the cut");
+    testing::Disc disc(cue, 0, 0, "");
+    std::string image;
+    for (int block = 0; block < 20; ++block)
+      image += testing::Mode1Sector(testing::FrameOfBlock(block));
+    image[5 * 2352 + 1000] ^= 0x40;
+    testing::WriteFileBytes(disc.dir / "IMAGE.BIN", image);
+    const CliResult result = RunCli({"-q", "disc.cue", "out/"}, disc.dir.Path());
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, shortBox +
+                              "Warning: Some data sectors of this image are damaged; their tracks "
+                              "were written as they are. The run log names them.\n");
+  }
+  {
+    SCOPED_TRACE("whole");
+    testing::Disc disc(cue, 40);
+    const CliResult result = RunCli({"disc.cue", "out/"}, disc.dir.Path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.find("Warning"), std::string::npos);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 // --help and the manual page describe the same options.
 TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;

@@ -721,6 +721,66 @@ TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
   }
 }
 
+// An image that ends before its cue sheet's tracks do (an interrupted download, an INDEX past
+// its end, an empty image): each track is written as far as the image goes, a warning with the
+// counts follows its "has been written" line, and the host is told once a run. A last track
+// that ends with the image asks for no more than it holds.
+TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
+  const std::string twoTracks = std::string(kFile) +
+                                "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+                                "TRACK 02 AUDIO\r\nINDEX 00 00:10:00\r\nINDEX 01 00:12:00\r\n";
+  const auto warning = [](int Held, int Asked) {
+    return "Warning:  The image ends before this track does: it holds " + std::to_string(Held) +
+           " of its " + std::to_string(Asked) + " sectors";
+  };
+  const struct {
+    const char* name;
+    std::int64_t sectors, tail;
+    Lines warnings;  // after each track's "has been written" line, "" for none
+  } cases[] = {
+      {"cut inside track 1", 300, 0, {warning(300, 751), warning(0, 1)}},
+      {"cut inside track 1, mid-sector", 300, 1000, {warning(301, 751), warning(0, 1)}},
+      {"cut inside track 2's gap", 800, 0, {"", warning(0, 1)}},
+      {"cut inside track 2", 950, 0, {"", ""}},
+      {"empty", 0, 0, {warning(0, 751), warning(0, 1)}},
+      {"whole, with a partial last sector", 1000, 700, {"", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc(twoTracks, c.sectors, c.tail);
+    EXPECT_EQ(disc.Run(), "");
+    Lines log;
+    for (const std::string& line : disc.host.Log)
+      if (line.starts_with("Warning:  The image ")) log.push_back(line);
+    Lines expected;
+    for (const std::string& line : c.warnings)
+      if (!line.empty()) expected.push_back(line);
+    EXPECT_EQ(log, expected);
+    for (const auto& [name, line] : {std::pair{"disc_Track01.iso", 0}, {"disc_Track02.wav", 1}}) {
+      if (c.warnings[line].empty()) continue;
+      const auto at = std::find(disc.host.Log.begin(), disc.host.Log.end(), c.warnings[line]);
+      ASSERT_NE(at, disc.host.Log.begin());
+      EXPECT_EQ(*(at - 1), std::string(name) + " has been written");
+    }
+    EXPECT_EQ(disc.host.Problems, expected.empty()
+                                      ? std::vector<DataProblem>{}
+                                      : std::vector<DataProblem>{DataProblem::ImageTooShort});
+  }
+  {
+    SCOPED_TRACE("a WAVE image whose data chunk is empty");
+    Disc disc("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 0, 0, "");
+    testing::WriteFileBytes(
+        disc.dir / "a.wav",
+        std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0"
+                    "\x04\0\x10\0data\0\0\0\0",
+                    44));
+    EXPECT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log, (Lines{"Track 1", "End Block is 0", "CUE reports track as AUDIO",
+                                    "disc_Track01.wav has been written", warning(0, 1), ""}));
+    EXPECT_EQ(disc.host.Problems, std::vector<DataProblem>{DataProblem::ImageTooShort});
+  }
+}
+
 TEST(ConvertImage, EndBlockRoundsHalfSectorsToEven) {
   const struct {
     std::int64_t sectors, tail, endBlock;

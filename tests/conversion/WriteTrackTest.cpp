@@ -23,7 +23,8 @@ struct WriteCase {
   std::int64_t start, end;
   std::int32_t size;
   const char* extension;
-  std::string expected;  // the file's bytes after the header, if any
+  std::string expected;           // the file's bytes after the header, if any
+  const char* warning = nullptr;  // the log line after "has been written", if any
 };
 
 std::string Partial(std::int64_t Tail, std::int32_t Size) {
@@ -40,8 +41,10 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
       {"user data only", 0, 2 * S, 4 * S, kMode1DataSize, "iso", TrackBytes(2, 4, kMode1DataSize)},
       {"nothing when end is before start", 0, 5 * S, 4 * S, S, "cda", ""},
       {"only a header when end is before start", 0, 5 * S, 4 * S, S, "wav", ""},
-      {"nothing from past the image", 0, 12 * S, 15 * S, S, "cda", ""},
-      {"up to the image's end", 0, 7 * S, 20 * S, S, "wav", TrackBytes(7, 9, S)},
+      {"nothing from past the image", 0, 12 * S, 15 * S, S, "cda", "",
+       "Warning:  The image ends before this track does: it holds 0 of its 4 sectors"},
+      {"up to the image's end", 0, 7 * S, 20 * S, S, "wav", TrackBytes(7, 9, S),
+       "Warning:  The image ends before this track does: it holds 3 of its 14 sectors"},
       {"an end inside a sector copies that sector", 0, 1 * S, 2 * S + 5, S, "wav",
        TrackBytes(1, 2, S)},
       {"a partial last sector padded", 700, 8 * S, kSectors * S + 700, S, "wav",
@@ -72,8 +75,9 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
             ? testing::WaveHeaderFor(static_cast<std::int64_t>(c.expected.size())) + c.expected
             : c.expected;
     EXPECT_TRUE(testing::ReadFileBytes(dir / name) == expected);
-    EXPECT_EQ(host.Log,
-              (std::vector<std::string>{"CUE reports track as AUDIO", name + " has been written"}));
+    std::vector<std::string> log{"CUE reports track as AUDIO", name + " has been written"};
+    if (c.warning != nullptr) log.push_back(c.warning);
+    EXPECT_EQ(host.Log, log);
     EXPECT_EQ(testing::CountOpenDescriptors(), descriptors);  // the track file is closed
   }
 }
@@ -184,6 +188,7 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
     std::int32_t size;
     const char* extension;
     std::string expected;
+    const char* warning = nullptr;  // the log line after "has been written", if any
   } cases[] = {
       {"audio through two images",
        {{0, 2 * S, 4 * S}, {1, 0, 1 * S}},
@@ -194,7 +199,9 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
        {{0, 3 * S, 3 * S}, {1, 5 * S, 6 * S}, {1, 2 * S, 2 * S}},
        S,
        "cda",
-       TrackBytes(3, 3, S) + TrackBytes(12, 12, S)},
+       TrackBytes(3, 3, S) + TrackBytes(12, 12, S),
+       // The piece past its image's end is the image's lack, not the track's.
+       "Warning:  The image ends before this track does: it holds 2 of its 4 sectors"},
       {"cut raw sectors, then cooked ones",
        {{0, 1 * S, 2 * S}, {2, 0, 3 * kMode1DataSize}},
        kMode1DataSize,
@@ -213,8 +220,9 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
             ? testing::WaveHeaderFor(static_cast<std::int64_t>(c.expected.size()))
             : "";
     EXPECT_TRUE(testing::ReadFileBytes(dir / name) == header + c.expected);
-    EXPECT_EQ(host.Log,
-              (std::vector<std::string>{"CUE reports track as AUDIO", name + " has been written"}));
+    std::vector<std::string> log{"CUE reports track as AUDIO", name + " has been written"};
+    if (c.warning != nullptr) log.push_back(c.warning);
+    EXPECT_EQ(host.Log, log);
   }
 }
 

@@ -581,6 +581,30 @@ class MainWindowTest : public WindowSuite {
         "Warning:  1 sectors of this track fail their check, the first at block 33 (EDC)"));
   }
 
+  // An image shorter than its sheet: both short tracks named in the log, one box after the run.
+  void shortImageBox() {
+    WriteImage(Path("IMAGE.BIN"), 10);
+    WriteFileBytes(Path("disc.cue"),
+                   "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+                   "TRACK 02 AUDIO\r\nINDEX 00 00:00:20\r\nINDEX 01 00:00:22\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SeenBox box;
+    QStringList logAtBox;
+    SaveAs(QPath("disc.iso"), {[&](QWidget* Modal) {
+             logAtBox = LogOf(*form_);
+             ModalScript::CloseBox (&box)(Modal);
+           }});
+    VerifyScriptDone();
+    QCOMPARE(box.Text, QStringLiteral("The image is shorter than its cue sheet says; the tracks "
+                                      "were written as far as it goes. The run log names them."));
+    QCOMPARE(box.Icon, QMessageBox::Warning);
+    QCOMPARE(logAtBox, LogOf(*form_));  // the run had ended
+    QVERIFY(logAtBox.contains(
+        "Warning:  The image ends before this track does: it holds 10 of its 21 sectors"));
+    QVERIFY(logAtBox.contains(
+        "Warning:  The image ends before this track does: it holds 0 of its 1 sectors"));
+  }
+
   // The BIN image is asked for when it is not beside the cue sheet.
   void binImageElsewhere_data() {
     QTest::addColumn<bool>("choose");
