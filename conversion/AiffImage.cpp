@@ -11,10 +11,22 @@
 
 #include "conversion/DecodedAudio.h"
 #include "platform/LocalPath.h"
+#include "platform/SharedLibrary.h"
 
 namespace sorrelin {
 
 namespace {
+
+// The functions of the library this decoder calls, taken from it when first needed.
+struct SndfileLibrary {
+  SharedLibrary Library{SORRELIN_SNDFILE_LIBRARY};
+#define SORRELIN_FUNCTION(Name) decltype(&::Name) Name = Library.Get<decltype(&::Name)>(#Name)
+  SORRELIN_FUNCTION(sf_open_virtual);
+  SORRELIN_FUNCTION(sf_close);
+  SORRELIN_FUNCTION(sf_readf_short);
+  SORRELIN_FUNCTION(sf_seek);
+#undef SORRELIN_FUNCTION
+};
 
 // Samples a call reads: 16 KiB of sound.
 constexpr std::int64_t kChunkSamples = 4096;
@@ -22,7 +34,9 @@ constexpr std::int64_t kChunkSamples = 4096;
 class AiffDecoder final : public DecodedAudio {
  public:
   AiffDecoder(FileReader File, const std::string& Path)
-      : DecodedAudio(Path, FileNamePart(Path)), file_(std::move(File)) {
+      : DecodedAudio(Path, FileNamePart(Path)),
+        sndfile_(&Load<SndfileLibrary>()),
+        file_(std::move(File)) {
     OpenSound();
     CheckShape();
     SetSamples(info_.frames);
@@ -31,11 +45,11 @@ class AiffDecoder final : public DecodedAudio {
   AiffDecoder(const AiffDecoder&) = delete;
   AiffDecoder& operator=(const AiffDecoder&) = delete;
   ~AiffDecoder() override {
-    if (sound_ != nullptr) sf_close(sound_);
+    if (sound_ != nullptr) sndfile_->sf_close(sound_);
   }
 
   void Close() override {
-    if (sound_ != nullptr) sf_close(std::exchange(sound_, nullptr));
+    if (sound_ != nullptr) sndfile_->sf_close(std::exchange(sound_, nullptr));
     file_.Close();
   }
 
@@ -54,6 +68,7 @@ class AiffDecoder final : public DecodedAudio {
   static sf_count_t OnWrite(const void*, sf_count_t, void*) { return 0; }
   static sf_count_t OnTell(void* Self);
 
+  const SndfileLibrary* sndfile_;
   FileReader file_;  // the AIFF file
   SF_VIRTUAL_IO io_{OnLength, OnSeek, OnRead, OnWrite, OnTell};
   SF_INFO info_{};
@@ -66,7 +81,7 @@ AiffDecoder& Of(void* Self) { return *static_cast<AiffDecoder*>(Self); }
 
 void AiffDecoder::OpenSound() {
   file_.Seek(0);
-  sound_ = sf_open_virtual(&io_, SFM_READ, &info_, this);
+  sound_ = sndfile_->sf_open_virtual(&io_, SFM_READ, &info_, this);
   Rethrow();
   if (sound_ == nullptr) ThrowDamaged(0);
 }
@@ -83,7 +98,7 @@ void AiffDecoder::Rethrow() {
 }
 
 std::size_t AiffDecoder::DecodeNext() {
-  const sf_count_t got = sf_readf_short(sound_, samples_.data(), kChunkSamples);
+  const sf_count_t got = sndfile_->sf_readf_short(sound_, samples_.data(), kChunkSamples);
   Rethrow();
   if (got <= 0) return 0;
   unsigned char* out = Block(static_cast<std::size_t>(got) * kCdAudioFrameBytes);
@@ -96,10 +111,10 @@ std::size_t AiffDecoder::DecodeNext() {
 }
 
 std::int64_t AiffDecoder::SeekTo(std::int64_t Sample) {
-  const sf_count_t at = sf_seek(sound_, Sample, SEEK_SET);
+  const sf_count_t at = sndfile_->sf_seek(sound_, Sample, SEEK_SET);
   Rethrow();
   if (at == Sample) return Sample;
-  sf_seek(sound_, 0, SEEK_SET);
+  sndfile_->sf_seek(sound_, 0, SEEK_SET);
   Rethrow();
   return 0;
 }

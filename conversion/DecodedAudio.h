@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "conversion/RunError.h"
 #include "platform/ByteSource.h"
 
 namespace sorrelin {
@@ -44,6 +47,23 @@ class DecodedAudio : public ByteSource {
   // not CD audio.
   [[noreturn]] void ThrowDamaged(std::int64_t Sample) const;
   [[noreturn]] void ThrowNotCdAudio() const;
+
+  // The decoder's library: Library is a struct that loads it (a SharedLibrary) and takes its
+  // functions in its constructor. Loaded on the first call and kept for the process, so that a
+  // run without such images never maps it. Throws RunError "NAME cannot be decoded: ..." with
+  // the loader's reason.
+  template <typename Library>
+  const Library& Load() const {
+    static std::unique_ptr<const Library> library;
+    if (library == nullptr) {
+      try {
+        library = std::make_unique<const Library>();
+      } catch (const std::runtime_error& e) {
+        throw Placed(RunError(name_ + " cannot be decoded: " + e.what()), path_);
+      }
+    }
+    return *library;
+  }
 
  private:
   void MoveTo(std::int64_t Offset);

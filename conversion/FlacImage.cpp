@@ -9,21 +9,41 @@
 
 #include "conversion/DecodedAudio.h"
 #include "platform/LocalPath.h"
+#include "platform/SharedLibrary.h"
 
 namespace sorrelin {
 
 namespace {
 
+// The functions of the library this decoder calls, taken from it when first needed.
+struct FlacLibrary {
+  SharedLibrary Library{SORRELIN_FLAC_LIBRARY};
+#define SORRELIN_FUNCTION(Name) decltype(&::Name) Name = Library.Get<decltype(&::Name)>(#Name)
+  SORRELIN_FUNCTION(FLAC__stream_decoder_new);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_delete);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_init_stream);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_process_until_end_of_metadata);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_process_single);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_get_state);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_seek_absolute);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_reset);
+#undef SORRELIN_FUNCTION
+};
+
 class FlacDecoder final : public DecodedAudio {
  public:
   FlacDecoder(FileReader File, const std::string& Path)
-      : DecodedAudio(Path, FileNamePart(Path)), file_(std::move(File)) {
+      : DecodedAudio(Path, FileNamePart(Path)),
+        flac_(&Load<FlacLibrary>()),
+        file_(std::move(File)) {
     CreateDecoder();
     ReadMetadata();
   }
   FlacDecoder(const FlacDecoder&) = delete;
   FlacDecoder& operator=(const FlacDecoder&) = delete;
-  ~FlacDecoder() override { FLAC__stream_decoder_delete(decoder_); }
+  ~FlacDecoder() override {
+    if (decoder_ != nullptr) flac_->FLAC__stream_decoder_delete(decoder_);
+  }
 
   void Close() override { file_.Close(); }
 
@@ -53,6 +73,7 @@ class FlacDecoder final : public DecodedAudio {
                          void* Self);
   static void OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* Self);
 
+  const FlacLibrary* flac_;
   FileReader file_;  // the FLAC file
   FLAC__StreamDecoder* decoder_ = nullptr;
   std::exception_ptr failure_;  // an error of file_, kept while libFLAC unwinds
@@ -66,10 +87,10 @@ class FlacDecoder final : public DecodedAudio {
 FlacDecoder& Of(void* Self) { return *static_cast<FlacDecoder*>(Self); }
 
 void FlacDecoder::CreateDecoder() {
-  decoder_ = FLAC__stream_decoder_new();
+  decoder_ = flac_->FLAC__stream_decoder_new();
   if (decoder_ == nullptr) throw std::bad_alloc();
-  const auto status = FLAC__stream_decoder_init_stream(decoder_, OnRead, OnSeek, OnTell, OnLength,
-                                                       OnEof, OnWrite, OnMetadata, OnError, this);
+  const auto status = flac_->FLAC__stream_decoder_init_stream(
+      decoder_, OnRead, OnSeek, OnTell, OnLength, OnEof, OnWrite, OnMetadata, OnError, this);
   if (status == FLAC__STREAM_DECODER_INIT_STATUS_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
   if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK) ThrowDamaged(0);
 }
@@ -77,7 +98,7 @@ void FlacDecoder::CreateDecoder() {
 // The stream's shape and length from its STREAMINFO block. A stream that does not give its
 // length is decoded through once to count it.
 void FlacDecoder::ReadMetadata() {
-  const bool read = FLAC__stream_decoder_process_until_end_of_metadata(decoder_);
+  const bool read = flac_->FLAC__stream_decoder_process_until_end_of_metadata(decoder_);
   Rethrow();
   if (!read || !streamInfo_ || frameBad_) ThrowDamaged(0);
   if (!cdAudio_) ThrowNotCdAudio();
@@ -87,9 +108,9 @@ void FlacDecoder::ReadMetadata() {
 std::int64_t FlacDecoder::CountSamples() {
   std::int64_t samples = 0;
   for (std::size_t bytes; (bytes = DecodeNext()) > 0;) samples += bytes / kCdAudioFrameBytes;
-  if (FLAC__stream_decoder_get_state(decoder_) != FLAC__STREAM_DECODER_END_OF_STREAM)
+  if (flac_->FLAC__stream_decoder_get_state(decoder_) != FLAC__STREAM_DECODER_END_OF_STREAM)
     ThrowDamaged(samples);
-  if (SeekTo(0) != 0 || !FLAC__stream_decoder_process_until_end_of_metadata(decoder_))
+  if (SeekTo(0) != 0 || !flac_->FLAC__stream_decoder_process_until_end_of_metadata(decoder_))
     ThrowDamaged(0);
   Rethrow();
   return samples;
@@ -103,12 +124,13 @@ std::size_t FlacDecoder::DecodeNext() {
   if (decoded_ > 0) return std::exchange(decoded_, 0);  // the frame a seek ended in
   frameBad_ = false;
   for (;;) {
-    const bool ok = FLAC__stream_decoder_process_single(decoder_);
+    const bool ok = flac_->FLAC__stream_decoder_process_single(decoder_);
     Rethrow();
     if (frameBad_) return 0;
     if (decoded_ > 0) return std::exchange(decoded_, 0);
     // Metadata blocks come before the frames after a seek back to the start.
-    if (!ok || FLAC__stream_decoder_get_state(decoder_) == FLAC__STREAM_DECODER_END_OF_STREAM)
+    if (!ok ||
+        flac_->FLAC__stream_decoder_get_state(decoder_) == FLAC__STREAM_DECODER_END_OF_STREAM)
       return 0;
   }
 }
@@ -116,14 +138,14 @@ std::size_t FlacDecoder::DecodeNext() {
 std::int64_t FlacDecoder::SeekTo(std::int64_t Sample) {
   decoded_ = 0;
   frameBad_ = false;
-  const bool sought =
-      Sample > 0 && FLAC__stream_decoder_seek_absolute(decoder_, static_cast<FLAC__uint64>(Sample));
+  const bool sought = Sample > 0 && flac_->FLAC__stream_decoder_seek_absolute(
+                                        decoder_, static_cast<FLAC__uint64>(Sample));
   Rethrow();
   if (sought && !frameBad_ && decoded_ > 0) return Sample;
   // Back to the start; decoding through finds the place, or where the stream is damaged.
   decoded_ = 0;
   frameBad_ = false;
-  if (!FLAC__stream_decoder_reset(decoder_)) {
+  if (!flac_->FLAC__stream_decoder_reset(decoder_)) {
     Rethrow();
     ThrowDamaged(0);
   }

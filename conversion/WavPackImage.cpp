@@ -11,10 +11,30 @@
 
 #include "conversion/DecodedAudio.h"
 #include "platform/LocalPath.h"
+#include "platform/SharedLibrary.h"
 
 namespace sorrelin {
 
 namespace {
+
+// The functions of the library this decoder calls, taken from it when first needed.
+struct WavPackLibrary {
+  SharedLibrary Library{SORRELIN_WAVPACK_LIBRARY};
+#define SORRELIN_FUNCTION(Name) decltype(&::Name) Name = Library.Get<decltype(&::Name)>(#Name)
+  SORRELIN_FUNCTION(WavpackOpenFileInputEx64);
+  SORRELIN_FUNCTION(WavpackCloseFile);
+  SORRELIN_FUNCTION(WavpackGetNumErrors);
+  SORRELIN_FUNCTION(WavpackGetNumChannels);
+  SORRELIN_FUNCTION(WavpackGetBitsPerSample);
+  SORRELIN_FUNCTION(WavpackGetBytesPerSample);
+  SORRELIN_FUNCTION(WavpackGetSampleRate);
+  SORRELIN_FUNCTION(WavpackGetMode);
+  SORRELIN_FUNCTION(WavpackGetNumSamplesInFrame);
+  SORRELIN_FUNCTION(WavpackGetNumSamples64);
+  SORRELIN_FUNCTION(WavpackUnpackSamples);
+  SORRELIN_FUNCTION(WavpackSeekSample64);
+#undef SORRELIN_FUNCTION
+};
 
 // Samples a call decodes when the stream does not say how long its blocks are.
 constexpr std::int64_t kFallbackBlock = 4096;
@@ -22,7 +42,9 @@ constexpr std::int64_t kFallbackBlock = 4096;
 class WavPackDecoder final : public DecodedAudio {
  public:
   WavPackDecoder(FileReader File, const std::string& Path)
-      : DecodedAudio(Path, FileNamePart(Path)), file_(std::move(File)) {
+      : DecodedAudio(Path, FileNamePart(Path)),
+        wavpack_(&Load<WavPackLibrary>()),
+        file_(std::move(File)) {
     OpenStream();
     CheckShape();
     SetSamples(StreamSamples());
@@ -56,6 +78,7 @@ class WavPackDecoder final : public DecodedAudio {
   static int OnCanSeek(void*) { return 1; }
   static int OnClose(void*) { return 0; }
 
+  const WavPackLibrary* wavpack_;
   FileReader file_;  // the WavPack file
   WavpackStreamReader64 reader_{};
   WavpackContext* stream_ = nullptr;
@@ -73,24 +96,25 @@ void WavPackDecoder::OpenStream() {
              OnPushBack, OnLength, OnCanSeek,  nullptr,  OnClose};
   file_.Seek(0);
   char error[80] = {};
-  stream_ = WavpackOpenFileInputEx64(&reader_, this, nullptr, error, 0, 0);
+  stream_ = wavpack_->WavpackOpenFileInputEx64(&reader_, this, nullptr, error, 0, 0);
   Rethrow();
   if (stream_ == nullptr) ThrowDamaged(0);
-  errors_ = WavpackGetNumErrors(stream_);
+  errors_ = wavpack_->WavpackGetNumErrors(stream_);
   next_ = 0;
 }
 
 void WavPackDecoder::CloseStream() noexcept {
-  if (stream_ != nullptr) stream_ = WavpackCloseFile(stream_);
+  if (stream_ != nullptr) stream_ = wavpack_->WavpackCloseFile(stream_);
 }
 
 void WavPackDecoder::CheckShape() {
-  if (WavpackGetNumChannels(stream_) != kCdAudioChannels ||
-      WavpackGetBitsPerSample(stream_) != kCdAudioBits ||
-      WavpackGetBytesPerSample(stream_) != kCdAudioBits / 8 ||
-      WavpackGetSampleRate(stream_) != kCdAudioRate || (WavpackGetMode(stream_) & MODE_FLOAT) != 0)
+  if (wavpack_->WavpackGetNumChannels(stream_) != kCdAudioChannels ||
+      wavpack_->WavpackGetBitsPerSample(stream_) != kCdAudioBits ||
+      wavpack_->WavpackGetBytesPerSample(stream_) != kCdAudioBits / 8 ||
+      wavpack_->WavpackGetSampleRate(stream_) != kCdAudioRate ||
+      (wavpack_->WavpackGetMode(stream_) & MODE_FLOAT) != 0)
     ThrowNotCdAudio();
-  const auto block = static_cast<std::int64_t>(WavpackGetNumSamplesInFrame(stream_));
+  const auto block = static_cast<std::int64_t>(wavpack_->WavpackGetNumSamplesInFrame(stream_));
   if (block > 0 && block < (std::int64_t{1} << 24)) block_ = block;
   samples_.resize(static_cast<std::size_t>(block_ * kCdAudioChannels));
 }
@@ -98,7 +122,7 @@ void WavPackDecoder::CheckShape() {
 // The stream's length as its first block gives it; a stream that does not say is decoded
 // through once to count it.
 std::int64_t WavPackDecoder::StreamSamples() {
-  const std::int64_t declared = WavpackGetNumSamples64(stream_);
+  const std::int64_t declared = wavpack_->WavpackGetNumSamples64(stream_);
   if (declared >= 0) return declared;
   std::int64_t samples = 0;
   for (std::size_t bytes; (bytes = DecodeNext()) > 0;) samples += bytes / kCdAudioFrameBytes;
@@ -116,9 +140,9 @@ void WavPackDecoder::Rethrow() {
 std::size_t WavPackDecoder::DecodeNext() {
   const std::int64_t count = block_ - next_ % block_;
   const std::uint32_t got =
-      WavpackUnpackSamples(stream_, samples_.data(), static_cast<std::uint32_t>(count));
+      wavpack_->WavpackUnpackSamples(stream_, samples_.data(), static_cast<std::uint32_t>(count));
   Rethrow();
-  const int errors = WavpackGetNumErrors(stream_);
+  const int errors = wavpack_->WavpackGetNumErrors(stream_);
   if (got == 0 || errors != errors_) {
     errors_ = errors;
     return 0;
@@ -137,10 +161,10 @@ std::size_t WavPackDecoder::DecodeNext() {
 }
 
 std::int64_t WavPackDecoder::SeekTo(std::int64_t Sample) {
-  if (Sample > 0 && WavpackSeekSample64(stream_, Sample)) {
+  if (Sample > 0 && wavpack_->WavpackSeekSample64(stream_, Sample)) {
     Rethrow();
     next_ = Sample;
-    errors_ = WavpackGetNumErrors(stream_);
+    errors_ = wavpack_->WavpackGetNumErrors(stream_);
     return Sample;
   }
   Rethrow();
