@@ -21,6 +21,7 @@
 
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
+#include "platform/ErrorText.h"
 #include "platform/LocalPath.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/CommandGuard.h"
@@ -284,7 +285,9 @@ void TForm1::closeEvent(QCloseEvent* Event) {
 
 void TForm1::ClearLog() { ListBox1->clear(); }
 
-void TForm1::AppendLog(const std::string& Line) { ListBox1->addItem(sorrelin::TextToQt(Line)); }
+void TForm1::AppendLog(const std::string& Line) {
+  ListBox1->addItem(sorrelin::TextToQt(sorrelin::PrintableText(Line, true)));
+}
 
 void TForm1::SetProgress(int Position) {
   // Called after every sector; the bar changes about a hundred times a run.

@@ -86,7 +86,8 @@ void ConsoleHost::AppendLog(const std::string& Line) {
   if (line_.Quiet || logError_ != 0) return;
   EraseBar();
   errno = 0;
-  std::fwrite(Line.data(), 1, Line.size(), out_);
+  const std::string shown = PrintableText(Line, true);  // a cue sheet's bytes must not steer the terminal
+  std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fputc('\n', out_);
   if (std::fflush(out_) != 0 || std::ferror(out_)) logError_ = errno != 0 ? errno : EIO;
   DrawBar();
@@ -125,7 +126,7 @@ std::optional<std::string> ConsoleHost::AskImageLocation(const ImageRequest& Ima
 
 void ConsoleHost::ShowWarning(const std::string& Text) {
   EraseBar();
-  std::fprintf(err_, "Warning: %s\n", Text.c_str());
+  std::fprintf(err_, "Warning: %s\n", PrintableText(Text).c_str());
   std::fflush(err_);
   DrawBar();
 }

@@ -20,14 +20,14 @@ std::string ErrorPlace(const std::exception& Error) {
   return PrintableText(place);
 }
 
-std::string PrintableText(const std::string& Text) {
+std::string PrintableText(const std::string& Text, bool KeepTabs) {
   constexpr unsigned char kDelete = 127;
   std::string shown = Text;
   std::replace_if(
       shown.begin(), shown.end(),
-      [](char Ch) {
+      [KeepTabs](char Ch) {
         const auto code = static_cast<unsigned char>(Ch);
-        return code < ' ' || code == kDelete;
+        return (code < ' ' && !(KeepTabs && Ch == '\t')) || code == kDelete;
       },
       '?');
   return shown;

@@ -17,7 +17,8 @@ std::string ErrorBoxText(const std::string& Message);
 std::string ErrorPlace(const std::exception& Error);
 
 // Text with every control byte (codes 0 to 31 and 127) shown as "?": for a user's text quoted in
-// a message, which must neither end early at a NUL nor steer a terminal.
-std::string PrintableText(const std::string& Text);
+// a message, which must neither end early at a NUL nor steer a terminal. With KeepTabs, for the
+// lines of the run log, a tab stays.
+std::string PrintableText(const std::string& Text, bool KeepTabs = false);
 
 }  // namespace sorrelin

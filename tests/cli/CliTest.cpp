@@ -569,6 +569,43 @@ TEST(Cli, ShortImageIsWrittenAsFarAsItGoesAndEndsWithStatus3) {
   }
 }
 
+// A crafted cue sheet cannot steer the terminal: every byte it puts in the log, a warning or an
+// error below 0x20 (but the tab) or 0x7F reaches standard output and error as "?".
+TEST(Cli, ControlBytesOfTheCueSheetAreShownAsQuestionMarks) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string cue;
+    std::string shown;  // a line of the output, as it must appear
+  } cases[] = {
+      {"a mode word",
+       "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\x1b]0;owned\x07\r\nINDEX 01 00:00:00\r\n",
+       "CUE reports track as MODE1/2352?]0;owned?\n"},
+      {"a time's trailing text",
+       "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+       "TRACK 02 AUDIO\r\nINDEX 00 00:00:03\r\nINDEX 01 00:00:05\t\x1b[2J\x7f\r\n",
+       "TrackStart is 00:00:05 ?[2J?  Start Block is 5\n"},
+      {"a missing image's name",
+       "FILE \"\x1b[2JGONE.BIN\" BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
+       "the image \"?[2JGONE.BIN\" named by the cue sheet is not in its folder"},
+      {"an INDEX time",
+       "FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+       "TRACK 02 AUDIO\r\nINDEX 01 00:\x1b[:00\r\n",
+       "'?[' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Disc disc(c.cue, 20);
+    const CliResult result = RunCli({"disc.cue", "out/"}, disc.dir.Path());
+    const std::string all = result.out + result.err;
+    EXPECT_NE(all.find(c.shown), std::string::npos) << all;
+    for (const char ch : all) {
+      const auto code = static_cast<unsigned char>(ch);
+      EXPECT_TRUE((code >= 0x20 && code != 0x7f) || ch == '\n' || ch == '\t') << int(code);
+    }
+  }
+}
+
 // --help and the manual page describe the same options.
 TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;

@@ -206,6 +206,22 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
   }
 
+  // Text of the cue sheet on its way into the log: UTF-8 of every encoded length arrives as its
+  // characters, a byte that is no character as a replacement mark, control bytes as "?".
+  void logShowsTheSheetsText() {
+    WriteImage(Path("IMAGE.BIN"), 20);
+    WriteFileBytes(Path("disc.cue"),
+                   "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+                   "TRACK 02 AUDIO\r\nINDEX 00 00:00:03\r\n"
+                   "INDEX 01 00:00:05 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5\xE9\x1b[2J\x07\x7f\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("disc.iso"));
+    VerifyScriptDone();
+    QVERIFY(
+        LogOf(*form_).contains(QString::fromUtf8("TrackStart is 00:00:05 \u00E9\u20AC\U0001F3B5"
+                                                 "\uFFFD?[2J??  Start Block is 5")));
+  }
+
   // Save As is enabled by an Open dialog that holds a name, even one cancelled later on; a
   // cancelled Save As starts nothing.
   void openDecidesSaveAs() {

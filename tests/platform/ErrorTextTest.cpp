@@ -21,6 +21,7 @@ TEST(ErrorText, ShowsControlBytesAsQuestionMarks) {
   using namespace std::string_literals;
   EXPECT_EQ(PrintableText("a\0b\tc\x1b[0m\x7f\x80\xC3\xA9 ~"s), "a?b?c?[0m?\x80\xC3\xA9 ~");
   EXPECT_EQ(PrintableText(""), "");
+  EXPECT_EQ(PrintableText("a\tb\x1b\x7f\n"s, true), "a\tb???");
 }
 
 TEST(ErrorText, NamesTheErrorsPlace) {
