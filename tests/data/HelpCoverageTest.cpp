@@ -1,4 +1,5 @@
-// The help file names every error message and warning the program can show. The messages are
+// The help file names every error message and warning the program can show, and every caption
+// of the Options window. The messages are
 // collected from the sources, where they are made: the string literals in the arguments of every
 // error's construction or warning (a call whose name ends in "Error", "_error", "ErrorBox" or
 // "Warning") and in the return statements of every function whose name ends in "Message". A
@@ -342,6 +343,44 @@ TEST(HelpCoverage, HelpMentionsEveryMessageOfTheProgram) {
   for (const Message& m : messages) {
     EXPECT_TRUE(Mentions(help, m))
         << "data/Sorrelin.hlp does not mention \"" << m.Shown() << "\" (" << m.Where << ")";
+  }
+}
+
+// The captions of the Options window's pages, groups, items and check boxes, as the window shows
+// them: each QStringLiteral of its source, its access-key marks ("&") dropped.
+std::vector<std::string> OptionsWindowCaptions() {
+  const fs::path source = fs::path(SORRELIN_SOURCE_DIR) / "app" / "Marbleth_Options.cpp";
+  const std::vector<Token> tokens = Tokenize(ReadText(source));
+  std::vector<std::string> captions;
+  for (std::size_t k = 0; k + 3 < tokens.size(); ++k) {
+    if (tokens[k].Type != Token::Word || tokens[k].Text != "QStringLiteral" ||
+        !IsPunct(tokens[k + 1], "(") || tokens[k + 2].Type != Token::Literal)
+      continue;
+    std::string caption;
+    const std::string& text = tokens[k + 2].Text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool doubled = text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&';
+      if (text[i] != '&' || doubled) caption += text[i];  // "&&" shows as "&"
+      if (doubled) ++i;
+    }
+    captions.push_back(caption);
+  }
+  return captions;
+}
+
+TEST(HelpCoverage, HelpNamesEveryCaptionOfTheOptionsWindow) {
+  const std::vector<std::string> captions = OptionsWindowCaptions();
+  for (const char* known : {"CDRWIN", "Leave at 2352", "Tracks", "Gaps:", "Prepend to next track",
+                            "Write a cue sheet for the tracks"}) {
+    EXPECT_NE(std::find(captions.begin(), captions.end(), known), captions.end()) << known;
+  }
+  const std::string help =
+      ReadableText(ReadText(fs::path(SORRELIN_SOURCE_DIR) / "data" / "Sorrelin.hlp"));
+  for (const std::string& caption : captions) {
+    Message m;
+    m.Pieces = {caption};
+    m.GapBefore = {false};
+    EXPECT_TRUE(Mentions(help, m)) << "data/Sorrelin.hlp does not name \"" << caption << "\"";
   }
 }
 
