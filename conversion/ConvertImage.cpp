@@ -145,7 +145,7 @@ void ConversionRun::StartOfTrack() {
     ParseTrackMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize, host_);
     // Track 1 starts at the image's start, whatever its INDEX lines say.
     if (CueSheetReader::IsIndexLine(cue.SkipLine(), 0) && cue.NextIsIndex(1)) cue.SkipLine();
-    state_.TrackImage = cue.LastLineImage();
+    state_.TrackImage = state_.Images.OfFileLine(cue.LastLineImage());
     state_.StartByte = 0;
     // Prepended, its gap and whatever lies before it go with it: the sheet's first image whole.
     start_ = {gaps_ == GapSetting::Prepend ? 0 : state_.TrackImage, 0};
@@ -156,7 +156,7 @@ void ConversionRun::StartOfTrack() {
   state_.TrackSectorSize = state_.NextSectorSize;
   if (!state_.StartLineHeld) {
     state_.StartLine = cue.ReadLine();
-    state_.StartImage = cue.LastLineImage();
+    state_.StartImage = state_.Images.OfFileLine(cue.LastLineImage());
     state_.StartLineNumber = cue.LastLineNumber();
   }
   state_.StartLineHeld = false;
@@ -185,7 +185,7 @@ bool ConversionRun::EndOfTrack() {
   state_.NextMode = cue.ReadLine();
   ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
   state_.EndLine = cue.ReadLine();
-  const std::size_t endImage = cue.LastLineImage();
+  const std::size_t endImage = state_.Images.OfFileLine(cue.LastLineImage());
   const std::int64_t endLineNumber = cue.LastLineNumber();
   const std::int32_t firstFrame = DecodeIndex(state_.EndLine, endLineNumber);
   const bool sameImage = endImage == state_.TrackImage;
@@ -239,7 +239,7 @@ void ConversionRun::RebuildMissingIndex00() {
 // follower begins in another image.
 void ConversionRun::EndAtImageEnd() {
   const Image& image = state_.Images[state_.TrackImage];
-  state_.EndByte = image.BinFile.Size();
+  state_.EndByte = image.Size;
   host_.AppendLog("End Block is " + std::to_string(image.RoundedSectors()));
 }
 
@@ -269,7 +269,7 @@ std::optional<SheetPoint> ConversionRun::FollowerIndex01() {
   if (!followerGap_) return followerIndex01_;
   auto next = state_.CueFile->PeekLine();
   if (!next) return std::nullopt;
-  followerIndex01_ = {next->Image, DecodeIndex(next->Text, next->Number)};
+  followerIndex01_ = {state_.Images.OfFileLine(next->Image), DecodeIndex(next->Text, next->Number)};
   return followerIndex01_;
 }
 
@@ -300,7 +300,7 @@ void ConversionRun::EndBefore(std::optional<SheetPoint> End) {
       return;
     }
     const Image& whole = state_.Images[image];
-    pieces_.push_back({image, from, whole.BinFile.Size()});
+    pieces_.push_back({image, from, whole.Size});
     host_.AppendLog("End Block is " + std::to_string(whole.RoundedSectors()));
     if (last) return;
     host_.AppendLog("Continues in " + state_.Images[image + 1].Name);

@@ -20,8 +20,6 @@ namespace sorrelin {
 
 namespace {
 
-enum class ImageType { Raw, Motorola, Wave, Audio };
-
 // BINARY, no word and any word not known here are raw sectors.
 ImageType TypeOf(const std::string& Word) {
   static constexpr std::array<std::string_view, 4> kRefused = {"MP3", "OGG", "OPUS", "APE"};
@@ -43,12 +41,30 @@ std::string KindOfFile(const std::string& Word) {
   return "a FLAC file";
 }
 
-// The file at Path opened as an image. Throws RunError for anything but a regular file, and
-// the open's own IOError.
-Image OpenImage(const std::string& Path) {
+// The file at Path opened as an image: refused (RunError) when it is anything but a regular
+// file, its open's own IOError otherwise.
+FileReader OpenFile(const std::string& Path) {
   if (KindOf(Path) == PathKind::Other)
     throw Placed(RunError(FileNamePart(Path) + " is not a regular file"), Path);
-  return {Path, FileReader::Open(Path), {}};
+  return FileReader::Open(Path);
+}
+
+// Makes File, opened from Path, the bytes of an image of type Type: audio decoded (known by its
+// content, whatever the sheet calls it: rippers call FLAC files WAVE), a WAVE file narrowed to
+// its data chunk. Returns true when it decoded. Throws as the checks and decoders do, placed
+// at Path.
+bool MakeImageBytes(FileReader& File, const std::string& Path, ImageType Type,
+                    const std::string& TypeWord) {
+  try {
+    const bool decoded = DecodeAudioImage(File, Path);
+    if (!decoded && Type == ImageType::Audio)
+      throw RunError(FileNamePart(Path) + " is not " + KindOfFile(TypeWord));
+    if (!decoded && Type == ImageType::Wave) NarrowToWaveData(File, FileNamePart(Path));
+    return decoded;
+  } catch (ProgramError& e) {
+    e.SetPlace(Path);
+    throw;
+  }
 }
 
 // True when Name can be the name of a file in a folder.
@@ -58,17 +74,23 @@ bool IsFileName(const std::string& Name) { return !Name.empty() && Name != "." &
 // name or, when there is none, under the one name in its folder that differs only in letter
 // case), or the one the user points to.
 Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host) {
-  if (const auto given = Host.GivenImageLocation(Request)) return OpenImage(*given);
+  const auto open = [](const std::string& Path) {
+    Image image;
+    image.Path = Path;
+    image.BinFile = OpenFile(Path);
+    return image;
+  };
+  if (const auto given = Host.GivenImageLocation(Request)) return open(*given);
   if (IsFileName(Request.Name)) {
     const std::string path = Request.Folder + Request.Name;
-    if (KindOf(path) != PathKind::Missing) return OpenImage(path);
+    if (KindOf(path) != PathKind::Missing) return open(path);
     const std::vector<std::string>& variants = Folder.NamesLike(Request.Name);
-    if (variants.size() == 1) return OpenImage(Request.Folder + variants.front());
+    if (variants.size() == 1) return open(Request.Folder + variants.front());
     if (variants.size() > 1) Request.CaseVariants = variants;
   }
   const auto chosen = Host.AskImageLocation(Request);
   if (!chosen) throw Placed(IOError(kFileNotFound), Request.Folder + Request.Name);
-  return OpenImage(*chosen);
+  return open(*chosen);
 }
 
 // What a byte of an image of SectorSize bytes a sector weighs in the set's progress: a sector
@@ -104,30 +126,64 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ImageRequest request{lines[i].Name, folder, static_cast<int>(i), {}};
     Image image = Find(request, index, Host);
-    bool decoded = false;
-    try {
-      // What the file holds decides, whatever the sheet calls it: rippers call FLAC files WAVE.
-      decoded = DecodeAudioImage(image.BinFile, image.Path);
-      if (!decoded && types[i] == ImageType::Audio)
-        throw RunError(FileNamePart(image.Path) + " is not " + KindOfFile(lines[i].Type));
-      if (!decoded && types[i] == ImageType::Wave)
-        NarrowToWaveData(image.BinFile, FileNamePart(image.Path));
-    } catch (ProgramError& e) {
-      e.SetPlace(image.Path);
-      throw;
-    }
+    image.Identity = IdentityOfOpen(image.BinFile.Descriptor()).value_or(FileIdentity{});
     image.Name = lines[i].Name;
+    image.Type = types[i];
+    image.TypeWord = lines[i].Type;
+    image.BinFile.UseBuffer(std::move(spare_));
+    const bool decoded = MakeImageBytes(image.BinFile, image.Path, types[i], lines[i].Type);
     image.SwapsAudio = !decoded && types[i] == ImageType::Motorola;
     if (i < SectorSizes.size()) image.SectorSize = SectorSizes[i];
-    image.WeightBefore = totalWeight_;
-    totalWeight_ += image.BinFile.Size() * ByteWeight(image.SectorSize);
-    images_.push_back(std::move(image));
+    image.Size = image.BinFile.Size();
+    Add(std::move(image));
   }
+  std::sort(identities_.begin(), identities_.end());
   gauge_ = ProgressGauge(totalWeight_);
 }
 
+// Adds the image the next FILE line names, checked; closed unless it is the first. A line naming
+// the file already current (the same file, read the same way) keeps the image it has.
+void ImageSet::Add(Image NewImage) {
+  if (!images_.empty()) {
+    const Image& current = images_.back();
+    if (NewImage.Identity == current.Identity && NewImage.Type == current.Type &&
+        NewImage.SectorSize == current.SectorSize && current.Identity != FileIdentity{}) {
+      Shut(NewImage.BinFile);
+      lineImages_.push_back(images_.size() - 1);
+      return;
+    }
+    Shut(NewImage.BinFile);
+  }
+  NewImage.WeightBefore = totalWeight_;
+  totalWeight_ += NewImage.Size * ByteWeight(NewImage.SectorSize);
+  identities_.push_back(NewImage.Identity);
+  lineImages_.push_back(images_.size());
+  images_.push_back(std::move(NewImage));
+}
+
+Image& ImageSet::Reading(std::size_t Index) {
+  if (Index != reading_) {
+    Shut(images_[reading_].BinFile);
+    reading_ = Index;
+  }
+  Image& image = images_[Index];
+  if (!image.BinFile.IsOpen()) {
+    // Opened again as it was checked: a file changed since fails as any read of it would.
+    image.BinFile = OpenFile(image.Path);
+    image.BinFile.UseBuffer(std::move(spare_));
+    MakeImageBytes(image.BinFile, image.Path, image.Type, image.TypeWord);
+  }
+  return image;
+}
+
+// Closes File, keeping its read-ahead for the next image to use.
+void ImageSet::Shut(FileReader& File) {
+  if (PageBuffer kept = File.TakeBuffer(); kept.size() > spare_.size()) spare_ = std::move(kept);
+  File.Close();
+}
+
 std::int64_t Image::RoundedSectors() const {
-  return RoundHalfEven(static_cast<long double>(BinFile.Size()) / SectorSize);
+  return RoundHalfEven(static_cast<long double>(Size) / SectorSize);
 }
 
 // A set of one sector size gives the bytes' own share: weights common to every byte cancel.
@@ -137,8 +193,8 @@ int ImageSet::Progress(std::size_t Index) {
 }
 
 bool ImageSet::Holds(const std::string& Path) const {
-  return std::any_of(images_.begin(), images_.end(),
-                     [&Path](const Image& I) { return SameFile(Path, I.Path); });
+  const std::optional<FileIdentity> identity = IdentityOf(Path);
+  return identity && std::binary_search(identities_.begin(), identities_.end(), *identity);
 }
 
 void ImageSet::Close() {

@@ -130,7 +130,7 @@ std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) 
 }
 
 std::int64_t PieceSectors(const TrackPiece& Piece, const Image& From) {
-  const std::int64_t size = From.BinFile.Size();
+  const std::int64_t size = From.Size;
   const std::int64_t sector = From.SectorSize;
   if (Piece.StartByte < 0 || Piece.StartByte >= size || Piece.EndByte < Piece.StartByte) return 0;
   const std::int64_t upToEnd = (Piece.EndByte - Piece.StartByte) / sector + 1;
@@ -139,8 +139,7 @@ std::int64_t PieceSectors(const TrackPiece& Piece, const Image& From) {
 }
 
 std::int64_t PieceSectorsAsked(const TrackPiece& Piece, const Image& From) {
-  if (Piece.EndByte == From.BinFile.Size())
-    return std::max<std::int64_t>(PieceSectors(Piece, From), 1);
+  if (Piece.EndByte == From.Size) return std::max<std::int64_t>(PieceSectors(Piece, From), 1);
   if (Piece.EndByte < Piece.StartByte) return 0;
   return (Piece.EndByte - Piece.StartByte) / From.SectorSize + 1;
 }
@@ -358,6 +357,6 @@ void TrackWriter::ReportShortImage(std::int64_t SectorsAsked) {
 
 void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(image_)); }
 
-Image& TrackWriter::Image() { return state_.Images[image_]; }
+Image& TrackWriter::Image() { return state_.Images.Reading(image_); }
 
 }  // namespace sorrelin

@@ -41,7 +41,6 @@ FileReader FileReader::Adopt(int Fd, const std::string& Path, std::int64_t Size,
   file.size_ = Size;
   const std::size_t wanted = std::min(ReadAhead, ReadAheadFor(Size));
   file.readAhead_ = std::max(kPageSize, (wanted + kPageSize - 1) / kPageSize * kPageSize);
-  file.buffer_ = PageBuffer(file.readAhead_);
   return file;
 }
 
@@ -92,6 +91,7 @@ std::int64_t FileReader::FillStart(std::int64_t Position) const noexcept {
 // the file's size. Its first bytes lie before position 0 when the phase puts them there; they
 // stay unread.
 void FileReader::Fill() {
+  if (buffer_.size() == 0) buffer_ = PageBuffer(readAhead_);  // on the first read
   const std::int64_t start = FillStart(pos_);
   const std::int64_t from = std::max<std::int64_t>(start, 0);
   const auto skip = static_cast<std::size_t>(from - start);
@@ -200,7 +200,20 @@ std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
   return done;
 }
 
+PageBuffer FileReader::TakeBuffer() noexcept {
+  bufferStart_ = 0;
+  bufferLength_ = 0;
+  return std::move(buffer_);
+}
+
+void FileReader::UseBuffer(PageBuffer Buffer) noexcept {
+  if (buffer_.size() == 0 && Buffer.size() >= readAhead_) buffer_ = std::move(Buffer);
+}
+
 void FileReader::Close() {
+  buffer_ = PageBuffer();  // a closed file holds no memory
+  bufferStart_ = 0;
+  bufferLength_ = 0;
   if (source_ != nullptr) {
     std::unique_ptr<ByteSource> source = std::move(source_);
     file_.Reset();

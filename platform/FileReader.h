@@ -1,5 +1,6 @@
 // FileReader: an existing file opened for reading only, as a plain byte stream with 64-bit
-// positions. Reads are served from one read-ahead buffer allocated at open, so reading a file
+// positions. Reads are served from one read-ahead buffer, made at the first read and given back
+// at close (so a file opened only to be checked costs none), so reading a file
 // sector by sector costs one system call per buffer, not one per sector. The read-ahead is a
 // page-aligned buffer, filled from page-aligned file offsets unless the caller shifts it by a
 // chosen phase (to match where the bytes go next), and never cleared: a page of it costs
@@ -69,6 +70,8 @@ class FileReader {
                           std::size_t ReadAhead = kReadAhead);
 
   bool IsOpen() const noexcept { return file_.IsOpen() || source_ != nullptr; }
+  // The descriptor of the open file; -1 for a reader of a source, or closed.
+  int Descriptor() const noexcept { return file_.Get(); }
 
   // Moves the read position; past the end is allowed, before the start throws IOError(EINVAL).
   void Seek(std::int64_t Offset);
@@ -102,6 +105,12 @@ class FileReader {
   bool AtEnd() const noexcept { return pos_ >= size_; }
   // Closes the file; throws IOError when the system reports a failure. Closed afterwards.
   void Close();
+  // Hands the read-ahead on (to another reader, through UseBuffer) and forgets what it held.
+  PageBuffer TakeBuffer() noexcept;
+  // Takes Buffer as the read-ahead, in place of making one at the first read, when it has none
+  // and Buffer holds a whole read-ahead; else lets it go. A run over many images so reuses one
+  // read-ahead, whose pages the system then need not hand out again.
+  void UseBuffer(PageBuffer Buffer) noexcept;
 
  private:
   static int OpenDescriptor(const std::string& Path, int& Err, std::int64_t& Size);

@@ -27,6 +27,18 @@ bool SameFile(const std::string& A, const std::string& B) {
          a.st_ino == b.st_ino;
 }
 
+std::optional<FileIdentity> IdentityOf(const std::string& Path) {
+  struct stat st {};
+  if (::stat(Path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOfOpen(int Fd) {
+  struct stat st {};
+  if (::fstat(Fd, &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
 PathKind KindOf(const std::string& Path) {
   struct stat st {};
   if (::stat(Path.c_str(), &st) != 0)

@@ -1,6 +1,9 @@
 // FileSystem: questions and changes about files by path, beside the open-file classes.
 #pragma once
 
+#include <compare>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sorrelin {
@@ -16,6 +19,18 @@ bool IsFolder(const std::string& Path);
 
 // True when both paths exist and name the same file (through links or other names too).
 bool SameFile(const std::string& A, const std::string& B);
+
+// Which file a path or an open descriptor leads to: its device and inode.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of the file at Path (links followed); nothing when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& Path);
+// The identity of the file open as Fd; nothing when the system will not say.
+std::optional<FileIdentity> IdentityOfOpen(int Fd);
 
 // What stands at a path, links followed: nothing (or a link that leads nowhere, or a name too
 // long to be there), a regular

@@ -282,17 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"disc_Track01.wav", 0, 450, kRawSectorSize},
                     {"disc_Track02.wav", 600, kImageSectors - 1, kRawSectorSize}},
                    ""},
-        LayoutCase{"OneBinFilePerTrackNamingTheSameFileTwice",
-                   "FILE \"IMAGE.BIN\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
-                   "FILE \"IMAGE.BIN\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
+        // Some tools write the FILE line again before each track of one BIN: the file already
+        // current stays the image, so the sheet converts as its one-FILE form does.
+        LayoutCase{"TheSameBinNamedBeforeEachTrack",
+                   "FILE \"IMAGE.BIN\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                   "FILE \"IMAGE.BIN\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:06:00\n"
+                   "    INDEX 01 00:08:00\n",
                    kImageSectors,
                    0,
-                   {"Track 1", "End Block is 1000", "CUE reports track as MODE2/2352",
-                    "disc_Track01.iso has been written", "", "Track 2",
-                    "TrackStart is 00:00:00  Start Block is 0", "End Block is 1000",
-                    "CUE reports track as AUDIO", "disc_Track02.wav has been written", ""},
-                   {{"disc_Track01.iso", 0, kImageSectors - 1, kRawSectorSize},
-                    {"disc_Track02.wav", 0, kImageSectors - 1, kRawSectorSize}},
+                   Join({{"Track 1", " TrackEnd is 00:06:00   End Block is 450"},
+                         Written("AUDIO", "disc_Track01.wav"),
+                         {"", "Track 2", "TrackStart is 00:08:00  Start Block is 600",
+                          "End Block is 1000"},
+                         Written("AUDIO", "disc_Track02.wav"),
+                         {""}}),
+                   {{"disc_Track01.wav", 0, 450, kRawSectorSize},
+                    {"disc_Track02.wav", 600, kImageSectors - 1, kRawSectorSize}},
                    ""},
         // Tabs between the words of every layout line, as between blanks; the log shows the
         // times as written.
@@ -1113,6 +1118,25 @@ TEST(ImageSetRun, SwapsTheSamplesOfMotorolaAudio) {
     EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) ==
                 testing::TrackBytes(0, 3, kMode1DataSize));
   }
+}
+
+// The file already current, named again through a link, is the same image; a file read before,
+// named again after another, is an image again, read from its start.
+TEST(ImageSetRun, KnowsTheCurrentFileByItsIdentity) {
+  Disc disc(
+      "FILE a.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+      "FILE link.bin BINARY\nTRACK 02 MODE1/2352\nINDEX 00 00:00:03\nINDEX 01 00:00:04\n"
+      "FILE b.bin BINARY\nTRACK 03 MODE1/2352\nINDEX 01 00:00:00\n"
+      "FILE a.bin BINARY\nTRACK 04 MODE1/2352\nINDEX 01 00:00:00\n",
+      0, 0, "");
+  testing::WriteImage(disc.dir / "a.bin", 6);
+  std::filesystem::create_symlink("a.bin", disc.dir / "link.bin");
+  testing::WriteImage(disc.dir / "b.bin", 3, 0, 6);
+  ASSERT_EQ(disc.Run(), "");
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 3, kMode1DataSize},
+                    {"disc_Track02.iso", 4, 5, kMode1DataSize},
+                    {"disc_Track03.iso", 6, 8, kMode1DataSize},
+                    {"disc_Track04.iso", 0, 5, kMode1DataSize}});
 }
 
 TEST(ImageSetRun, ReadsAudioFromTheDataChunkOfAWaveImage) {
