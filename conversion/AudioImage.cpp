@@ -41,15 +41,16 @@ std::int64_t Id3Length(std::span<const unsigned char> Bytes) {
 // The kind by the file's first bytes, read from position 0. Throws IOError.
 AudioKind KindByHead(FileReader& File) {
   std::array<unsigned char, kSniffSize> scratch{};
-  File.Seek(0);
-  const auto head = File.Read(kSniffSize, scratch.data());
+  const std::span<const unsigned char> head(scratch.data(),
+                                            File.Peek(0, scratch.data(), scratch.size()));
   if (Begins(head, 0, "fLaC")) return AudioKind::Flac;
   if (Begins(head, 0, "wvpk")) return AudioKind::WavPack;
   if (Begins(head, 0, "FORM") && (Begins(head, 8, "AIFF") || Begins(head, 8, "AIFC")))
     return AudioKind::Aiff;
   if (const std::int64_t tag = Id3Length(head); tag > 0) {
-    File.Seek(tag);
-    if (Begins(File.Read(4, scratch.data()), 0, "fLaC")) return AudioKind::Flac;
+    std::array<unsigned char, 4> after{};
+    const std::span<const unsigned char> word(after.data(), File.Peek(tag, after.data(), 4));
+    if (Begins(word, 0, "fLaC")) return AudioKind::Flac;
   }
   return AudioKind::None;
 }

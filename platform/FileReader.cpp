@@ -179,6 +179,19 @@ std::span<unsigned char> FileReader::ReadToChange(std::size_t Count, unsigned ch
   return {const_cast<unsigned char*>(read.data()), read.size()};
 }
 
+std::size_t FileReader::Peek(std::int64_t Offset, unsigned char* Out, std::size_t Count) {
+  if (Offset < 0 || Offset >= size_) return 0;
+  const auto wanted = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(Count), size_ - Offset));
+  if (source_ != nullptr) return source_->ReadAt(Offset, Out, wanted);
+  ssize_t got = 0;
+  do {
+    got = ::pread(file_.Get(), Out, wanted, base_ + Offset);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) ThrowIOError(errno, file_.Path());
+  return static_cast<std::size_t>(got);
+}
+
 // Copies the next Count bytes (fewer at the end) into Out, refilling the read-ahead as it goes.
 std::size_t FileReader::CopyOut(unsigned char* Out, std::size_t Count) {
   std::size_t done = 0;

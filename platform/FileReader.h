@@ -84,6 +84,10 @@ class FileReader {
   // file has been cut short below its size; a source's own error where it makes no more bytes.
   std::span<const unsigned char> Read(std::size_t Count, unsigned char* Scratch,
                                       ReadAheadUser* User = nullptr);
+  // Copies up to Count bytes from position Offset into Out and returns how many came (fewer
+  // near the end); neither the position nor the read-ahead changes, so looking at a file's first
+  // bytes costs no page of the read-ahead. Throws IOError when the system fails the read.
+  std::size_t Peek(std::int64_t Offset, unsigned char* Out, std::size_t Count);
   // Like Read, for a caller that changes the bytes it is given in place (as a copy that swaps
   // them on their way out does, with no buffer of its own): a later read of those positions,
   // after a Seek back, reads them from the file again.

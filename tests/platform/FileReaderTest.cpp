@@ -41,6 +41,33 @@ TEST(FileReader, ReadsPositionsBeyondFourGibibytes) {
   EXPECT_TRUE(in.AtEnd());
 }
 
+// A look at bytes leaves the reader as it was: its position, and a read-ahead that the first
+// read must still fill (telling its user), so looking at every image's first bytes costs none.
+TEST(FileReader, PeekMovesNothing) {
+  TempDir dir;
+  {
+    auto out = FileWriter::Create(dir / "two.bin");
+    const std::string bytes = testing::SectorBytes(0) + testing::SectorBytes(1);
+    out.Write(bytes.data(), bytes.size());
+    out.Close();
+  }
+  auto in = FileReader::Open(dir / "two.bin");
+  unsigned char head[4] = {};
+  ASSERT_EQ(in.Peek(S, head, sizeof head), sizeof head);
+  EXPECT_EQ(std::string(head, head + 4), testing::SectorBytes(1).substr(0, 4));
+  EXPECT_EQ(in.Peek(2 * S - 2, head, sizeof head), 2u);
+  EXPECT_EQ(in.Peek(2 * S, head, sizeof head), 0u);
+  EXPECT_EQ(in.Position(), 0);
+
+  struct Counter final : ReadAheadUser {
+    void BeforeRefill() override { ++Refills; }
+    int Refills = 0;
+  } counter;
+  std::string scratch(S, '\0');
+  in.Read(S, reinterpret_cast<unsigned char*>(scratch.data()), &counter);
+  EXPECT_EQ(counter.Refills, 1);
+}
+
 // Takes note of the views read since the last refill and checks, when told of the next one,
 // that they still hold what they held when read.
 class ViewWatcher final : public ReadAheadUser {
