@@ -11,8 +11,10 @@
 #include "conversion/CueLineParsers.h"
 #include "conversion/RunError.h"
 #include "conversion/RunState.h"
+#include "conversion/TrackCueSheet.h"
 #include "conversion/WriteTrack.h"
 #include "platform/FileSystem.h"
+#include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"
 #include "platform/TextRules.h"
@@ -47,6 +49,7 @@ class ConversionRun {
     do {
       TrackPass();
     } while (!state_.RunDone);
+    if (writeCueSheet_ && !cancelled_) WriteOrPlanCueSheet();
     state_.Images.Close();
   }
 
@@ -68,6 +71,11 @@ class ConversionRun {
     return static_cast<std::int64_t>(Frame) * state_.Images[ImageIndex].SectorSize;
   }
   void WriteOrPlanTrack();
+  CueTrack DescribeTrack() const;
+  std::optional<std::int64_t> FileSector(const std::vector<TrackPiece>& Pieces,
+                                         SheetPoint Point) const;
+  std::int64_t SectorsBetween(SheetPoint From, SheetPoint To) const;
+  void WriteOrPlanCueSheet();
 
   ConversionHost& host_;
   RunState state_;
@@ -88,6 +96,19 @@ class ConversionRun {
   std::int32_t previousSectorSize_ = kRawSectorSize;
   // What the track being handled takes from the images.
   std::vector<TrackPiece> pieces_;
+
+  // For the cue sheet of the track files: whether to write it (read at each track's start),
+  // and what the run knows of the track being handled and of the one before it.
+  bool writeCueSheet_ = false;
+  bool cancelled_ = false;
+  std::optional<std::size_t> trackLines_;      // its TRACK line among the sheet's
+  std::optional<std::size_t> nextTrackLines_;  // the next one's
+  SheetPoint index01_;                         // its INDEX 01
+  std::optional<SheetPoint> ownGap_;           // its INDEX 00
+  bool tookFollowerGap_ = false;               // it holds the next track's gap
+  bool previousTookGap_ = false;
+  std::vector<TrackPiece> previousPieces_;
+  std::vector<CueTrack> cueTracks_;  // every track written
 };
 
 void ConversionRun::StartRun() {
@@ -121,11 +142,15 @@ void ConversionRun::OpenImages() {
 void ConversionRun::TrackPass() {
   host_.AppendLog("Track " + std::to_string(state_.TrackNumber));
   gaps_ = host_.Gaps();
+  writeCueSheet_ = host_.WriteCueSheet();
+  tookFollowerGap_ = false;
   StartOfTrack();
   const bool endedWithImage = !state_.CueFile->AtEnd() && EndOfTrack();
   if (IsLastTrack() && !endedWithImage) EndWithImage();
   WriteOrPlanTrack();
   previousSectorSize_ = state_.TrackSectorSize;
+  previousTookGap_ = tookFollowerGap_;
+  previousPieces_ = pieces_;
   if (IsLastTrack()) state_.RunDone = true;
   host_.AppendLog("");
   state_.TrackNumber += 1;
@@ -135,6 +160,7 @@ void ConversionRun::TrackPass() {
     host_.AppendLog("***CANCELED BY USER***");
     host_.AppendLog("");
     state_.RunDone = true;
+    cancelled_ = true;
   }
 }
 
@@ -142,9 +168,18 @@ void ConversionRun::StartOfTrack() {
   CueSheetReader& cue = *state_.CueFile;
   if (state_.TrackNumber == 1) {
     state_.TrackMode = cue.ReadLine();
+    trackLines_ = cue.LastLineTrack();
     ParseTrackMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize, host_);
-    // Track 1 starts at the image's start, whatever its INDEX lines say.
-    if (CueSheetReader::IsIndexLine(cue.SkipLine(), 0) && cue.NextIsIndex(1)) cue.SkipLine();
+    // Track 1 starts at the image's start, whatever its INDEX lines say; they place its INDEX
+    // points in its file only.
+    std::string index = cue.SkipLine();
+    ownGap_.reset();
+    if (CueSheetReader::IsIndexLine(index, 0) && cue.NextIsIndex(1)) {
+      ownGap_ = SheetPoint{state_.Images.OfFileLine(cue.LastLineImage()),
+                           FrameNumberOf(index).value_or(0)};
+      index = cue.SkipLine();
+    }
+    index01_ = {state_.Images.OfFileLine(cue.LastLineImage()), FrameNumberOf(index).value_or(0)};
     state_.TrackImage = state_.Images.OfFileLine(cue.LastLineImage());
     state_.StartByte = 0;
     // Prepended, its gap and whatever lies before it go with it: the sheet's first image whole.
@@ -154,6 +189,8 @@ void ConversionRun::StartOfTrack() {
   state_.TrackMode = state_.NextMode;
   state_.TrackExtension = state_.NextExtension;
   state_.TrackSectorSize = state_.NextSectorSize;
+  trackLines_ = nextTrackLines_;
+  ownGap_ = followerGap_;
   if (!state_.StartLineHeld) {
     state_.StartLine = cue.ReadLine();
     state_.StartImage = state_.Images.OfFileLine(cue.LastLineImage());
@@ -176,6 +213,7 @@ void ConversionRun::StartOfTrack() {
                     std::to_string(startFrame));
   }
   state_.StartByte = ByteOf(state_.StartImage, startFrame);
+  index01_ = {state_.StartImage, startFrame};
 }
 
 // Returns true when the track ends at its image's end (its End Block line logged): the first
@@ -183,6 +221,7 @@ void ConversionRun::StartOfTrack() {
 bool ConversionRun::EndOfTrack() {
   CueSheetReader& cue = *state_.CueFile;
   state_.NextMode = cue.ReadLine();
+  nextTrackLines_ = cue.LastLineTrack();
   ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
   state_.EndLine = cue.ReadLine();
   const std::size_t endImage = state_.Images.OfFileLine(cue.LastLineImage());
@@ -259,6 +298,7 @@ bool ConversionRun::EndInGapMode() {
   const bool takesGap = gaps_ == GapSetting::Append && state_.TrackSectorSize == kRawSectorSize;
   const std::optional<SheetPoint> end =
       takesGap || !followerGap_ ? FollowerIndex01() : followerGap_;
+  tookFollowerGap_ = takesGap && end && !IsLastTrack();
   EndBefore(IsLastTrack() ? std::nullopt : end);
   return true;
 }
@@ -324,12 +364,92 @@ std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumb
 void ConversionRun::WriteOrPlanTrack() {
   if (gaps_ == GapSetting::LeaveOut)
     pieces_ = {{state_.TrackImage, state_.StartByte, state_.EndByte}};
+  if (writeCueSheet_) cueTracks_.push_back(DescribeTrack());
   if (planned_ != nullptr) {
     planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
     return;
   }
   writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,
                      state_.TrackMode);
+}
+
+// The track being handled as the cue sheet of the track files describes it: its INDEX points
+// where they lie in its file, its gap where a file holds it (its own, or the file of the track
+// before when that took it), else as a PREGAP.
+CueTrack ConversionRun::DescribeTrack() const {
+  CueTrack track;
+  track.FileName = state_.OutputBaseName + TrackSuffix(state_.TrackNumber, state_.TrackExtension);
+  track.Wave = state_.TrackExtension == "wav";
+  track.Number = state_.TrackNumber;
+  track.Mode = CueModeOf(state_.TrackMode, state_.TrackSectorSize);
+  track.Index01 = FileSector(pieces_, index01_).value_or(0);
+  track.Index00 = track.Index01 > 0;
+  if (trackLines_) {
+    const TrackLines& lines = state_.CueFile->LinesOfTrack(*trackLines_);
+    track.Lines = lines.Lines;
+    track.PregapFrames = lines.PregapFrames;
+    for (const LaterIndex& index : lines.LaterIndexes) {
+      const auto frame = FrameNumberOf(index.Text);
+      const SheetPoint point{state_.Images.OfFileLine(index.Image), frame.value_or(0)};
+      const auto sector = frame ? FileSector(pieces_, point) : std::nullopt;
+      if (sector) track.LaterIndexes.emplace_back(index.Number, *sector);
+    }
+  }
+  if (ownGap_ && !track.Index00) {
+    const auto inPrevious = previousTookGap_ ? FileSector(previousPieces_, *ownGap_) : std::nullopt;
+    if (inPrevious)
+      track.Index00InPrevious = inPrevious;
+    else
+      track.PregapFrames += SectorsBetween(*ownGap_, index01_);
+  }
+  return track;
+}
+
+// The sector of a track file made of Pieces that holds Point; nothing when none does.
+std::optional<std::int64_t> ConversionRun::FileSector(const std::vector<TrackPiece>& Pieces,
+                                                      SheetPoint Point) const {
+  std::int64_t before = 0;
+  for (const TrackPiece& piece : Pieces) {
+    const Image& image = state_.Images[piece.Image];
+    const std::int64_t count = PieceSectors(piece, image);
+    const std::int64_t byte = static_cast<std::int64_t>(Point.Frame) * image.SectorSize;
+    const std::int64_t offset = byte - piece.StartByte;
+    if (piece.Image == Point.Image && offset >= 0 && offset < count * image.SectorSize)
+      return before + offset / image.SectorSize;
+    before += count;
+  }
+  return std::nullopt;
+}
+
+// The sectors from From up to, not including, To, in sheet order through the images.
+std::int64_t ConversionRun::SectorsBetween(SheetPoint From, SheetPoint To) const {
+  if (To.Image < From.Image) return 0;
+  if (To.Image == From.Image) return std::max(0, To.Frame - From.Frame);
+  std::int64_t sectors = 0;
+  for (std::size_t i = From.Image; i < To.Image; ++i) {
+    const Image& image = state_.Images[i];
+    sectors += PieceSectors({i, 0, image.Size}, image);
+  }
+  return std::max<std::int64_t>(0, sectors - From.Frame + To.Frame);
+}
+
+// After the last track: the cue sheet of the track files, refused as a track file is where it
+// would replace an input of the run.
+void ConversionRun::WriteOrPlanCueSheet() {
+  const std::string name = state_.OutputBaseName + "_Tracks.cue";
+  const std::string path = state_.OutputDirectory + name;
+  if (planned_ != nullptr) {
+    planned_->push_back(path);
+    return;
+  }
+  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
+    throw Placed(IOError(kAccessDenied), path);
+  const std::string text = TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_);
+  FileWriter file = FileWriter::Create(
+      path, {}, host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
+  file.Write(text.data(), text.size());
+  file.Close();
+  host_.AppendLog(name + " has been written");
 }
 
 // The host of a run that only works out its track files: it answers as Host does what the run

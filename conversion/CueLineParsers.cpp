@@ -113,6 +113,16 @@ std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32
   return (Minutes * 60 + Seconds) * kFramesPerSecond + Frames;
 }
 
+std::optional<std::int32_t> FrameNumberOf(std::string Line) {
+  std::int32_t minutes = 0, seconds = 0, frames = 0;
+  std::string number;
+  try {
+    return ParseIndexLine(Line, minutes, seconds, frames, number);
+  } catch (const ConvertError&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<int> IndexNumberValue(const std::string& IndexNumber) {
   try {
     return StrToInt(IndexNumber);

@@ -52,6 +52,10 @@ std::string ModeKeywordOf(std::string Line);
 std::int32_t ParseIndexLine(std::string& Line, std::int32_t& Minutes, std::int32_t& Seconds,
                             std::int32_t& Frames, std::string& IndexNumber);
 
+// The frame number ParseIndexLine reads from a copy of Line (an INDEX or PREGAP line, or a
+// time); nothing where it fails.
+std::optional<std::int32_t> FrameNumberOf(std::string Line);
+
 // The number IndexNumber (an INDEX line's number text, as ParseIndexLine sets it) reads as: "1"
 // and "01" are both 1. Nothing for an unreadable or empty text.
 std::optional<int> IndexNumberValue(const std::string& IndexNumber);

@@ -58,6 +58,10 @@ void TrimRightBlanksAndTabs(std::string& Line) {
   while (!Line.empty() && IsBlankOrTab(Line.back())) Line.pop_back();
 }
 
+void TrimLeftBlanksAndTabs(std::string& Line) {
+  Line.erase(0, std::min(Line.size(), Line.find_first_not_of(" \t")));
+}
+
 // Tabs between the words of a layout line become blanks, which is what the line parsers cut
 // at; the indentation is left as it is, and so is a tab inside a quoted file name.
 void TabsBetweenWordsToBlanks(std::string& Line) {
@@ -88,9 +92,16 @@ void CueSheetReader::Sort(std::string Line, std::int64_t Number) {
   const Words words = FirstWords(Line);
   if (words.First == "PREGAP") {
     pregapInTrack_ = true;
+    if (!tracks_.empty()) {
+      TabsBetweenWordsToBlanks(Line);
+      tracks_.back().PregapFrames = std::max(0, FrameNumberOf(Line).value_or(0));
+    }
     return;
   }
-  if (IsPassedOver(words)) return;
+  if (IsPassedOver(words)) {
+    Keep(words.First, std::move(Line));
+    return;
+  }
   TrimRightBlanksAndTabs(Line);
   TabsBetweenWordsToBlanks(Line);
   const bool firstLayoutLine = fileLines_.empty();
@@ -102,8 +113,32 @@ void CueSheetReader::Sort(std::string Line, std::int64_t Number) {
   if (words.First == "TRACK") {
     pregapInTrack_ = false;
     listsATrack_ = true;
+    tracks_.emplace_back();
   }
-  lines_.push_back({std::move(Line), pregapInTrack_, fileLines_.size() - 1, Number});
+  lines_.push_back({std::move(Line), pregapInTrack_, fileLines_.size() - 1, Number, TrackNow()});
+}
+
+// Keeps a line passed over with the track it follows, or with the disc's lines before any.
+void CueSheetReader::Keep(const std::string& Keyword, std::string Line) {
+  TrimLeftBlanksAndTabs(Line);
+  TrimRightBlanksAndTabs(Line);
+  if (tracks_.empty()) {
+    discLines_.push_back({Keyword, std::move(Line)});
+    return;
+  }
+  if (Keyword == "INDEX") {
+    TabsBetweenWordsToBlanks(Line);
+    const auto number = IndexNumberOf(FirstWords(Line));
+    const std::size_t image = fileLines_.empty() ? 0 : fileLines_.size() - 1;
+    tracks_.back().LaterIndexes.push_back({number.value_or(0), image, std::move(Line)});
+    return;
+  }
+  tracks_.back().Lines.push_back({Keyword, std::move(Line)});
+}
+
+std::optional<std::size_t> CueSheetReader::TrackNow() const {
+  if (tracks_.empty()) return std::nullopt;
+  return tracks_.size() - 1;
 }
 
 std::vector<std::int32_t> CueSheetReader::ImageSectorSizes() const {
@@ -136,7 +171,7 @@ bool CueSheetReader::IsIndexLine(const std::string& Line, int Number) {
 std::string CueSheetReader::ReadLine() {
   if (AtEnd()) {
     // Read beyond the end: an empty line in the image the text ended in.
-    last_ = {{}, false, fileLines_.empty() ? 0 : fileLines_.size() - 1, 0};
+    last_ = {{}, false, fileLines_.empty() ? 0 : fileLines_.size() - 1, 0, TrackNow()};
     return {};
   }
   last_ = std::move(lines_[next_++]);

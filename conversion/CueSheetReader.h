@@ -5,7 +5,8 @@
 // sees the layout it expects. Blanks and tabs at the right end of a layout line are dropped, and
 // a tab between its words (outside double quotes) is handed out as a blank.
 // FILE lines after the first layout line name further images: they are kept apart, and every
-// layout line knows the image it lies in.
+// layout line knows the image it lies in. The lines passed over are kept too, with the TRACK
+// line they follow, for a cue sheet that carries them.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,27 @@ namespace sorrelin {
 // under 64 KB; anything larger is no cue sheet, and reading it would only cost time and memory.
 inline constexpr std::int64_t kLargestCueSheet = 1024 * 1024;
 
+// A line passed over: its first word in capitals, and its text without indent or trailing blanks
+// and tabs.
+struct PassedLine {
+  std::string Keyword;
+  std::string Text;
+};
+
+// An INDEX 02 (or later) line: its number, the image it lies in and its text.
+struct LaterIndex {
+  int Number = 0;
+  std::size_t Image = 0;
+  std::string Text;
+};
+
+// What the lines passed over say of one track: those after its TRACK line, before the next one.
+struct TrackLines {
+  std::vector<PassedLine> Lines;         // in sheet order, INDEX and PREGAP lines not among them
+  std::vector<LaterIndex> LaterIndexes;  // INDEX 02 and up
+  std::int32_t PregapFrames = 0;         // the length its PREGAP line gives (0: none readable)
+};
+
 class CueSheetReader {
  public:
   // Reads the whole cue sheet Path and sorts its lines. Throws IOError, and RunError for a file
@@ -32,6 +54,14 @@ class CueSheetReader {
   const std::vector<std::string>& FileLines() const noexcept { return fileLines_; }
   // The line number in the cue sheet (counted from 1) of each of FileLines().
   const std::vector<std::int64_t>& FileLineNumbers() const noexcept { return fileLineNumbers_; }
+  // The lines passed over before the first TRACK line, in sheet order.
+  const std::vector<PassedLine>& DiscLines() const noexcept { return discLines_; }
+  // What the lines passed over say of the Track-th TRACK line (counted from 0 in sheet order).
+  const TrackLines& LinesOfTrack(std::size_t Track) const { return tracks_.at(Track); }
+  // The TRACK line (counted from 0) that the line last handed out is, or follows; nothing when
+  // it comes before the first.
+  std::optional<std::size_t> LastLineTrack() const noexcept { return last_.Track; }
+
   // True when a layout line begins with the word TRACK (in any letter case): the sheet lists a
   // track at all.
   bool ListsATrack() const noexcept { return listsATrack_; }
@@ -75,13 +105,18 @@ class CueSheetReader {
     bool FollowsPregap = false;
     std::size_t Image = 0;
     std::int64_t Number = 0;
+    std::optional<std::size_t> Track;
   };
   void Sort(std::string Line, std::int64_t Number);
+  void Keep(const std::string& Keyword, std::string Line);
+  std::optional<std::size_t> TrackNow() const;
 
   std::string path_;
   std::vector<LayoutLine> lines_;
   std::vector<std::string> fileLines_;
   std::vector<std::int64_t> fileLineNumbers_;
+  std::vector<PassedLine> discLines_;
+  std::vector<TrackLines> tracks_;
   bool listsATrack_ = false;
   std::size_t next_ = 0;
   LayoutLine last_;

@@ -65,6 +65,7 @@ class ImageSet {
   // Image Index with its BinFile open, every other image closed. Throws IOError and as the
   // checks do when the file can no longer be opened as it was.
   Image& Reading(std::size_t Index);
+  const Image& operator[](std::size_t Index) const { return images_[Index]; }
   std::size_t Count() const noexcept { return images_.size(); }
 
   // The progress position, 0 to 100, of a read position inside image Index: how much of the

@@ -1373,6 +1373,143 @@ TEST(GapModes, CancelInALaterImageOfATrack) {
   disc.ExpectFiles({{"disc_Track01.wav", 0, 2, kRawSectorSize}});
 }
 
+// The cue sheet of the track files, for each gap setting: its lines, and a second run on it with
+// the same settings, which gives the same track files and the same sheet again.
+TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
+  const std::string cue =
+      "REM COMMENT \"test\"\nTITLE \"Disc\"\nFILE \"IMAGE.BIN\" BINARY\n"
+      "  TRACK 01 MODE1/2352\n    INDEX 00 00:00:00\n    INDEX 01 00:00:02\n"
+      "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    FLAGS DCP\n    INDEX 00 00:00:20\n"
+      "    INDEX 01 00:00:30\n    INDEX 02 00:00:40\n"
+      "  TRACK 03 AUDIO\n    PREGAP 00:00:05\n    INDEX 01 00:00:50\n"
+      "  TRACK 04 AUDIO\n    ISRC ABCDE1234567\n    INDEX 00 00:00:60\n    INDEX 01 00:00:70\n"
+      "    POSTGAP 00:00:10\n";
+  const std::string head =
+      "REM COMMENT \"test\"\r\nTITLE \"Disc\"\r\nFILE \"disc_Track01.iso\" BINARY\r\n"
+      "  TRACK 01 MODE1/2048\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:00:02\r\n"
+      "FILE \"disc_Track02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n"
+      "    FLAGS DCP\r\n";
+  const struct {
+    const char* name;
+    int gaps;
+    std::string sheet;  // after head
+    std::vector<ExpectedFile> files;
+  } cases[] = {
+      {"left out",
+       0,
+       "    PREGAP 00:00:10\r\n    INDEX 01 00:00:00\r\n    INDEX 02 00:00:10\r\n"
+       "FILE \"disc_Track03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    PREGAP 00:00:05\r\n"
+       "    INDEX 01 00:00:00\r\n"
+       "FILE \"disc_Track04.wav\" WAVE\r\n  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n"
+       "    PREGAP 00:00:10\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
+       {{"disc_Track01.iso", 0, 20, kMode1DataSize},
+        {"disc_Track02.wav", 30, 50, kRawSectorSize},
+        {"disc_Track03.wav", 50, 60, kRawSectorSize},
+        {"disc_Track04.wav", 70, 99, kRawSectorSize}}},
+      // Track 1 is written with 2048 bytes a sector: track 2's gap goes with track 2.
+      {"appended",
+       1,
+       "    INDEX 00 00:00:00\r\n    INDEX 01 00:00:10\r\n    INDEX 02 00:00:20\r\n"
+       "FILE \"disc_Track03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    PREGAP 00:00:05\r\n"
+       "    INDEX 01 00:00:00\r\n"
+       "  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n    INDEX 00 00:00:10\r\n"
+       "FILE \"disc_Track04.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
+       {{"disc_Track01.iso", 0, 19, kMode1DataSize},
+        {"disc_Track02.wav", 20, 49, kRawSectorSize},
+        {"disc_Track03.wav", 50, 69, kRawSectorSize},
+        {"disc_Track04.wav", 70, 99, kRawSectorSize}}},
+      {"prepended",
+       2,
+       "    INDEX 00 00:00:00\r\n    INDEX 01 00:00:10\r\n    INDEX 02 00:00:20\r\n"
+       "FILE \"disc_Track03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    PREGAP 00:00:05\r\n"
+       "    INDEX 01 00:00:00\r\n"
+       "FILE \"disc_Track04.wav\" WAVE\r\n  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n"
+       "    INDEX 00 00:00:00\r\n    INDEX 01 00:00:10\r\n    POSTGAP 00:00:10\r\n",
+       {{"disc_Track01.iso", 0, 19, kMode1DataSize},
+        {"disc_Track02.wav", 20, 49, kRawSectorSize},
+        {"disc_Track03.wav", 50, 59, kRawSectorSize},
+        {"disc_Track04.wav", 60, 99, kRawSectorSize}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc(cue, 100);
+    disc.host.GapIndex = c.gaps;
+    disc.host.WriteCue = true;
+    ASSERT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log.back(), "disc_Tracks.cue has been written");
+    EXPECT_EQ(disc.host.Log[disc.host.Log.size() - 2], "");
+    const std::string sheet = testing::ReadFileBytes(disc.Out("disc_Tracks.cue"));
+    EXPECT_EQ(sheet, head + c.sheet);
+    for (const auto& file : c.files) {
+      SCOPED_TRACE(file.Name);
+      EXPECT_TRUE(testing::ReadFileBytes(disc.Out(file.Name)) == testing::ExpectedBytes(file));
+    }
+    EXPECT_EQ(disc.OutputNames().size(), c.files.size() + 1);
+
+    testing::FakeHost again;
+    again.CueName = disc.Out("disc_Tracks.cue");
+    std::filesystem::create_directory(disc.dir / "again");
+    again.OutputAnswer = disc.dir / "again/disc.iso";
+    again.GapIndex = c.gaps;
+    again.WriteCue = true;
+    ASSERT_NO_THROW(ConvertImage(again));
+    for (const auto& file : c.files) {
+      SCOPED_TRACE(file.Name);
+      EXPECT_TRUE(testing::ReadFileBytes(disc.dir / ("again/" + file.Name)) ==
+                  testing::ReadFileBytes(disc.Out(file.Name)));
+    }
+    EXPECT_EQ(testing::ReadFileBytes(disc.dir / "again/disc_Tracks.cue"), sheet);
+  }
+}
+
+// The sheet comes only after the last track: not after a cancel or an error, and never in place
+// of an input of the run; without leave to replace, an existing one stops the run at its start.
+TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
+  const std::string cue =
+      "FILE IMAGE.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+      "INDEX 00 00:00:03\nINDEX 01 00:00:05\n";
+  {
+    SCOPED_TRACE("cancelled");
+    Disc disc(cue, 10);
+    disc.host.WriteCue = true;
+    testing::WriteFileBytes(disc.Out("disc_Tracks.cue"), "earlier");
+    disc.host.OnMessages = [](testing::FakeHost& Host, int Call) {
+      if (Call == 2) Host.Cancel = true;
+    };
+    ASSERT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log.back(), "");
+    EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Tracks.cue")), "earlier");
+  }
+  {
+    SCOPED_TRACE("an error in the last track");
+    Disc disc(cue + "TRACK 03 AUDIO\nINDEX 01 00:0x:00\n", 10);
+    disc.host.WriteCue = true;
+    EXPECT_EQ(disc.Run(), "'0x' is not a valid integer value");
+    EXPECT_FALSE(testing::FileExists(disc.Out("disc_Tracks.cue")));
+  }
+  {
+    SCOPED_TRACE("the cue sheet itself");
+    Disc disc(cue, 10);
+    testing::WriteFileBytes(disc.dir / "x_Tracks.cue", cue);
+    disc.host.CueName = disc.dir / "x_Tracks.cue";
+    disc.host.OutputAnswer = disc.dir / "x.bin";
+    disc.host.WriteCue = true;
+    EXPECT_EQ(disc.Run(), "File access denied");
+    EXPECT_EQ(disc.ErrorPlace, "x_Tracks.cue");
+    EXPECT_EQ(testing::ReadFileBytes(disc.dir / "x_Tracks.cue"), cue);
+  }
+  {
+    SCOPED_TRACE("no leave to replace");
+    Disc disc(cue, 10);
+    disc.host.WriteCue = true;
+    disc.host.MayReplace = false;
+    testing::WriteFileBytes(disc.Out("disc_Tracks.cue"), "earlier");
+    EXPECT_EQ(disc.Run(), "File exists");
+    EXPECT_EQ(disc.ErrorPlace, "out/disc_Tracks.cue");
+    EXPECT_TRUE(disc.host.Log.empty());
+  }
+}
+
 // Images of cooked sectors (an ISO's 2048 bytes, 2336 of Mode 2) hold each sector as it is
 // written: Count of them from the disc's sector First, with Tail bytes of the next one.
 void WriteCookedImage(const std::string& Path, std::int64_t First, std::int64_t Count,
