@@ -31,8 +31,11 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
 
   Mode2RadioGroup = new sorrelin::RadioGroup(
       QStringLiteral("2352 Tracks:"),
-      {QStringLiteral("&Leave at 2352"), QStringLiteral("&Truncate to 2336 for PSX")}, CDRWIN);
-  layout.Place(Mode2RadioGroup, 16, 9, 193, 71);
+      {QStringLiteral("&Leave at 2352"), QStringLiteral("&Truncate to 2336 for PSX"),
+       QStringLiteral("&Extract 2048 for mounting")},
+      CDRWIN);
+  // One row taller than the two-item group beside it, as the gaps group is.
+  layout.Place(Mode2RadioGroup, 16, 9, 193, 88);
   AudioRadioGroup = new sorrelin::RadioGroup(
       QStringLiteral("Audio Tracks:"),
       {QStringLiteral("Convert to &WAV"), QStringLiteral("Convert to C&DA")}, CDRWIN);

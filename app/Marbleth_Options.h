@@ -28,7 +28,7 @@ class TOptionsForm : public QWidget {
   QPushButton* OptionsOKButton;
   QTabWidget* PageControl1;
   QWidget* CDRWIN;
-  // 0 = "Leave at 2352", 1 = "Truncate to 2336 for PSX".
+  // 0 = "Leave at 2352", 1 = "Truncate to 2336 for PSX", 2 = "Extract 2048 for mounting".
   sorrelin::RadioGroup* Mode2RadioGroup;
   // 0 = "Convert to WAV", 1 = "Convert to CDA".
   sorrelin::RadioGroup* AudioRadioGroup;

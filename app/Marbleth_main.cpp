@@ -327,6 +327,7 @@ std::optional<std::string> TForm1::AskImageLocation(const sorrelin::ImageRequest
 void TForm1::ShowWarning(const std::string& Text) { sorrelin::ShowWarningBox(this, Text); }
 
 sorrelin::Mode2Setting TForm1::Mode2() const {
+  if (OptionsForm->Mode2RadioGroup->ItemIndex() == 2) return sorrelin::Mode2Setting::Extract2048;
   return OptionsForm->Mode2RadioGroup->ItemIndex() == 0 ? sorrelin::Mode2Setting::Keep2352
                                                         : sorrelin::Mode2Setting::Truncate2336;
 }

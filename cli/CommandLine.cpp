@@ -19,7 +19,10 @@ std::string UsageText() {
          "\n"
          "  -n, --no-clobber  replace no existing track file: end before writing anything\n"
          "                    when one exists, naming it\n"
-         "      --psx         truncate MODE2/2352 tracks to 2336 bytes a sector (PlayStation)\n"
+         "      --mode2=SIZE  how MODE2/2352 tracks are written: 2352 (the default) whole\n"
+         "                    sectors; 2336: cut to 2336 bytes a sector (PlayStation); 2048:\n"
+         "                    the 2048 bytes of Form 1 data, an ISO that can be mounted\n"
+         "      --psx         the same as --mode2=2336\n"
          "      --cda         write audio tracks as raw .cda files instead of .wav\n"
          "      --gaps=WHERE  where each track's gap (its INDEX 00 to its INDEX 01) goes:\n"
          "                    leave-out (the default): in no track file; append: at the end\n"
@@ -50,6 +53,13 @@ std::string UsageText() {
 
 namespace {
 
+Mode2Setting ParseMode2(const std::string& Value) {
+  if (Value == "2352") return Mode2Setting::Keep2352;
+  if (Value == "2336") return Mode2Setting::Truncate2336;
+  if (Value == "2048") return Mode2Setting::Extract2048;
+  throw UsageError("option --mode2 needs 2352, 2336 or 2048, not \"" + Value + "\"");
+}
+
 GapSetting ParseGaps(const std::string& Value) {
   if (Value == "leave-out") return GapSetting::LeaveOut;
   if (Value == "append") return GapSetting::Append;
@@ -78,7 +88,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--psx") {
-      line.Psx = true;
+      line.Mode2 = Mode2Setting::Truncate2336;
+    } else if (arg == "--mode2") {
+      if (i + 1 == Args.size()) throw UsageError("option --mode2 needs 2352, 2336 or 2048");
+      line.Mode2 = ParseMode2(Args[++i]);
+    } else if (arg.starts_with("--mode2=")) {
+      line.Mode2 = ParseMode2(arg.substr(8));
     } else if (arg == "--cda") {
       line.Cda = true;
     } else if (arg == "--cue") {

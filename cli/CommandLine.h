@@ -11,13 +11,13 @@
 namespace sorrelin {
 
 struct CommandLine {
-  bool Psx = false;                        // "Truncate to 2336 for PSX"
-  bool Cda = false;                        // "Convert to CDA"
-  bool Quiet = false;                      // no run log
-  bool NoClobber = false;                  // no existing track file is replaced
-  GapSetting Gaps = GapSetting::LeaveOut;  // --gaps=leave-out|append|prepend
-  bool Cue = false;                        // "Write a cue sheet for the tracks"
-  bool NoCheck = false;                    // "Check data sectors" off
+  Mode2Setting Mode2 = Mode2Setting::Keep2352;  // --mode2=2352|2336|2048; --psx is 2336
+  bool Cda = false;                             // "Convert to CDA"
+  bool Quiet = false;                           // no run log
+  bool NoClobber = false;                       // no existing track file is replaced
+  GapSetting Gaps = GapSetting::LeaveOut;       // --gaps=leave-out|append|prepend
+  bool Cue = false;                             // "Write a cue sheet for the tracks"
+  bool NoCheck = false;                         // "Check data sectors" off
   bool Help = false;
   bool Version = false;
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own

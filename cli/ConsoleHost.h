@@ -61,13 +61,19 @@ class ConsoleHost : public ConversionHost {
   // Nobody can answer on the command line: says which image is missing and gives nothing.
   std::optional<std::string> AskImageLocation(const ImageRequest& Image) override;
   void ShowWarning(const std::string& Text) override;
-  Mode2Setting Mode2() const override {
-    return line_.Psx ? Mode2Setting::Truncate2336 : Mode2Setting::Keep2352;
-  }
+  Mode2Setting Mode2() const override { return line_.Mode2; }
   AudioSetting Audio() const override { return line_.Cda ? AudioSetting::Cda : AudioSetting::Wav; }
   // The options that make the choices.
   std::string NameOfChoice(Mode2Setting Value) const override {
-    return Value == Mode2Setting::Truncate2336 ? "--psx" : "no --psx";
+    switch (Value) {
+      case Mode2Setting::Truncate2336:
+        return "--psx";
+      case Mode2Setting::Extract2048:
+        return "--mode2=2048";
+      case Mode2Setting::Keep2352:
+        break;
+    }
+    return "no --psx";
   }
   std::string NameOfChoice(AudioSetting Value) const override {
     return Value == AudioSetting::Cda ? "--cda" : "no --cda";

@@ -13,6 +13,7 @@ namespace sorrelin {
 enum class Mode2Setting {
   Keep2352,      // "Leave at 2352": whole sectors, with a warning per track
   Truncate2336,  // "Truncate to 2336 for PSX"
+  Extract2048,   // "Extract 2048 for mounting": the 2048 bytes of Form 1 data of each sector
 };
 
 // How audio tracks are written.
@@ -106,7 +107,15 @@ class ConversionHost {
   // How a message that tells the user to choose a setting's value names that choice: the
   // window's wording; a command line names its option instead.
   virtual std::string NameOfChoice(Mode2Setting Value) const {
-    return Value == Mode2Setting::Keep2352 ? "Leave at 2352" : "Truncate to 2336 for PSX";
+    switch (Value) {
+      case Mode2Setting::Keep2352:
+        return "Leave at 2352";
+      case Mode2Setting::Truncate2336:
+        return "Truncate to 2336 for PSX";
+      case Mode2Setting::Extract2048:
+        break;
+    }
+    return "Extract 2048 for mounting";
   }
   virtual std::string NameOfChoice(AudioSetting Value) const {
     return Value == AudioSetting::Wav ? "Convert to WAV" : "Convert to CDA";

@@ -78,13 +78,18 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
     SectorSize = kMode1DataSize;
     Extension = "iso";
   } else if (Line == "MODE2/2352") {
-    const bool keepWhole = Host.Mode2() == Mode2Setting::Keep2352;
-    if (keepWhole) {
+    const Mode2Setting mode2 = Host.Mode2();
+    if (mode2 == Mode2Setting::Keep2352) {
       Host.ShowWarning(
           "This track is MODE2/2352.  Please see the help file for special instructions on how "
           "to burn MODE2/2352 ISOs.");
     }
-    SectorSize = keepWhole ? kRawSectorSize : kMode2DataSize;
+    SectorSize = mode2 == Mode2Setting::Keep2352       ? kRawSectorSize
+                 : mode2 == Mode2Setting::Truncate2336 ? kMode2DataSize
+                                                       : kMode1DataSize;
+    Extension = "iso";
+  } else if (Line == "MODE2/2336" && Host.Mode2() == Mode2Setting::Extract2048) {
+    SectorSize = kMode1DataSize;
     Extension = "iso";
   } else if (Line == "MODE1/2048" || Line == "MODE2/2336") {
     SectorSize = ImageSectorSizeOf(Line);

@@ -237,6 +237,10 @@ bool IsForm2(std::span<const unsigned char> Sector) {
   return Sector[kModeAt] == 2 && (Sector[kSubmodeAt] & kForm2Bit) != 0;
 }
 
+bool IsCookedForm2(std::span<const unsigned char> Sector) {
+  return (Sector[kSubmodeAt - kSubheaderAt] & kForm2Bit) != 0;
+}
+
 void SectorChecker::StartTrack(const std::string& Mode) {
   *this = SectorChecker();
   expectedMode_ = ModeOfTrack(Mode);

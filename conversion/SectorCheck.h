@@ -45,6 +45,9 @@ SectorFault CheckSector(std::span<const unsigned char> Sector, int ExpectedMode)
 // bit 5 of the subheader's submode byte set.
 bool IsForm2(std::span<const unsigned char> Sector);
 
+// True when Sector, a cooked Mode 2 sector (2336 bytes, its subheader first), is Form 2.
+bool IsCookedForm2(std::span<const unsigned char> Sector);
+
 // Checks the sectors of one track in the order they are copied and counts those that fail.
 class SectorChecker {
  public:

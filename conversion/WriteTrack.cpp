@@ -185,7 +185,7 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
     sectorsAsked += PieceSectorsAsked(piece, state_.Images[piece.Image]);
 
   audioTrack_ = wave || Extension == "cda";
-  StartChecks(Mode);
+  StartChecks(Mode, SectorSize);
   // Without leave to replace, the run checked before its first track; the exclusive create
   // refuses a file that has appeared since.
   OutputFile = FileWriter::Create(
@@ -197,7 +197,9 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
                       MakeWaveHeader(kSampleRate, kBitsPerSample, audioBytes + kWaveHeaderSize));
       CopyPieces(Pieces, kWaveHeaderSize, kRawSectorSize);
     } else {
-      if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
+      if (extracting_)
+        host_.AppendLog("Mode 2 set:  Extracting 2048 bytes of Form 1 data");
+      else if (Mode == "MODE2/2352" && host_.Mode2() == Mode2Setting::Truncate2336)
         host_.AppendLog("PSX mode set:  Truncating 2352 to 2336");
       CopyPieces(Pieces, 0, SectorSize);
     }
@@ -220,6 +222,7 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
     host_.AppendLog(name + " has been written");
     ReportShortImage(sectorsAsked);
     ReportChecks();
+    ReportForm2();
     return;
   }
   host_.AppendLog(name + " aborted");
@@ -250,8 +253,11 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
   const auto count = static_cast<std::size_t>(SectorSize);
   // A raw sector cut to fewer bytes gives its user data; any other sector is written from its
   // start, padded when it is shorter than what the track writes.
+  // Form 1 data, taken out of Mode 2 sectors, lies after their subheader.
   const std::size_t from =
-      readSize == kRawSectorSize && count != kRawSectorSize ? kSectorHeaderSize : 0;
+      extracting_ ? (readSize == kRawSectorSize ? kForm1DataInRaw : kForm1DataInCooked)
+      : readSize == kRawSectorSize && count != kRawSectorSize ? kSectorHeaderSize
+                                                              : 0;
   const std::size_t whole = std::max(readSize, from + count);
   PlaceReads(Piece.StartByte, OutputStart, readSize == count);
   image.Seek(Piece.StartByte);
@@ -262,8 +268,7 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     if (BinPosition > Piece.EndByte) break;
     std::size_t got = 0;
     const unsigned char* const sector = NextSector(batch, readSize, whole, got);
-    if (checking_ && got == static_cast<std::size_t>(kRawSectorSize))
-      checker_.Check({sector, got}, BinPosition / kRawSectorSize);
+    if (inspecting_) Inspect({sector, got}, readSize);
     const unsigned char* const bytes = sector + from;
     if (sector == SectorBuffer.data())  // taken by the next sector
       std::memcpy(batch.Make(count), bytes, count);
@@ -330,9 +335,30 @@ void TrackWriter::PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, b
 }
 
 // Data tracks are checked sector by sector when the host asks for it; audio has no checks.
-void TrackWriter::StartChecks(const std::string& Mode) {
+// A Mode 2 track that ParseTrackMode gave 2048 bytes a sector is one whose Form 1 data is taken
+// out; its Form 2 sectors are counted.
+void TrackWriter::StartChecks(const std::string& Mode, std::int32_t SectorSize) {
   checking_ = Mode != "AUDIO" && host_.CheckSectors();
   checker_.StartTrack(Mode);
+  extracting_ = (Mode == "MODE2/2352" || Mode == "MODE2/2336") && SectorSize == kMode1DataSize;
+  form2Sectors_ = 0;
+  inspecting_ = checking_ || extracting_;
+}
+
+// Each whole sector as it is copied: a raw one checked, and, when Form 1 data is taken out, a
+// Form 2 sector counted (a raw one only when it carries the sync pattern).
+void TrackWriter::Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize) {
+  const bool raw = Sector.size() == static_cast<std::size_t>(kRawSectorSize);
+  if (checking_ && raw) checker_.Check(Sector, BinPosition / kRawSectorSize);
+  if (!extracting_ || Sector.size() != ReadSize) return;
+  if (raw ? HasSync(Sector) && IsForm2(Sector) : IsCookedForm2(Sector)) ++form2Sectors_;
+}
+
+void TrackWriter::ReportForm2() {
+  if (form2Sectors_ == 0) return;
+  host_.AppendLog("Warning:  " + std::to_string(form2Sectors_) +
+                  " sectors of this track are Form 2 (video or audio), which a 2048-byte ISO "
+                  "cannot hold");
 }
 
 void TrackWriter::ReportChecks() {

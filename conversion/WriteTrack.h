@@ -66,7 +66,10 @@ class TrackWriter {
   // is, and Host is told of DataProblem::DamagedSectors, once a writer. A track that asks for
   // sectors its images do not hold (PieceSectorsAsked) is written as far as they go; its "has
   // been written" line is then followed by a warning with both counts, and Host is told of
-  // DataProblem::ImageTooShort, once a writer.
+  // DataProblem::ImageTooShort, once a writer. A "MODE2/2352" or "MODE2/2336" track of
+  // SectorSize 2048 gets the Form 1 data of each sector (bytes 24 to 2071 of a raw one, 8 to
+  // 2055 of a cooked one), logged as such, its Form 2 sectors counted in a warning line after
+  // the "has been written" one.
   void WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
   // The same for the one piece from StartByte to EndByte of image State.TrackImage.
@@ -81,9 +84,11 @@ class TrackWriter {
                                   std::size_t& Got);
   void StateWhatTheWaveHolds();
   void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, bool WholeSectors);
-  void StartChecks(const std::string& Mode);
+  void StartChecks(const std::string& Mode, std::int32_t SectorSize);
+  void Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize);
   void ReportChecks();
   void ReportShortImage(std::int64_t SectorsAsked);
+  void ReportForm2();
   void ShowProgress();
   // The image the piece being copied is taken from.
   sorrelin::Image& Image();
@@ -105,8 +110,11 @@ class TrackWriter {
   bool swapsSamples_ = false;  // the piece's audio is big-endian in its image
   bool checking_ = false;      // the track's whole sectors go through checker_
   SectorChecker checker_;
-  bool toldDamage_ = false;  // the host knows of damaged sectors in this run
-  bool toldShort_ = false;   // the host knows of a short image in this run
+  bool toldDamage_ = false;        // the host knows of damaged sectors in this run
+  bool toldShort_ = false;         // the host knows of a short image in this run
+  bool extracting_ = false;        // the track's Mode 2 sectors give their Form 1 data alone
+  std::int64_t form2Sectors_ = 0;  // of this track, when extracting
+  bool inspecting_ = false;        // checking or extracting: every sector goes to Inspect
 };
 
 }  // namespace sorrelin

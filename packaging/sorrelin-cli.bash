@@ -1,9 +1,10 @@
 # Bash completion of sorrelin-cli: its options, .cue files (and folders to reach them) for
-# CUEFILE, any file for --bin, the places of --gaps, folders and names for OUTPUT. Needs nothing beyond bash itself.
+# CUEFILE, any file for --bin, the places of --gaps, the sizes of --mode2, folders and names for
+# OUTPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--no-clobber -n --psx --cda --gaps= --cue --no-check --bin --quiet -q --help -h --version --"
-  local places="leave-out append prepend"
+  local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --no-check --bin --quiet -q --help -h --version --"
+  local places="leave-out append prepend" sizes="2352 2336 2048"
   COMPREPLY=()
   if [[ $prev == --bin ]]; then
     compopt -o filenames 2>/dev/null
@@ -19,6 +20,14 @@ _sorrelin_cli() {
     mapfile -t COMPREPLY < <(compgen -P --gaps= -W "$places" -- "${cur#--gaps=}")
     return
   fi
+  if [[ $prev == --mode2 || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --mode2) ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$sizes" -- "$cur")
+    return
+  fi
+  if [[ $cur == --mode2=* ]]; then
+    mapfile -t COMPREPLY < <(compgen -P --mode2= -W "$sizes" -- "${cur#--mode2=}")
+    return
+  fi
   # The operands given so far: words before the cursor that are neither options nor the
   # value of --bin. After "--" every word is an operand.
   local i word operands=0 ended=0
@@ -28,7 +37,7 @@ _sorrelin_cli() {
       ((operands++))
     elif [[ $word == -- ]]; then
       ended=1
-    elif [[ $word == --bin || $word == --gaps ]]; then
+    elif [[ $word == --bin || $word == --gaps || $word == --mode2 ]]; then
       ((i++))
       # A split --gaps=WHERE: "=" and then the value.
       [[ ${COMP_WORDS[i]} == = ]] && ((i++))
@@ -38,7 +47,7 @@ _sorrelin_cli() {
   done
   if ((!ended)) && [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
-    [[ ${COMPREPLY[*]} == --gaps= ]] && compopt -o nospace 2>/dev/null
+    [[ ${COMPREPLY[*]} == --gaps= || ${COMPREPLY[*]} == --mode2= ]] && compopt -o nospace 2>/dev/null
     return
   fi
   compopt -o filenames 2>/dev/null

@@ -606,14 +606,93 @@ TEST(Cli, ControlBytesOfTheCueSheetAreShownAsQuestionMarks) {
   }
 }
 
+// What Command (a shell command of the test's own paths) prints; fails the test unless it
+// succeeds.
+std::string CommandOutput(const std::string& Command) {
+  std::string output;
+  FILE* pipe = ::popen(Command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen");
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0) << Command;
+  return output;
+}
+
+// A real ISO 9660 volume, laid out by genisoimage, in Mode 2 Form 1 sectors as a PlayStation or
+// Video CD holds it, followed by Form 2 sectors: --mode2=2048 gives back the volume byte for
+// byte (the Form 2 sectors' 2048 bytes after it, counted), and isoinfo lists its files.
+TEST(Cli, Mode2At2048GivesTheIso9660VolumeBack) {
+  testing::Disc disc("FILE GAME.BIN BINARY\r\nTRACK 01 MODE2/2352\r\nINDEX 01 00:00:00\r\n", 0, 0,
+                     "");
+  const std::string tree = disc.dir / "tree";
+  std::filesystem::create_directories(tree + "/DATA");
+  testing::WriteFileBytes(tree + "/SYSTEM.CNF", "BOOT = cdrom:\\MAIN.EXE;1\r\n");
+  testing::WriteFileBytes(tree + "/DATA/LEVEL1.DAT", std::string(70000, 'L'));
+  CommandOutput("genisoimage -quiet -V SORRELIN -o '" + disc.dir / "volume.iso" + "' '" + tree +
+                "' 2>&1");
+  const std::string volume = testing::ReadFileBytes(disc.dir / "volume.iso");
+  ASSERT_EQ(volume.size() % 2048, 0u);
+  const std::size_t blocks = volume.size() / 2048;
+  std::string image;
+  for (std::size_t b = 0; b < blocks; ++b)
+    image += testing::Mode2Sector(testing::FrameOfBlock(static_cast<std::int64_t>(b)), false,
+                                  volume.substr(b * 2048, 2048));
+  std::string form2Data;
+  for (std::size_t b = blocks; b < blocks + 4; ++b) {
+    image += testing::Mode2Sector(testing::FrameOfBlock(static_cast<std::int64_t>(b)), true);
+    form2Data += image.substr(b * kRawSectorSize + 24, 2048);
+  }
+  testing::WriteFileBytes(disc.dir / "GAME.BIN", image);
+
+  const CliResult extracted = RunCli({"--mode2=2048", "disc.cue", "out/"}, disc.dir.Path());
+  EXPECT_EQ(extracted.status, 0);
+  EXPECT_EQ(extracted.err, "");  // no MODE2/2352 warning
+  EXPECT_NE(extracted.out.find("CUE reports track as MODE2/2352\n"
+                               "Mode 2 set:  Extracting 2048 bytes of Form 1 data\n"
+                               "disc_Track01.iso has been written\n"
+                               "Warning:  4 sectors of this track are Form 2 (video or audio), "
+                               "which a 2048-byte ISO cannot hold\n"),
+            std::string::npos)
+      << extracted.out;
+  const std::string iso = testing::ReadFileBytes(disc.Out("disc_Track01.iso"));
+  EXPECT_TRUE(iso == volume + form2Data);
+  const std::string listing = CommandOutput("isoinfo -l -i '" + disc.Out("disc_Track01.iso") + "'");
+  EXPECT_NE(listing.find("SYSTEM.CNF;1"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("LEVEL1.DAT;1"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("70000"), std::string::npos) << listing;
+}
+
+// --mode2 takes its three values, as one word or two; --psx is 2336.
+TEST(Cli, Mode2OptionValues) {
+  const struct {
+    std::vector<std::string> options;
+    int status;
+    std::int32_t size;  // of each sector in the data track; 0 for a usage error
+  } cases[] = {
+      {{"--mode2=2352"}, 0, 2352}, {{"--mode2", "2336"}, 0, 2336}, {{"--psx"}, 0, 2336},
+      {{"--mode2=2048"}, 0, 2048}, {{"--mode2=2046"}, 2, 0},       {{"--mode2"}, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.front() + (c.options.size() > 1 ? " " + c.options.back() : ""));
+    testing::Disc disc("FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE2/2352\r\nINDEX 01 00:00:00\r\n", 20);
+    auto args = c.options;
+    args.insert(args.end(), {"disc.cue", "out/disc.iso"});
+    const CliResult result = RunCli(args, disc.dir.Path());
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.size == 0) continue;
+    EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track01.iso")).size(), 20u * c.size);
+  }
+}
+
 // --help and the manual page describe the same options.
 TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
   for (const std::string option :
-       {"-n", "--no-clobber", "--psx", "--cda", "--gaps=", "leave-out", "append", "prepend",
-        "--cue", "--no-check", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
+       {"-n", "--no-clobber", "--psx", "--mode2=", "--cda", "--gaps=", "leave-out", "append",
+        "prepend", "--cue", "--no-check", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;

@@ -28,10 +28,10 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --cue --gaps= --help --no-check --no-clobber --psx --quiet --version" --
+expect "-- --bin --cda --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --bin --cda --cue --gaps= --help --no-check --no-clobber --psx --quiet --version -h -n -q" -
+expect "-- --bin --cda --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version -h -n -q" -
 expect "Other.CUE discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE discs game.cue out" -n --psx ""
@@ -47,6 +47,10 @@ expect "append leave-out prepend" --gaps = ""
 expect "--gaps=prepend" --gaps=p
 expect "Other.CUE discs game.cue out" --gaps = append ""
 expect "Other.CUE discs game.cue image.bin notes.txt out" --gaps=append game.cue ""
+# The sizes of --mode2, the same way.
+expect "2048 2336 2352" --mode2 = ""
+expect "--mode2=2048" --mode2=20
+expect "Other.CUE discs game.cue out" --mode2 2048 ""
 # After "--" a word is an operand, never an option.
 expect "" -- -n
 expect "Other.CUE discs game.cue image.bin notes.txt out" -- game.cue ""

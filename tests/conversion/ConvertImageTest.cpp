@@ -6,6 +6,7 @@
 
 #include "conversion/SectorGeometry.h"
 #include "tests/support/ConversionHarness.h"
+#include "tests/support/RawSectors.h"
 
 namespace sorrelin {
 namespace {
@@ -1608,6 +1609,45 @@ TEST(CookedImages, DifferentSectorSizesInOneImageAreRefusedBeforeAnything) {
     EXPECT_TRUE(disc.host.Log.empty());
     EXPECT_TRUE(disc.host.AskedFor.empty());
     disc.ExpectFiles({});
+  }
+}
+
+}  // namespace
+}  // namespace sorrelin
+
+namespace sorrelin {
+namespace {
+
+// "Extract 2048 for mounting": of a raw MODE2/2352 image and of the same sectors cooked to 2336
+// bytes, the 2048 bytes of Form 1 data of every sector, Form 2 sectors alike and counted; the
+// Mode 2 line in place of the PSX line, and no box.
+TEST(Mode2Extraction, TakesTheForm1DataOfRawAndCookedSectors) {
+  std::vector<std::string> sectors;
+  std::string form1Data;
+  for (int block = 0; block < 10; ++block) {
+    sectors.push_back(testing::Mode2Sector(testing::FrameOfBlock(block), block >= 7));
+    form1Data += sectors.back().substr(24, 2048);
+  }
+  for (const bool cooked : {false, true}) {
+    SCOPED_TRACE(cooked ? "MODE2/2336" : "MODE2/2352");
+    const std::string mode = cooked ? "MODE2/2336" : "MODE2/2352";
+    testing::Disc disc("FILE psx.bin BINARY\nTRACK 01 " + mode + "\nINDEX 01 00:00:00\n", 0, 0, "");
+    std::string image;
+    for (const std::string& sector : sectors) image += cooked ? sector.substr(16) : sector;
+    testing::WriteFileBytes(disc.dir / "psx.bin", image);
+    disc.host.Mode2Index = 2;
+    ASSERT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log,
+              (std::vector<std::string>{
+                  "Track 1", "End Block is 10", "CUE reports track as " + mode,
+                  "Mode 2 set:  Extracting 2048 bytes of Form 1 data",
+                  "disc_Track01.iso has been written",
+                  "Warning:  3 sectors of this track are Form 2 (video or audio), which a "
+                  "2048-byte ISO cannot hold",
+                  ""}));
+    EXPECT_TRUE(disc.host.Warnings.empty());
+    EXPECT_TRUE(disc.host.Problems.empty());
+    EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) == form1Data);
   }
 }
 

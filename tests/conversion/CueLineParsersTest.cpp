@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Cooked sectors: as they are, whatever the settings.
         TrackCase{"TRACK 01 MODE1/2048", 0, 1, "MODE1/2048", "iso", kMode1DataSize, false, false},
         TrackCase{"TRACK 03 MODE2/2336", 1, 1, "MODE2/2336", "iso", kMode2DataSize, false, false},
+        // "Extract 2048 for mounting": the Form 1 data of every Mode 2 track, no box.
+        TrackCase{"TRACK 02 MODE2/2352", 2, 0, "MODE2/2352", "iso", kMode1DataSize, false, false},
+        TrackCase{"TRACK 02 MODE2/2336", 2, 0, "MODE2/2336", "iso", kMode1DataSize, false, false},
+        TrackCase{"TRACK 01 MODE1/2352", 2, 0, "MODE1/2352", "iso", kMode1DataSize, false, false},
         TrackCase{"TRACK 04 AUDIO", 1, 0, "AUDIO", "wav", kRawSectorSize, false, false},
         TrackCase{"TRACK 04 AUDIO", 0, 1, "AUDIO", "cda", kRawSectorSize, false, false},
         TrackCase{"AUDIO", 0, 0, "AUDIO", "wav", kRawSectorSize, false, false},

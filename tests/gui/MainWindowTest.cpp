@@ -554,6 +554,39 @@ class MainWindowTest : public WindowSuite {
              qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
   }
 
+  // "Extract 2048 for mounting", chosen by its access key: a MODE2/2352 track gives its Form 1
+  // data, with no box.
+  void extract2048Item() {
+    QCOMPARE(options_->Mode2RadioGroup->Item(2)->text(),
+             QStringLiteral("&Extract 2048 for mounting"));
+    form_->Options->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(options_));
+    const QRect item = options_->Mode2RadioGroup->Item(2)->geometry();
+    QVERIFY(options_->Mode2RadioGroup->rect().contains(item));
+    QVERIFY(item.height() >= options_->Mode2RadioGroup->Item(2)->sizeHint().height());
+    QVERIFY(!item.intersects(options_->Mode2RadioGroup->Item(1)->geometry()));
+    options_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(options_));
+    QTest::keyClick(options_->windowHandle(), Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(form_->Mode2(), sorrelin::Mode2Setting::Extract2048);
+    QCOMPARE(options_->Mode2RadioGroup->ItemIndex(), 2);
+    options_->close();
+
+    std::string image, data;
+    for (int block = 0; block < 12; ++block) {
+      image += sorrelin::testing::Mode2Sector(sorrelin::testing::FrameOfBlock(block), false);
+      data += image.substr(block * 2352 + 24, 2048);
+    }
+    WriteFileBytes(Path("IMAGE.BIN"), image);
+    WriteFileBytes(Path("disc.cue"),
+                   "FILE IMAGE.BIN BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("psx.iso"));  // no box to close
+    VerifyScriptDone();
+    QVERIFY(LogOf(*form_).contains("Mode 2 set:  Extracting 2048 bytes of Form 1 data"));
+    QVERIFY(ReadFileBytes(Path("psx_Track01.iso")) == data);
+  }
+
   // Two tracks with damaged sectors: both named in the log, one box after the run; nothing of
   // it with the checks off.
   void damagedSectorsBox_data() {

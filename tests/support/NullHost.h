@@ -20,9 +20,9 @@ class NullHost : public SilentHost {
         AudioIndex(Audio) {}
 
   // Answers of the user. The settings as the Options window's item indexes: Mode2Index 0 is
-  // "Leave at 2352", 1 "Truncate to 2336 for PSX"; AudioIndex 0 "Convert to WAV", 1 "Convert to
-  // CDA"; GapIndex 0 "Leave out", 1 "Append to previous track", 2 "Prepend to next track";
-  // WriteCue "Write a cue sheet for the tracks".
+  // "Leave at 2352", 1 "Truncate to 2336 for PSX", 2 "Extract 2048 for mounting"; AudioIndex 0
+  // "Convert to WAV", 1 "Convert to CDA"; GapIndex 0 "Leave out", 1 "Append to previous track", 2
+  // "Prepend to next track"; WriteCue "Write a cue sheet for the tracks".
   std::string CueName;
   std::string OutputAnswer;
   int Mode2Index = 0;
@@ -37,6 +37,7 @@ class NullHost : public SilentHost {
   }
   std::optional<std::string> AskImageLocation(const ImageRequest&) override { return std::nullopt; }
   Mode2Setting Mode2() const override {
+    if (Mode2Index == 2) return Mode2Setting::Extract2048;
     return Mode2Index == 0 ? Mode2Setting::Keep2352 : Mode2Setting::Truncate2336;
   }
   AudioSetting Audio() const override {
