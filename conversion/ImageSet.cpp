@@ -14,6 +14,7 @@
 #include "platform/FolderIndex.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"
+#include "platform/NameEncoding.h"
 #include "platform/TextRules.h"
 
 namespace sorrelin {
@@ -70,9 +71,12 @@ bool MakeImageBytes(FileReader& File, const std::string& Path, ImageType Type,
 // True when Name can be the name of a file in a folder.
 bool IsFileName(const std::string& Name) { return !Name.empty() && Name != "." && Name != ".."; }
 
-// The file Request names, opened: the one given, the one beside the cue sheet (under its exact
-// name or, when there is none, under the one name in its folder that differs only in letter
-// case), or the one the user points to.
+// The file Request names, opened: the one given, the one beside the cue sheet, or the one the
+// user points to. Beside the cue sheet each name to try is looked for under its exact spelling,
+// then under the one name in the folder that differs only in letter case: first the sheet's
+// bytes, then, for bytes that are no UTF-8, their readings in the Windows code pages (a sheet
+// written on Windows, its files unpacked under UTF-8 names). An image found under a reading
+// takes that name, which the log and messages then show.
 Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host) {
   const auto open = [](const std::string& Path) {
     Image image;
@@ -82,11 +86,24 @@ Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host) {
   };
   if (const auto given = Host.GivenImageLocation(Request)) return open(*given);
   if (IsFileName(Request.Name)) {
-    const std::string path = Request.Folder + Request.Name;
-    if (KindOf(path) != PathKind::Missing) return open(path);
-    const std::vector<std::string>& variants = Folder.NamesLike(Request.Name);
-    if (variants.size() == 1) return open(Request.Folder + variants.front());
-    if (variants.size() > 1) Request.CaseVariants = variants;
+    std::vector<std::string> names = {Request.Name};
+    for (std::string& reading : LegacyReadings(Request.Name)) names.push_back(std::move(reading));
+    for (const std::string& name : names) {
+      Image image;
+      if (KindOf(Request.Folder + name) != PathKind::Missing) {
+        image = open(Request.Folder + name);
+      } else {
+        const std::vector<std::string>& variants = Folder.NamesLike(name);
+        if (variants.size() > 1) {
+          Request.CaseVariants = variants;
+          break;
+        }
+        if (variants.empty()) continue;
+        image = open(Request.Folder + variants.front());
+      }
+      if (name != Request.Name) image.Name = FileNamePart(image.Path);
+      return image;
+    }
   }
   const auto chosen = Host.AskImageLocation(Request);
   if (!chosen) throw Placed(IOError(kFileNotFound), Request.Folder + Request.Name);
@@ -127,7 +144,7 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
     ImageRequest request{lines[i].Name, folder, static_cast<int>(i), {}};
     Image image = Find(request, index, Host);
     image.Identity = IdentityOfOpen(image.BinFile.Descriptor()).value_or(FileIdentity{});
-    image.Name = lines[i].Name;
+    if (image.Name.empty()) image.Name = lines[i].Name;
     image.Type = types[i];
     image.TypeWord = lines[i].Type;
     image.BinFile.UseBuffer(std::move(spare_));

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/TextRules.h"
+#include "platform/NameEncoding.h"
 
 namespace sorrelin {
 
-// Only ASCII letters change case here: a cue sheet's names are bytes of no known encoding.
-std::string FolderIndex::CaseKey(const std::string& Name) { return UpperCase(Name); }
+std::string FolderIndex::CaseKey(const std::string& Name) { return FoldCase(Name); }
 
 const std::vector<std::string>& FolderIndex::NamesLike(const std::string& Name) {
   static const std::vector<std::string> kNone;

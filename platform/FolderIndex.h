@@ -19,7 +19,8 @@ class FolderIndex {
   // sorted; none when the folder cannot be read.
   const std::vector<std::string>& NamesLike(const std::string& Name);
 
-  // The form of Name that every spelling of it in another letter case shares.
+  // The form of Name that every spelling of it in another letter case shares: Unicode simple
+  // case folding for a UTF-8 name, ASCII letters alone for one of other bytes.
   static std::string CaseKey(const std::string& Name);
 
  private:

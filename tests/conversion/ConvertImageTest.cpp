@@ -567,6 +567,42 @@ TEST(ConvertImage, AsksWhenTheImageIsThereInSeveralLetterCases) {
   disc.ExpectFiles({{"disc_Track01.iso", 0, 3, kMode1DataSize}});
 }
 
+// A name that is no UTF-8 is looked for as the Windows code pages read it, after its own bytes;
+// names are compared by Unicode case folding. The image found is named as found.
+TEST(ConvertImage, FindsImagesNamedInOtherEncodingsAndLetterCases) {
+  const struct {
+    const char* name;
+    std::string sheetName;  // the FILE line's bytes
+    std::string fileName;   // the file beside the sheet
+  } cases[] = {
+      {"CP1252", "Caf\xE9.bin", "Caf\xC3\xA9.bin"},
+      {"CP1252 in another letter case", "CAF\xC9.BIN", "caf\xC3\xA9.bin"},
+      {"CP932", "\x83\x65\x83\x58\x83\x67.bin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.bin"},
+      {"UTF-8 in another letter case", "CAF\xC3\x89.BIN", "caf\xC3\xA9.bin"},
+      {"Greek, its final sigma folded", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3.bin",
+       "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82.bin"},
+      {"bytes that are no UTF-8, as they are", "Caf\xE9.bin", "Caf\xE9.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc("FILE \"" + c.sheetName + "\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0,
+              c.fileName);
+    EXPECT_EQ(disc.Run(), c.fileName + " is not a WAVE file");  // the name as found
+    EXPECT_EQ(disc.ErrorPlace, c.fileName);
+    EXPECT_TRUE(disc.host.AskedFor.empty());
+  }
+}
+
+TEST(ConvertImage, AsksWhenTheImageIsThereInSeveralUnicodeLetterCases) {
+  Disc disc("FILE caf\xC3\xA9.bin BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 10, 0,
+            "CAF\xC3\x89.BIN");
+  testing::WriteImage(disc.dir / "Caf\xC3\xA9.Bin", 4);
+  disc.host.BinAnswer = disc.dir / "Caf\xC3\xA9.Bin";
+  EXPECT_EQ(disc.Run(), "");
+  ASSERT_EQ(disc.host.AskedFor.size(), 1u);
+  EXPECT_EQ(disc.host.AskedFor[0].CaseVariants, (Lines{"CAF\xC3\x89.BIN", "Caf\xC3\xA9.Bin"}));
+}
+
 TEST(ConvertImage, AskedLocationCancelledIsFileNotFound) {
   Disc disc("FILE \"GONE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 10);
   EXPECT_EQ(disc.Run(), "File not found");

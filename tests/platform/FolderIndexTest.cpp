@@ -26,7 +26,10 @@ TEST(FolderIndex, FindsEveryNameInAnyLetterCase) {
       {"game.bin", {"game.bin.old", "gam.bin"}, {}, {}},
       {"", {"x"}, {}, {}},
       {"..", {"x"}, {}, {}},
-      {"\xC3\x84.bin", {"\xC3\xA4.bin"}, {}, {}},  // only ASCII letters change case
+      {"\xC3\x84.bin", {"\xC3\xA4.bin"}, {}, {"\xC3\xA4.bin"}},                // Ä, ä
+      {"\xC5\xBFun.bin", {"SUN.bin", "sun.bin"}, {}, {"SUN.bin", "sun.bin"}},  // long s
+      {"\xE9.bin", {"\xC9.BIN"}, {}, {}},  // bytes of no UTF-8: ASCII letters alone
+      {"\xE9.bin", {"\xE9.BIN"}, {}, {"\xE9.BIN"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
