@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     for (const BenchDisc& disc : full)
       RegisterCliTiming(scratch, SORRELIN_CLI_PATH, disc, LayoutName(disc.Layout), settings,
                         kFullDiscTarget, kCliRounds);
+    RegisterCliTiming(scratch, SORRELIN_CLI_PATH, full.front(), LayoutName(full.front().Layout),
+                      TracksSettings(), kFullDiscTarget, kCliRounds);
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, audio, "Audio99Tracks",
                       {settings[0], settings[1]}, kManyTracksTarget, kCliRounds);
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, small, "StartUp2MB", {settings[0]},

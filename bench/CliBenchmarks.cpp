@@ -103,6 +103,9 @@ std::vector<std::string> CliCommand(const std::string& CliPath, const BenchDisc&
   std::vector<std::string> argv = {CliPath, "--quiet"};
   if (Setting.Mode2 == 1) argv.push_back("--psx");
   if (Setting.Audio == 1) argv.push_back("--cda");
+  if (Setting.Gaps == 1) argv.push_back("--gaps=append");
+  if (Setting.Gaps == 2) argv.push_back("--gaps=prepend");
+  if (Setting.Cue) argv.push_back("--cue");
   argv.push_back(Disc.CuePath);
   argv.push_back(Output);
   return argv;

@@ -34,6 +34,8 @@ void ConvertThroughCore(benchmark::State& State, const TempDir* Scratch, const B
   const std::string out = Scratch->SubFolder("out");
   const PageBuffer block(kPlainCopyBlock);
   testing::NullHost host(Disc->CuePath, out + "track", Setting.Mode2, Setting.Audio);
+  host.GapIndex = Setting.Gaps;
+  host.WriteCue = Setting.Cue;
   RunPaired(
       State, [&] { ConvertImage(host); },
       [&] { PlainCopy(Disc->BinPath, out + "copy.bin", block.data()); },
@@ -49,6 +51,14 @@ const std::vector<ConversionSetting>& AllSettings() {
       {0, 1, "Keep2352/CDA"},
       {1, 0, "Truncate2336/WAV"},
       {1, 1, "Truncate2336/CDA"},
+  };
+  return settings;
+}
+
+const std::vector<ConversionSetting>& TracksSettings() {
+  static const std::vector<ConversionSetting> settings = {
+      {0, 0, "Keep2352/WAV/Append", 1, false},
+      {0, 0, "Keep2352/WAV/Cue", 0, true},
   };
   return settings;
 }
@@ -73,7 +83,10 @@ void RegisterCopyAndCore(const TempDir& Scratch, const std::vector<BenchDisc>& D
   for (const BenchDisc& disc : Discs) {
     const std::string layout = LayoutName(disc.Layout);
     RegisterCopy(Scratch, disc);
-    for (const ConversionSetting& setting : AllSettings())
+    std::vector<ConversionSetting> settings = AllSettings();
+    if (disc.Layout == DiscLayout::MixedMode)
+      settings.insert(settings.end(), TracksSettings().begin(), TracksSettings().end());
+    for (const ConversionSetting& setting : settings)
       ConversionTiming(benchmark::RegisterBenchmark(("Core/" + layout + "/" + setting.Name).c_str(),
                                                     ConvertThroughCore, &Scratch, &disc, setting))
           ->UseManualTime();

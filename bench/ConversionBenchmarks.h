@@ -1,7 +1,8 @@
 // ConversionBenchmarks: the benchmarks over the two 600 MB discs that both benchmark programs
 // run: the plain copy of each image ("Copy/<layout>") and the whole conversion through the core
-// with a host that does nothing ("Core/<layout>/<setting>"), for each of the four settings,
-// each conversion paired with a plain copy for the ratio core/copy.
+// with a host that does nothing ("Core/<layout>/<setting>"), for each of the four settings and
+// for the gaps appended and the cue sheet written, each conversion paired with a plain copy for
+// the ratio core/copy.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -23,10 +24,16 @@ struct ConversionSetting {
   int Mode2;         // 0 = "Leave at 2352", 1 = "Truncate to 2336 for PSX"
   int Audio;         // 0 = "Convert to WAV", 1 = "Convert to CDA"
   const char* Name;  // "Keep2352/WAV", ...
+  int Gaps = 0;      // 0 = "Leave out", 1 = "Append to previous track", 2 = "Prepend to next track"
+  bool Cue = false;  // "Write a cue sheet for the tracks"
 };
 
-// The four combinations of the two settings.
+// The four combinations of the two settings of the CDRWIN page, the Tracks page's at their
+// defaults.
 const std::vector<ConversionSetting>& AllSettings();
+// The defaults but for one setting of the Tracks page each: the gaps appended (every audio
+// track then reads its follower's gap), and the cue sheet written.
+const std::vector<ConversionSetting>& TracksSettings();
 
 // Writes the mixed-mode and the PlayStation-style disc of kFullDiscBytes into Scratch.
 std::vector<BenchDisc> WriteFullDiscs(const TempDir& Scratch);
