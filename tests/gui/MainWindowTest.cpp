@@ -502,6 +502,26 @@ class MainWindowTest : public WindowSuite {
     QVERIFY(ReadFileBytes(Path("mix_Track03.cda")) == TrackBytes(600, 999, 2352));
   }
 
+  // "Prepend to next track" chosen while track 1 is written: track 1 keeps the gaps left out,
+  // track 3 starts at its INDEX 00.
+  void gapsChangeDuringRun() {
+    WriteDisc(
+        "FILE IMAGE.BIN BINARY\r\n"
+        "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
+        "  TRACK 03 AUDIO\r\n    INDEX 00 00:08:00\r\n    INDEX 01 00:10:00\r\n");
+    options_->AudioRadioGroup->SetItemIndex(1);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    form_->Options->trigger();
+    options_->PageControl1->setCurrentIndex(1);
+    AtProgress(10,
+               [this] { QTest::mouseClick(options_->GapsRadioGroup->Item(2), Qt::LeftButton); });
+    SaveAs(QPath("gaps.iso"));
+    VerifyScriptDone();
+    QVERIFY(ReadFileBytes(Path("gaps_Track01.cda")) == TrackBytes(0, 300, 2352));
+    QVERIFY(ReadFileBytes(Path("gaps_Track03.cda")) == TrackBytes(600, 999, 2352));
+  }
+
   // The window stays live during a run: an Options change and a Cancel click made while it
   // goes arrive through the event loop, as a user's do, and act on that same run.
   void inputDuringRunArrivesThroughTheEventLoop() {
