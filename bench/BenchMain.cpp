@@ -10,6 +10,7 @@
 #include "bench/ConversionBenchmarks.h"
 #include "bench/EdcBenchmarks.h"
 #include "bench/FigureReporter.h"
+#include "bench/RipBenchmarks.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         WriteBenchDisc(scratch.Path(), "small", DiscLayout::MixedMode, kStartUpDiscBytes);
     const BenchDisc huge = WriteSparseDisc(scratch.Path(), "huge", kHugeDiscBytes);
     const std::vector<BenchDisc> forMemory = {small, full.front(), huge};
+    const std::vector<RipDisc> rips = WriteRips(scratch);
 
     RegisterEdcBenchmarks();
     RegisterCopyAndCore(scratch, full);
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
                       {settings[0], settings[1]}, kManyTracksTarget, kCliRounds);
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, small, "StartUp2MB", {settings[0]},
                       kStartUpTarget, kStartUpRounds);
+    RegisterRipTiming(scratch, SORRELIN_CLI_PATH, rips);
     RegisterCliMemory(scratch, SORRELIN_CLI_PATH, forMemory);
     const int status = RunAndSummarise();
     benchmark::Shutdown();

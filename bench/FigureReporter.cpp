@@ -27,7 +27,7 @@ const char* Verdict(bool Met) { return Met ? "met" : "MISSED"; }
 // The target of a ratio; 0 when it is there to be read, not met.
 double TargetOf(const std::string& Ratio, double CliTarget) {
   if (Ratio == "core/copy") return kCoreOverCopyTarget;
-  if (Ratio == "cli/cp") return CliTarget;
+  if (Ratio == "cli/cp" || Ratio == "cli/decoder") return CliTarget;
   if (Ratio == "window/core") return kWindowOverCoreTarget;
   if (Ratio == "window/cli") return kWindowOverCliTarget;
   return 0;

@@ -3,11 +3,11 @@
 // and the peak memory and page faults of sorrelin-cli, each with its verdict.
 //
 // It knows runs by name: "Copy/<layout>", "Core/<layout>/<setting>", "Cli/<disc>/<setting>",
-// "Window/<platform>/<layout>/<setting>" and "CliMemory/<size>". Conversion and copy runs carry
-// the counter "image_MB" (the image's size in 10^6 bytes); ratios measured in alternation are
-// counters named "<measured>/<yardstick>" ("core/copy", "cli/cp", "cli/cat", "window/core",
-// "window/cli"); a Cli run carries its cli/cp target as "target"; memory runs carry
-// "peak_KiB", "median_peak_KiB" and "page_faults".
+// "Rip/<format>", "Window/<platform>/<layout>/<setting>" and "CliMemory/<size>". Conversion and
+// copy runs carry the counter "image_MB" (the image's size in 10^6 bytes); ratios measured in
+// alternation are counters named "<measured>/<yardstick>" ("core/copy", "cli/cp", "cli/cat",
+// "window/core", "window/cli", "cli/decoder"); a Cli or Rip run carries its cli/cp or cli/decoder
+// target as "target"; memory runs carry "peak_KiB", "median_peak_KiB" and "page_faults".
 #pragma once
 
 #include <benchmark/benchmark.h>
