@@ -51,7 +51,7 @@ bool IsUtf8(std::string_view Text) {
   return true;
 }
 
-// A carried line as it goes into the sheet: in UTF-8 (CD-TEXT from older tools is Latin-1), and
+// A carried line (or a mode keyword) as it goes into the sheet: in UTF-8 (CD-TEXT from older tools is Latin-1), and
 // with no control character that could end the line or hide in it.
 std::string Carried(const std::string& Text) {
   std::string line;
@@ -92,7 +92,7 @@ void FileLine(SheetText& Sheet, const CueTrack& Track) {
 
 // The TRACK line and what stands under it before the INDEX lines.
 void TrackHead(SheetText& Sheet, const CueTrack& Track) {
-  Sheet.Line(2, "TRACK " + TwoDigits(Track.Number) + " " + Track.Mode);
+  Sheet.Line(2, "TRACK " + TwoDigits(Track.Number) + " " + Carried(Track.Mode));
   for (const PassedLine& line : Track.Lines)
     if (IsOneOf(line.Keyword, kTrackKeywords)) Sheet.Line(4, Carried(line.Text));
   if (Track.PregapFrames > 0) Sheet.Line(4, "PREGAP " + CueTime(Track.PregapFrames));

@@ -2,7 +2,8 @@
 // the cue sheet's text. The images are small and generated (their sectors recognisable, the
 // first one's last sector short): IMAGE.BIN, TWO.BIN and the WAVE file AUDIO.WAV; beside them
 // lie a FIFO and a folder under image-like names, and outside their folder a decoy image. The host
-// answers every dialog and warning, takes its settings and a Cancel at some sector from the input,
+// answers every dialog and warning, takes its settings (the gaps and the cue sheet of the tracks
+// among them) and a Cancel at some sector from the input,
 // and writes into a fresh folder. After every run the rules of RunInvariants must hold, and the log
 // must end as a cancel says; any breach aborts.
 #include <sys/stat.h>
@@ -123,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   host.BinAnswer = stage.ImagePath;
   host.Mode2Index = static_cast<int>(h & 1);
   host.AudioIndex = static_cast<int>((h >> 1) & 1);
+  host.GapIndex = static_cast<int>((h >> 2) % 3);
+  host.WriteCue = ((h >> 4) & 1) != 0;
   const int cancelAt = static_cast<int>((h >> 8) % (2 * kCancelWindow));
   bool cancelled = false;
   host.OnMessages = [cancelAt, &cancelled](FakeHost& Host, int Call) {

@@ -98,6 +98,9 @@ TEST(TrackCueSheet, ModesAndTimes) {
                {"AUDIO", 2352, "AUDIO"},
                {"CDG", 2352, "CDG"}};
   for (const auto& m : modes) EXPECT_EQ(CueModeOf(m.mode, m.size), m.written) << m.mode;
+  // An unknown keyword is written as the sheet has it, but a control byte cannot end the line.
+  EXPECT_EQ(TrackCueSheetText({}, {Track("t.iso", false, 1, "X\nY")}),
+            Crlf({"FILE \"t.iso\" BINARY", "  TRACK 01 X Y", "    INDEX 01 00:00:00"}));
   EXPECT_EQ(CueTime(0), "00:00:00");
   EXPECT_EQ(CueTime(74), "00:00:74");
   EXPECT_EQ(CueTime(4499), "00:59:74");

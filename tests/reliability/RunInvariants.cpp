@@ -120,6 +120,8 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
         "The cue sheet is too large \\([0-9]+ bytes\\); a cue sheet is a small text file|"
         "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it|"
         "This cue sheet names an image of type [^ \\t]+, which is not supported|"
+        "This cue sheet puts tracks of different sector sizes in one image, which is not "
+        "supported|"
         "[^/]* is not a WAVE file|[^/]* is not a regular file|"
         "[^/]* is not CD audio: a WAVE image must hold 16-bit stereo PCM at 44100 Hz|"
         "[^/]* is not CD audio: an audio image must hold 16-bit stereo PCM at 44100 Hz|"
@@ -134,44 +136,86 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
   return std::nullopt;
 }
 
-// Sector Number of the image, padded with zeros past the image's end.
-std::string_view PaddedSector(const std::string& Image, std::int64_t Number, std::string& Scratch) {
-  Scratch.assign(kRawSectorSize, '\0');
-  const auto start = static_cast<std::size_t>(Number * kRawSectorSize);
+// Sector Number of the image read in sectors of ReadSize bytes, padded with zeros to Whole
+// bytes past what the image holds.
+std::string_view PaddedSector(const std::string& Image, std::int64_t Number, std::size_t ReadSize,
+                              std::size_t Whole, std::string& Scratch) {
+  Scratch.assign(Whole, '\0');
+  const auto start = static_cast<std::size_t>(Number) * ReadSize;
   if (start < Image.size())
-    Image.copy(Scratch.data(), std::min<std::size_t>(kRawSectorSize, Image.size() - start), start);
+    Image.copy(Scratch.data(), std::min(ReadSize, Image.size() - start), start);
   return Scratch;
 }
 
-// True when Body is whole consecutive sectors of Image, SectorSize bytes of each; with
-// CutShort, the last of them may be cut short too (a write that failed part way).
-bool IsSectorRun(std::string_view Body, const std::string& Image, std::int32_t SectorSize,
-                 bool CutShort) {
-  if (Body.empty()) return true;
+// How a track file takes the sectors of an image read in sectors of ReadSize bytes, SectorSize
+// bytes of each: from byte 16 when a raw sector is cut, else from its start, padded.
+struct SectorReading {
+  std::size_t ReadSize;
+  std::size_t Size;
+  std::size_t From;
+  std::size_t Whole;
+};
+
+SectorReading ReadingOf(std::int32_t ReadSize, std::int32_t SectorSize) {
+  const auto read = static_cast<std::size_t>(ReadSize);
   const auto size = static_cast<std::size_t>(SectorSize);
-  if (Body.size() % size != 0 && !CutShort) return false;
-  const std::size_t from = SectorSize == kRawSectorSize ? 0 : kSectorHeaderSize;
-  const auto sectors =
-      static_cast<std::int64_t>((Image.size() + kRawSectorSize - 1) / kRawSectorSize);
-  const auto count = static_cast<std::int64_t>((Body.size() + size - 1) / size);
+  const std::size_t from = read == kRawSectorSize && size != read ? kSectorHeaderSize : 0;
+  return {read, size, from, std::max(read, from + size)};
+}
+
+// True when Body, from its byte At, is runs of consecutive sectors of the images, SectorSize
+// bytes of each, each image read in sectors of any of the three sizes: a run that another
+// follows ends with its image's last sector, and every run but the first starts with its
+// image's first (a track taken through several images). With CutShort, the file's last
+// sector may be cut short too (a write that failed part way).
+bool IsRunsFrom(std::string_view Body, std::size_t At, const std::vector<std::string>& Images,
+                std::int32_t SectorSize, bool CutShort, bool First) {
+  if (At == Body.size()) return true;
   std::string scratch;
-  for (std::int64_t first = 0; first + count <= sectors; ++first) {
-    bool all = true;
-    for (std::int64_t j = 0; all && j < count; ++j) {
-      const std::string_view piece = Body.substr(static_cast<std::size_t>(j) * size, size);
-      all = PaddedSector(Image, first + j, scratch).substr(from, piece.size()) == piece;
+  for (const std::string& image : Images) {
+    for (const std::int32_t readSize : {kRawSectorSize, kMode2DataSize, kMode1DataSize}) {
+      const SectorReading r = ReadingOf(readSize, SectorSize);
+      const auto sectors = static_cast<std::int64_t>((image.size() + r.ReadSize - 1) / r.ReadSize);
+      for (std::int64_t start = 0; start < (First ? sectors : std::min<std::int64_t>(sectors, 1));
+           ++start) {
+        std::size_t at = At;
+        for (std::int64_t n = start; n < sectors && at < Body.size(); ++n) {
+          const std::string_view piece = Body.substr(at, r.Size);
+          if (piece.size() < r.Size && !CutShort) break;
+          if (PaddedSector(image, n, r.ReadSize, r.Whole, scratch).substr(r.From, piece.size()) !=
+              piece)
+            break;
+          at += piece.size();
+          if (at == Body.size()) return true;
+          if (n + 1 == sectors &&
+              IsRunsFrom(Body, at, Images, SectorSize, CutShort, /*First=*/false))
+            return true;
+        }
+      }
     }
-    if (all) return true;
   }
   return false;
 }
 
-// True when Body is such a run of one of Images.
 bool IsSectorRunOfAny(std::string_view Body, const std::vector<std::string>& Images,
                       std::int32_t SectorSize, bool CutShort) {
-  return std::any_of(Images.begin(), Images.end(), [&](const std::string& Image) {
-    return IsSectorRun(Body, Image, SectorSize, CutShort);
-  });
+  return IsRunsFrom(Body, 0, Images, SectorSize, CutShort, /*First=*/true);
+}
+
+// The cue sheet of the track files: lines that each end with CR LF, with no other control
+// byte than a tab.
+std::string CueSheetProblem(const std::string& Bytes) {
+  for (std::size_t i = 0; i < Bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(Bytes[i]);
+    if (byte == '\r' && i + 1 < Bytes.size() && Bytes[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (byte < 0x20 && byte != '\t') return "a control byte in the cue sheet of the tracks";
+  }
+  if (!Bytes.empty() && !Bytes.ends_with("\r\n"))
+    return "the cue sheet of the tracks ends mid-line";
+  return {};
 }
 
 std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
@@ -180,6 +224,7 @@ std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
   static const std::regex kTrackName("_Track(0[1-9]|[1-9][0-9]+)\\.(iso|cda|wav)");
   std::smatch match;
   const std::string suffix = Name.substr(std::min(Name.size(), BaseName.size()));
+  if (Name.starts_with(BaseName) && suffix == "_Tracks.cue") return CueSheetProblem(Bytes);
   if (!Name.starts_with(BaseName) || !std::regex_match(suffix, match, kTrackName))
     return "not a track file name";
   if (match[2] != "wav") {
@@ -285,8 +330,9 @@ class OutputFolderEntries {
   }
 
  private:
+  // A track file's name, or that of the cue sheet of the tracks.
   bool IsTrackName(const std::string& Name) const {
-    static const std::regex kTrackName("_Track(0[1-9]|[1-9][0-9]+)\\.(iso|cda|wav)");
+    static const std::regex kTrackName("_Track(0[1-9]|[1-9][0-9]+)\\.(iso|cda|wav)|_Tracks\\.cue");
     return Name.starts_with(base_) && std::regex_match(Name.substr(base_.size()), kTrackName);
   }
 

@@ -39,10 +39,12 @@ GuardedRun RunGuarded(ConversionHost& Host, const std::string& World,
                       const std::vector<std::string>& Skip);
 
 // The problems of the track files in the folder Output, one line each: every entry must be a
-// file named after a track, BaseName + "_TrackNN." + iso, cda or wav; an .iso or .cda holds
-// whole consecutive sectors of the image (Image's bytes), each written with a sector size value
-// of 2352, 2336 or 2048, a short last sector padded with zeros; a .wav holds the header that
-// states its own length, then such sectors of 2352 bytes.
+// file named after a track, BaseName + "_TrackNN." + iso, cda or wav, or the cue sheet of the
+// tracks, BaseName + "_Tracks.cue" (lines ending with CR LF, no other control byte than a tab);
+// an .iso or .cda holds whole consecutive sectors of the image (Image's bytes, read in sectors of
+// 2352, 2336 or 2048 bytes), each written with a sector size value of 2352, 2336 or 2048, a short
+// last sector padded with zeros; a .wav holds the header that states its own length, then such
+// sectors of 2352 bytes. A track may run on from the end of one image into the next.
 // After a run that EndedByError, a file's last sector may be cut short, where a failed write
 // stopped it.
 std::vector<std::string> TrackFileProblems(const std::string& Output, const std::string& BaseName,
