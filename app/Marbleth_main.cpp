@@ -16,16 +16,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
 #include "platform/ErrorText.h"
+#include "platform/FileSystem.h"
+#include "platform/IOError.h"
 #include "platform/LocalPath.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
+#include "platform/qt/ErrorBox.h"
 #include "platform/qt/HelpEngine.h"
 #include "platform/qt/QuestionBox.h"
 #include "platform/qt/TerminationSignals.h"
@@ -43,7 +47,7 @@ TForm1::TForm1(QWidget* Parent)
                   QStringLiteral("bin (*.bin)"), QStringLiteral("BIN")),
       SaveAsDialog(sorrelin::FileDialog::Kind::Save, QString(),
                    QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")) {
-  setWindowTitle(QStringLiteral("Sorrelin V1.4 by Zendrik"));
+  ShowCueSheetInTitle();
   CreateControls();
   CreateMenus();
   CreateWindowKeys();
@@ -130,6 +134,15 @@ void TForm1::OpenClick(QObject* /*Sender*/) {
   OpenDialog.Execute(this);
   // Also after a cancel: a name chosen earlier is still held and still usable.
   if (!OpenDialog.FileName().empty()) SaveAs->setEnabled(true);
+  ShowCueSheetInTitle();
+}
+
+// The title says which cue sheet is held: "NAME - " before the caption, the caption alone
+// before the first.
+void TForm1::ShowCueSheetInTitle() {
+  static const QString kCaption = QStringLiteral("Sorrelin V1.4 by Zendrik");
+  const std::string name = sorrelin::FileNamePart(OpenDialog.FileName());
+  setWindowTitle(name.empty() ? kCaption : sorrelin::TextToQt(name) + " - " + kCaption);
 }
 
 namespace {
@@ -142,16 +155,36 @@ sorrelin::FileDialog::StartAt BesideCueSheet(const std::string& CueSheet,
           base.empty() ? std::string() : base + "." + Extension.toStdString()};
 }
 
-// The first local cue sheet among the files a drag carries.
-std::optional<std::string> DroppedCueSheet(const QMimeData* Data) {
-  if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
-  for (const QUrl& url : Data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString path = url.toLocalFile();
+// The local files a drag carries.
+QStringList DroppedFiles(const QMimeData* Data) {
+  QStringList files;
+  if (Data == nullptr || !Data->hasUrls()) return files;
+  for (const QUrl& url : Data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+
+// The first cue sheet among Files.
+std::optional<std::string> CueSheetAmong(const QStringList& Files) {
+  for (const QString& path : Files)
     if (path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive))
       return sorrelin::PathFromQt(path);
-  }
   return std::nullopt;
+}
+
+// The location dialog's filters: the missing image's own extension first, then every kind of
+// image a cue sheet names, then every file.
+QStringList LocationFilters(const std::string& Name) {
+  QStringList filters;
+  const std::string file = sorrelin::FileNamePart(Name);
+  const auto dot = file.rfind('.');
+  if (dot != std::string::npos && dot > 0 && dot + 1 < file.size()) {
+    const QString extension = sorrelin::TextToQt(file.substr(dot + 1)).toLower();
+    filters << extension + " (*." + extension + ")";
+  }
+  filters << QStringLiteral("Cue sheet images (*.bin *.img *.raw *.iso *.wav)")
+          << QStringLiteral("All files (*)");
+  return filters;
 }
 
 }  // namespace
@@ -238,21 +271,40 @@ bool TForm1::OpenCueSheet(const std::string& Path) {
   if (running_) return false;
   OpenDialog.SetFileName(Path);
   SaveAs->setEnabled(true);
+  ShowCueSheetInTitle();
   return true;
 }
 
 void TForm1::OpenCommandLineFile(const QStringList& Arguments) {
   if (Arguments.size() < 2) return;
-  OpenCueSheet(sorrelin::PathFromQt(QFileInfo(Arguments.at(1)).absoluteFilePath()));
+  const std::string path = sorrelin::PathFromQt(QFileInfo(Arguments.at(1)).absoluteFilePath());
+  sorrelin::RunCommand(this, [this, &path] {
+    // A name that leads nowhere is said at once, not at the first Save As.
+    if (sorrelin::KindOf(path) == sorrelin::PathKind::Missing)
+      throw sorrelin::Placed(sorrelin::IOError(sorrelin::kFileNotFound), path);
+    OpenCueSheet(path);
+  });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
-  if (!running_ && DroppedCueSheet(Event->mimeData())) Event->acceptProposedAction();
+  // Any local file is taken, so that one that is no cue sheet can be answered.
+  if (!running_ && !DroppedFiles(Event->mimeData()).isEmpty()) Event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* Event) {
-  const auto cueSheet = DroppedCueSheet(Event->mimeData());
-  if (cueSheet && OpenCueSheet(*cueSheet)) Event->acceptProposedAction();
+  const QStringList files = DroppedFiles(Event->mimeData());
+  if (files.isEmpty()) return;
+  if (const auto cueSheet = CueSheetAmong(files)) {
+    if (OpenCueSheet(*cueSheet)) Event->acceptProposedAction();
+    return;
+  }
+  if (running_) return;
+  // Said once the drop is over: the file manager waits for its answer meanwhile.
+  const std::string path = sorrelin::PathFromQt(files.first());
+  QTimer::singleShot(0, this, [this, path] {
+    sorrelin::ShowErrorBox(this, sorrelin::FileNamePart(path) + " is not a cue sheet",
+                           sorrelin::PrintableText(path));
+  });
 }
 
 void TForm1::EndSession(int ExitCode) {
@@ -318,6 +370,7 @@ std::optional<std::string> TForm1::AskImageLocation(const sorrelin::ImageRequest
   if (const auto answer = imageAnswers_.find(Image.Index); answer != imageAnswers_.end())
     return answer->second;
   std::optional<std::string> chosen;
+  OpenDialog2.SetFilters(LocationFilters(Image.Name));
   if (OpenDialog2.Execute(this, sorrelin::FileDialog::StartAt{Image.Folder, Image.Name}))
     chosen = OpenDialog2.FileName();
   imageAnswers_[Image.Index] = chosen;

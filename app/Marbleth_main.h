@@ -79,12 +79,13 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void EndWithTheSession();
 
   // Takes the cue sheet Path (a local path) as if it had been chosen with File > Open: Save As
-  // is enabled, nothing starts. Refused (false, nothing changes) while a run goes on. For the
-  // file given on the command line and a file dropped on the window.
+  // is enabled, the title names it, nothing starts. Refused (false, nothing changes) while a
+  // run goes on. For the file given on the command line and a file dropped on the window.
   bool OpenCueSheet(const std::string& Path);
   // The program's arguments as Qt leaves them (the program first, Qt's own options taken
   // out): the first one after the program, when there is one, is a cue sheet, relative to the
-  // current folder, taken with OpenCueSheet.
+  // current folder, taken with OpenCueSheet; one that does not exist is told in the error box,
+  // and nothing is taken.
   void OpenCommandLineFile(const QStringList& Arguments);
   // True while a conversion runs.
   bool Running() const { return running_; }
@@ -129,7 +130,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // Closing the window ends the program; during a run it waits for the run's end.
   void closeEvent(QCloseEvent* Event) override;
   // A cue sheet (a local file ending in ".cue") dragged onto the window is taken as with
-  // File > Open; during a run the window takes no drop.
+  // File > Open; other files are answered with a box that says they are none. During a run the
+  // window takes no drop.
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
 
@@ -139,6 +141,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void CreateControls();
   void CreateMenus();
   void CreateWindowKeys();
+  void ShowCueSheetInTitle();
   // Makes Item's triggers run Handler under the command guard.
   void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
   // The steps of a run around the conversion itself.

@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
   TOptionsForm optionsWindow;
   OptionsForm = &optionsWindow;
 
-  Form1->OpenCommandLineFile(QCoreApplication::arguments());
-
   Form1->EndWithTheSession();
   Form1->show();
+  // After the show: a file that is not there is told in a box over the window.
+  Form1->OpenCommandLineFile(QCoreApplication::arguments());
   const int exitCode = application.Run();
   OptionsForm = nullptr;
   Form1 = nullptr;

@@ -35,7 +35,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   cd "$SORRELIN_WORK"
   "$SORRELIN_PROGRAM" disc.cue 2>/dev/null & pid=$!
   for _ in $(seq 1 100); do
-    main=$(xdotool search --onlyvisible --name "^Sorrelin V1.4 by Zendrik\$" 2>/dev/null | head -n1)
+    main=$(xdotool search --onlyvisible --name "^disc.cue - Sorrelin V1.4 by Zendrik\$" 2>/dev/null | head -n1)
     [ -n "$main" ] && break
     sleep 0.1
   done

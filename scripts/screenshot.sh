@@ -62,7 +62,7 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
     for _ in $(seq 1 "$1"); do xdotool key Down; done
     xdotool key Return
   }
-  main=$(wait_for "Sorrelin V1.4 by Zendrik")
+  main=$(wait_for "Sorrelin V1.4 by Zendrik")  # before a cue sheet is held
   sleep 0.5
   menu_item 1
   answer "Open" "$SORRELIN_WORK/demo.cue"

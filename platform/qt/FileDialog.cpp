@@ -12,7 +12,7 @@ namespace sorrelin {
 FileDialog::FileDialog(Kind DialogKind, QString Title, QString Filter, QString DefaultExtension)
     : kind_(DialogKind),
       title_(std::move(Title)),
-      filter_(std::move(Filter)),
+      filters_{std::move(Filter)},
       defaultExtension_(std::move(DefaultExtension)) {}
 
 bool FileDialog::Execute(QWidget* Owner, const std::optional<StartAt>& Start) {
@@ -21,9 +21,9 @@ bool FileDialog::Execute(QWidget* Owner, const std::optional<StartAt>& Start) {
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!title_.isEmpty()) dialog.setWindowTitle(title_);
-  dialog.setNameFilter(filter_);
+  dialog.setNameFilters(filters_);
   dialog.setDefaultSuffix(defaultExtension_);
   dialog.setWindowModality(Qt::ApplicationModal);
   if (Start) {

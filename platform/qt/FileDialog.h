@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,9 @@ class FileDialog {
   // appended with a "." to a typed name that has none.
   FileDialog(Kind DialogKind, QString Title, QString Filter, QString DefaultExtension);
 
+  // Replaces the filters the dialog offers from its next Execute on, the first one chosen.
+  void SetFilters(QStringList Filters) { filters_ = std::move(Filters); }
+
   // Where a dialog opens in place of FileName(): a folder (a local path; empty for the
   // platform's choice) and the name its name box holds (a bare file name, may be empty).
   struct StartAt {
@@ -29,8 +33,8 @@ class FileDialog {
   // Shows the dialog modally over Owner, opened at Start when given, else at FileName() (its
   // folder, its name in the name box). Returns true when the user confirmed a name, which then
   // becomes FileName() (a full local path); false when the user cancelled or closed it,
-  // FileName() keeping its earlier value. An open dialog accepts the name of a file that does not
-  // exist; a save dialog asks nothing before an overwrite.
+  // FileName() keeping its earlier value. An open dialog accepts only a file that exists (Enter
+  // on any other name leaves it open); a save dialog asks nothing before an overwrite.
   bool Execute(QWidget* Owner, const std::optional<StartAt>& Start = std::nullopt);
 
   // The last confirmed name; empty until the first one.
@@ -43,7 +47,7 @@ class FileDialog {
  private:
   Kind kind_;
   QString title_;
-  QString filter_;
+  QStringList filters_;
   QString defaultExtension_;
   std::string fileName_;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -179,9 +180,10 @@ class MainWindowTest : public WindowSuite {
   // The whole road of a conversion, by the menu commands and the real dialogs.
   void wholeConversion() {
     WriteDisc(kThreeTracks);
-    QString openTitle;
-    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue"), &openTitle));
-    QCOMPARE(openTitle, QStringLiteral("Open"));
+    SeenDialog open;
+    ChooseCueSheet(ModalScript::SeeDialog(&open, ModalScript::TypeFileName(QPath("disc.cue"))));
+    QCOMPARE(open.Title, QStringLiteral("Open"));
+    QCOMPARE(open.FileMode, int(QFileDialog::ExistingFile));
     QCOMPARE(StatesOf(*form_), (Enabled{true, true, false}));
 
     SaveAs(QPath("out"));  // typed without an extension
@@ -727,6 +729,7 @@ class MainWindowTest : public WindowSuite {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("place");  // after the folder of the disc
     QTest::addColumn<bool>("cancelEnabled");
+    // Gone between File > Open and Save As.
     QTest::newRow("missing cue sheet") << ""
                                        << "File not found."
                                        << "disc.cue" << false;
@@ -754,9 +757,10 @@ class MainWindowTest : public WindowSuite {
     QFETCH(QString, message);
     QFETCH(QString, place);
     QFETCH(bool, cancelEnabled);
-    if (!cue.isEmpty()) WriteDisc(cue.toLatin1().constData());
+    WriteDisc(cue.toLatin1().constData());
     WriteFileBytes(Path("<b>.WAV"), "no RIFF header");
     ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    if (cue.isEmpty()) std::filesystem::remove(Path("disc.cue"));
     SeenBox error;
     SaveAs(QPath("out.iso"), {ModalScript::CloseBox(&error)});
     VerifyScriptDone();
@@ -811,7 +815,8 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(third.Name, QStringLiteral("out.iso"));
   }
 
-  // Save As after another cue sheet is opened suggests that sheet, by every road a sheet comes.
+  // Save As after another cue sheet is opened suggests that sheet, and the title names it, by
+  // every road a sheet comes.
   void saveAsAfterAnotherSheetSuggestsIt_data() {
     QTest::addColumn<int>("road");  // 0 File > Open, 1 a drop, 2 the command line
     QTest::newRow("File > Open") << 0;
@@ -836,6 +841,7 @@ class MainWindowTest : public WindowSuite {
     VerifyScriptDone();
     QCOMPARE(seen.Folder, other);
     QCOMPARE(seen.Name, QStringLiteral("game.ISO"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("game.cue - Sorrelin V1.4 by Zendrik"));
   }
 
   // A run that would replace track files asks once, naming how many and the first; Cancel (also
@@ -928,7 +934,7 @@ class MainWindowTest : public WindowSuite {
     WriteFileBytes((folder + "/disc.cue").toStdString(),
                    "FILE \"first image.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n"
                    "    INDEX 01 00:00:00\r\n"
-                   "FILE second.bin BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+                   "FILE second.WAV BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
     ChooseCueSheet(ModalScript::TypeFileName(folder + "/disc.cue"));
     SeenDialog first, second;
     SaveAs(QPath("out.iso"),
@@ -939,9 +945,14 @@ class MainWindowTest : public WindowSuite {
     for (const SeenDialog* seen : {&first, &second}) {
       QCOMPARE(seen->Title, QStringLiteral("BIN file not found - please specify location"));
       QCOMPARE(seen->Folder, folder);
+      QCOMPARE(seen->FileMode, int(QFileDialog::ExistingFile));  // Enter on a missing name: no
+      QCOMPARE(seen->Filters.mid(1),
+               (QStringList{"Cue sheet images (*.bin *.img *.raw *.iso *.wav)", "All files (*)"}));
     }
+    QCOMPARE(first.Filters.first(), QStringLiteral("bin (*.bin)"));
+    QCOMPARE(second.Filters.first(), QStringLiteral("wav (*.wav)"));
     QCOMPARE(first.Name, QStringLiteral("first image.bin"));
-    QCOMPARE(second.Name, QStringLiteral("second.bin"));
+    QCOMPARE(second.Name, QStringLiteral("second.WAV"));
   }
 
   // Sorrelin CUEFILE: the cue sheet is taken as if chosen with File > Open, relative to the
@@ -957,6 +968,7 @@ class MainWindowTest : public WindowSuite {
     QVERIFY(QDir::setCurrent(startFolder));
     QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("disc.cue"));
     QCOMPARE(StatesOf(*form_), (Enabled{true, true, false}));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("disc.cue - Sorrelin V1.4 by Zendrik"));
     QTest::qWait(50);
     QCOMPARE(form_->ListBox1->count(), 0);
     QVERIFY(script_->Unexpected().isEmpty());
@@ -966,13 +978,30 @@ class MainWindowTest : public WindowSuite {
     QVERIFY(LogOf(*form_).contains("out_Track03.wav has been written"));
   }
 
-  // A cue sheet dropped on the window is taken as with File > Open; other files are not taken,
-  // and during a run the window takes no drop.
+  // A file argument that does not exist is said at once, and nothing is taken.
+  void commandLineFileThatIsNotThere() {
+    SeenBox error;
+    script_->Then(ModalScript::CloseBox(&error));
+    form_->OpenCommandLineFile({"Sorrelin", QPath("nothere.cue")});
+    VerifyScriptDone();
+    QCOMPARE(error.Text, "File not found.\n" + QPath("nothere.cue"));
+    QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
+    QVERIFY(form_->CueSheetPath().empty());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Sorrelin V1.4 by Zendrik"));
+  }
+
+  // A cue sheet dropped on the window is taken as with File > Open; another file is answered
+  // with a box, and during a run the window takes no drop.
   void dropCueSheet() {
     WriteDisc(kThreeTracks);
     WriteFileBytes(Path("other.CUE"), kThreeTracks);
+    SeenBox notACueSheet;
+    script_->Then(ModalScript::CloseBox(&notACueSheet));
     const DropResult image = DropFiles(*form_, {QPath("IMAGE.BIN")});
-    QVERIFY(!image.Entered && !image.Dropped);
+    QVERIFY(image.Entered && !image.Dropped);
+    QTRY_COMPARE(script_->Pending(), 0);
+    QCOMPARE(notACueSheet.Text, "IMAGE.BIN is not a cue sheet.\n" + QPath("IMAGE.BIN"));
+    QCOMPARE(notACueSheet.Icon, QMessageBox::Critical);
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
 
     const DropResult cue = DropFiles(*form_, {QPath("IMAGE.BIN"), QPath("disc.cue")});

@@ -103,6 +103,8 @@ ModalScript::Step ModalScript::SeeDialog(SeenDialog* Seen, Step Then) {
     Seen->Title = dialog->windowTitle();
     Seen->Folder = dialog->directory().absolutePath();
     Seen->Name = edit->text();
+    Seen->FileMode = dialog->fileMode();
+    Seen->Filters = dialog->nameFilters();
     Then(Modal);
   };
 }

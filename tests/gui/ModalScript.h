@@ -35,8 +35,10 @@ void VerifyDialogFrame(const SeenBox& Seen);
 // What a test learns about a file dialog: where it opened.
 struct SeenDialog {
   QString Title;
-  QString Folder;  // the folder it shows, absolute
-  QString Name;    // the text in its name box
+  QString Folder;     // the folder it shows, absolute
+  QString Name;       // the text in its name box
+  int FileMode = -1;  // a QFileDialog::FileMode
+  QStringList Filters;
 };
 
 class ModalScript : public QObject {

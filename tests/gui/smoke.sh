@@ -7,7 +7,7 @@
 # that cannot start the window has tested nothing (scripts/deps installs them).
 set -uo pipefail
 program=$(realpath "${1:?usage: smoke.sh PATH-TO-Sorrelin}")
-caption="Sorrelin V1.4 by Zendrik"
+caption="disc.cue - Sorrelin V1.4 by Zendrik"  # the title names the cue sheet held
 
 # Without a display: a clear message and a failing exit code, not a crash.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1)

@@ -1,8 +1,10 @@
-// Tests of the file dialogs: default extension, look, the name they keep, no questions.
+// Tests of the file dialogs: default extension, look, the name they keep, what they take.
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/TextCodec.h"
@@ -50,6 +52,7 @@ class FileDialogTest : public QObject {
     TempDir dir;
     FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, QString(),
                       QStringLiteral("any (*.*)"), save ? "ISO" : "CUE");
+    if (!save) Touch(PathIn(dir, chosen));  // an open dialog takes existing files only
     ModalScript script;
     script.Then(ModalScript::TypeFileName(PathIn(dir, typed)));
     QVERIFY(dialog.Execute(nullptr));
@@ -105,6 +108,7 @@ class FileDialogTest : public QObject {
     QVERIFY(!dialog.Execute(nullptr));
     QVERIFY(dialog.FileName().empty());
 
+    Touch(PathIn(dir, "first.cue"));
     script.Then(ModalScript::TypeFileName(PathIn(dir, "first.cue")));
     QVERIFY(dialog.Execute(nullptr));
     QString shownName;
@@ -118,23 +122,43 @@ class FileDialogTest : public QObject {
     QCOMPARE(script.Pending(), 0);
   }
 
-  // An open dialog takes a name that does not exist; a save dialog overwrites without asking.
-  void fileDialogAsksNothingMore_data() {
+  // An open dialog takes only a file that exists: Enter on another name leaves it open. A save
+  // dialog overwrites without asking.
+  void fileDialogTakesWhatItShould_data() {
     QTest::addColumn<bool>("save");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("open, missing file") << false << false;
-    QTest::newRow("save, existing file") << true << true;
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("open, missing file") << false << false << false;
+    QTest::newRow("open, existing file") << false << true << true;
+    QTest::newRow("save, existing file") << true << true << true;
   }
-  void fileDialogAsksNothingMore() {
+  void fileDialogTakesWhatItShould() {
     QFETCH(bool, save);
     QFETCH(bool, exists);
+    QFETCH(bool, taken);
     TempDir dir;
     if (exists) Touch(PathIn(dir, "name.ISO"));
     FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, "", "iso (*.ISO)",
                       "ISO");
     ModalScript script;
-    script.Then(ModalScript::TypeFileName(PathIn(dir, "name.ISO")));
-    QVERIFY(dialog.Execute(nullptr));
+    bool stayed = false;
+    script.Then([&](QWidget* Modal) {
+      auto* fileDialog = qobject_cast<QFileDialog*>(Modal);
+      QVERIFY(fileDialog != nullptr);
+      fileDialog->setDirectory(QString::fromStdString(dir.Path()));
+      auto* edit = Modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QTest::keyClicks(edit, QStringLiteral("name.ISO"));
+      // The dialog says so in a box of its own, which runs inside this step.
+      QTimer::singleShot(50, Modal, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+          box->accept();
+      });
+      QTest::keyClick(edit, Qt::Key_Return);
+      stayed = Modal->isVisible();
+      if (stayed) ModalScript::CancelDialog()(Modal);
+    });
+    QCOMPARE(dialog.Execute(nullptr), taken);
+    QCOMPARE(stayed, !taken);
     QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join(", ")));
   }
 };
