@@ -1,11 +1,12 @@
 // FuzzConversion: a libFuzzer target that runs one whole conversion per input, the input being
 // the cue sheet's text. The images are small and generated (their sectors recognisable, the
-// first one's last sector short): IMAGE.BIN, TWO.BIN and the WAVE file AUDIO.WAV; beside them
-// lie a FIFO and a folder under image-like names, and outside their folder a decoy image. The host
-// answers every dialog and warning, takes its settings (the gaps and the cue sheet of the tracks
-// among them) and a Cancel at some sector from the input,
-// and writes into a fresh folder. After every run the rules of RunInvariants must hold, and the log
-// must end as a cancel says; any breach aborts.
+// first one's last sector short): IMAGE.BIN, TWO.BIN, the WAVE file AUDIO.WAV and the same kind
+// of audio as the FLAC file AUDIO.FLAC and the WavPack file AUDIO.WV (made by their encoders);
+// beside them lie a FIFO and a folder under image-like names, and outside their folder a decoy
+// image. The host answers every dialog and warning, takes its settings (the gaps and the cue
+// sheet of the tracks among them) and a Cancel at some sector from the input, and writes into a
+// fresh folder. After every run the rules of RunInvariants must hold, and the log must end as a
+// cancel says; any breach aborts.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,10 +16,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "conversion/SectorGeometry.h"
 #include "tests/reliability/RunInvariants.h"
+#include "tests/support/AudioFixture.h"
 #include "tests/support/DiscFixture.h"
 #include "tests/support/FakeHost.h"
 
@@ -33,6 +36,9 @@ constexpr std::int64_t kTwoFirst = 1000;                 // TWO.BIN's sectors ar
 constexpr std::int64_t kTwoSectors = 7;
 constexpr std::int64_t kWaveFirst = 2000;  // AUDIO.WAV's audio
 constexpr std::int64_t kWaveSectors = 5;
+constexpr std::int64_t kFlacFirst = 3000;     // AUDIO.FLAC's decoded audio
+constexpr std::int64_t kWavPackFirst = 4000;  // AUDIO.WV's
+constexpr std::int64_t kCodedSectors = 6;
 constexpr std::int64_t kDecoySectors = 4;
 constexpr char kDecoyByte = '\xEE';
 constexpr int kCancelWindow = 64;  // a Cancel comes at one of the first sectors, or never
@@ -81,6 +87,14 @@ struct Stage {
          {ReadFileBytes(ImagePath), ReadFileBytes(In + "TWO.BIN"), audio, wave}) {
       Images.push_back(bytes);
       Images.push_back(Swapped(bytes));
+    }
+    // Decoded audio is only ever read as such, whatever the type word: never raw, never swapped.
+    for (const auto& [format, name, first] :
+         {std::tuple{AudioFormat::Flac, "AUDIO.FLAC", kFlacFirst},
+          std::tuple{AudioFormat::WavPack, "AUDIO.WV", kWavPackFirst}}) {
+      const std::string coded = TrackBytes(first, first + kCodedSectors - 1, kRawSectorSize);
+      WriteAudio(format, In + name, coded);
+      Images.push_back(coded);
     }
     ::mkfifo((In + "PIPE.BIN").c_str(), 0644);
     ::mkdir((In + "DIR.BIN").c_str(), 0755);

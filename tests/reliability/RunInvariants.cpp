@@ -126,7 +126,7 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
         "[^/]* is not CD audio: a WAVE image must hold 16-bit stereo PCM at 44100 Hz|"
         "[^/]* is not CD audio: an audio image must hold 16-bit stereo PCM at 44100 Hz|"
         "[^/]* is not (a FLAC|a WavPack|an AIFF) file|"
-        "[^/]* is damaged at sample [0-9]+");
+        "[^/]* is damaged at sample [0-9]+|[^/]* cannot be decoded: .*");
     if (std::regex_match(What, kRunErrors)) return What;
   } catch (const std::exception& e) {
     What = std::string("unexpected exception: ") + e.what();
