@@ -10,6 +10,7 @@
 #include "bench/ConversionBenchmarks.h"
 #include "bench/EdcBenchmarks.h"
 #include "bench/FigureReporter.h"
+#include "bench/ImageSetBenchmarks.h"
 #include "bench/RipBenchmarks.h"
 
 namespace {
@@ -20,6 +21,9 @@ constexpr double kFullDiscTarget = 1.05;
 constexpr double kManyTracksTarget = 1.10;
 constexpr double kStartUpTarget = 1.5;
 constexpr int kAudioDiscTracks = 99;
+constexpr int kWaveImages = 20;
+// The thousand images of the memory figures: small, so that writing them costs little.
+constexpr std::int64_t kManyImagesBytes = 60'000'000;
 
 }  // namespace
 
@@ -53,6 +57,32 @@ int main(int argc, char** argv) {
                       kStartUpTarget, kStartUpRounds);
     RegisterRipTiming(scratch, SORRELIN_CLI_PATH, rips);
     RegisterCliMemory(scratch, SORRELIN_CLI_PATH, forMemory);
+
+    // Other image kinds than one BIN, each against what it should cost as much as.
+    const std::string motorola = WriteCueOfType(audio, "audio-motorola", "MOTOROLA");
+    RegisterMotorolaTiming(scratch, SORRELIN_CLI_PATH, audio, motorola, {settings[0], settings[1]},
+                           kCliRounds);
+    std::vector<ImageSetDisc> sets;
+    for (const int images : {25, kAudioDiscTracks})
+      sets.push_back(WriteImageSetDisc(scratch.Path(), "bins" + std::to_string(images), images,
+                                       kFullDiscBytes, ImageKind::Binary));
+    sets.push_back(
+        WriteImageSetDisc(scratch.Path(), "waves", kWaveImages, kFullDiscBytes, ImageKind::Wave));
+    for (const ImageSetDisc& set : sets) {
+      const bool wave = &set == &sets.back();
+      RegisterImageSetTiming(
+          scratch, SORRELIN_CLI_PATH, set,
+          (wave ? "Wave" : "Images") + std::to_string(set.ImagePaths.size()),
+          wave ? nullptr : &audio,
+          wave ? std::vector{settings[0]} : std::vector{settings[0], settings[1]}, kCliRounds);
+    }
+    const ImageSetDisc one{audio.CuePath, {audio.BinPath}, audio.Bytes};
+    const ImageSetDisc thousand =
+        WriteImageSetDisc(scratch.Path(), "many", 1000, kManyImagesBytes, ImageKind::Binary);
+    const ImageSetDisc tenThousand =
+        WriteImageSetDisc(scratch.Path(), "most", kTimedImages, 1, ImageKind::Binary);
+    RegisterImageSetMemory(scratch, SORRELIN_CLI_PATH,
+                           {&one, &sets[0], &sets[1], &thousand, &tenThousand});
     const int status = RunAndSummarise();
     benchmark::Shutdown();
     return status;

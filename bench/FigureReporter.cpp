@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "bench/ImageSetBenchmarks.h"
+
 namespace sorrelin::bench {
 
 namespace {
@@ -30,6 +32,7 @@ double TargetOf(const std::string& Ratio, double CliTarget) {
   if (Ratio == "cli/cp" || Ratio == "cli/decoder") return CliTarget;
   if (Ratio == "window/core") return kWindowOverCoreTarget;
   if (Ratio == "window/cli") return kWindowOverCliTarget;
+  if (Ratio == "motorola/binary") return kMotorolaOverBinaryTarget;
   return 0;
 }
 
@@ -58,6 +61,7 @@ void FigureReporter::ReportRuns(const std::vector<Run>& Reports) {
       if (counter == "peak_KiB") figure.PeakKiB = std::max(figure.PeakKiB, value.value);
       if (counter == "median_peak_KiB") figure.MedianPeakKiB = value.value;
       if (counter == "page_faults") figure.PageFaults = value.value;
+      if (counter == "seconds") figure.MedianSeconds = value.value;
       if (counter.find('/') != std::string::npos) figure.Ratios[counter].push_back(value.value);
     }
   }
@@ -76,6 +80,7 @@ bool FigureReporter::PrintSummary(std::ostream& Out) const {
       memory.push_back(&entry);
       continue;
     }
+    if (StartsWith(name, "CliImages/")) continue;
     const double seconds = Median(figure.Seconds);
     if (seconds <= 0 || figure.ImageMB <= 0) continue;
     std::snprintf(text, sizeof text, "  %-46s %6.0f MB/s", name.c_str(), figure.ImageMB / seconds);
@@ -125,7 +130,40 @@ bool FigureReporter::PrintSummary(std::ostream& Out) const {
         Verdict(fewFaults));
     Out << text;
   }
+  allMet = PrintImageSets(Out) && allMet;
   Out << (allMet ? "All targets met.\n" : "Some targets MISSED.\n");
+  return allMet;
+}
+
+// The CliImages runs: peak memory and page faults flat in the number of images, and the
+// largest sheets' time.
+bool FigureReporter::PrintImageSets(std::ostream& Out) const {
+  bool allMet = true;
+  bool any = false;
+  char text[512];
+  for (const std::string& name : order_) {
+    if (!StartsWith(name, "CliImages/")) continue;
+    if (!any) Out << "sorrelin-cli over sheets of many images\n";
+    any = true;
+    const Figure& figure = figures_.at(name);
+    if (std::stoi(name.substr(10)) >= kTimedImages) {
+      const bool met = figure.MedianSeconds <= kManyImagesSecondsTarget;
+      std::snprintf(text, sizeof text, "  %-46s %8.2f s (<= %.0f s: %s) %8.0f page faults\n",
+                    name.c_str(), figure.MedianSeconds, kManyImagesSecondsTarget, Verdict(met),
+                    figure.PageFaults);
+      allMet = allMet && met;
+    } else {
+      const bool small = figure.PeakKiB * 1024 <= kImagesPeakTargetBytes;
+      const bool few = figure.PageFaults <= kImagesFaultsTarget;
+      std::snprintf(text, sizeof text,
+                    "  %-46s %8.0f KiB (%.2f MB, <= %.0f MB: %s) %6.0f page faults (<= %.0f: %s)\n",
+                    name.c_str(), figure.PeakKiB, figure.PeakKiB * 1024 / 1e6,
+                    kImagesPeakTargetBytes / 1e6, Verdict(small), figure.PageFaults,
+                    kImagesFaultsTarget, Verdict(few));
+      allMet = allMet && small && few;
+    }
+    Out << text;
+  }
   return allMet;
 }
 

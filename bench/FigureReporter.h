@@ -3,11 +3,13 @@
 // and the peak memory and page faults of sorrelin-cli, each with its verdict.
 //
 // It knows runs by name: "Copy/<layout>", "Core/<layout>/<setting>", "Cli/<disc>/<setting>",
-// "Rip/<format>", "Window/<platform>/<layout>/<setting>" and "CliMemory/<size>". Conversion and
-// copy runs carry the counter "image_MB" (the image's size in 10^6 bytes); ratios measured in
-// alternation are counters named "<measured>/<yardstick>" ("core/copy", "cli/cp", "cli/cat",
-// "window/core", "window/cli", "cli/decoder"); a Cli or Rip run carries its cli/cp or cli/decoder
-// target as "target"; memory runs carry "peak_KiB", "median_peak_KiB" and "page_faults".
+// "Rip/<format>", "Window/<platform>/<layout>/<setting>", "CliMemory/<size>" and
+// "CliImages/<images>". Conversion and copy runs carry the counter "image_MB" (the image's size
+// in 10^6 bytes); ratios measured in alternation are counters named "<measured>/<yardstick>"
+// ("core/copy", "cli/cp", "cli/cat", "window/core", "window/cli", "cli/decoder",
+// "motorola/binary", "cli/onebin"); a Cli or Rip run carries its cli/cp or cli/decoder target as
+// "target"; memory runs carry "peak_KiB", "median_peak_KiB" and "page_faults"; image-set runs
+// "peak_KiB" (when weighed), "page_faults" and "seconds".
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -45,7 +47,10 @@ class FigureReporter : public benchmark::ConsoleReporter {
     double PeakKiB = 0;
     double MedianPeakKiB = 0;
     double PageFaults = -1;
+    double MedianSeconds = -1;  // of a CliImages run
   };
+
+  bool PrintImageSets(std::ostream& Out) const;
 
   std::vector<std::string> order_;  // names in the order they were registered
   std::map<std::string, Figure> figures_;

@@ -44,10 +44,10 @@ std::string KindOfFile(const std::string& Word) {
 
 // The file at Path opened as an image: refused (RunError) when it is anything but a regular
 // file, its open's own IOError otherwise.
-FileReader OpenFile(const std::string& Path) {
+FileReader OpenFile(const std::string& Path, std::size_t ReadAhead = FileReader::kReadAhead) {
   if (KindOf(Path) == PathKind::Other)
     throw Placed(RunError(FileNamePart(Path) + " is not a regular file"), Path);
-  return FileReader::Open(Path);
+  return FileReader::Open(Path, ReadAhead);
 }
 
 // Makes File, opened from Path, the bytes of an image of type Type: audio decoded (known by its
@@ -77,11 +77,12 @@ bool IsFileName(const std::string& Name) { return !Name.empty() && Name != "." &
 // bytes, then, for bytes that are no UTF-8, their readings in the Windows code pages (a sheet
 // written on Windows, its files unpacked under UTF-8 names). An image found under a reading
 // takes that name, which the log and messages then show.
-Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host) {
-  const auto open = [](const std::string& Path) {
+Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host,
+           std::size_t ReadAhead) {
+  const auto open = [ReadAhead](const std::string& Path) {
     Image image;
     image.Path = Path;
-    image.BinFile = OpenFile(Path);
+    image.BinFile = OpenFile(Path, ReadAhead);
     return image;
   };
   if (const auto given = Host.GivenImageLocation(Request)) return open(*given);
@@ -142,14 +143,18 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
   FolderIndex index(folder);  // read once, and only when a name is not found as written
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ImageRequest request{lines[i].Name, folder, static_cast<int>(i), {}};
-    Image image = Find(request, index, Host);
+    // The run reads the first image first: it stays open. The others are only checked now,
+    // their headers read through a page of read-ahead.
+    Image image =
+        Find(request, index, Host, i == 0 ? FileReader::kReadAhead : FileReader::kSmallReadAhead);
     image.Identity = IdentityOfOpen(image.BinFile.Descriptor()).value_or(FileIdentity{});
     if (image.Name.empty()) image.Name = lines[i].Name;
     image.Type = types[i];
     image.TypeWord = lines[i].Type;
     image.BinFile.UseBuffer(std::move(spare_));
-    const bool decoded = MakeImageBytes(image.BinFile, image.Path, types[i], lines[i].Type);
-    image.SwapsAudio = !decoded && types[i] == ImageType::Motorola;
+    image.Decoded = MakeImageBytes(image.BinFile, image.Path, types[i], lines[i].Type);
+    image.SwapsAudio = !image.Decoded && types[i] == ImageType::Motorola;
+    image.Base = image.BinFile.Base();
     if (i < SectorSizes.size()) image.SectorSize = SectorSizes[i];
     image.Size = image.BinFile.Size();
     Add(std::move(image));
@@ -158,8 +163,8 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
   gauge_ = ProgressGauge(totalWeight_);
 }
 
-// Adds the image the next FILE line names, checked; closed unless it is the first. A line naming
-// the file already current (the same file, read the same way) keeps the image it has.
+// Adds the image the next FILE line names, checked, and closes it unless it is the first. A line
+// naming the file already current (the same file, read the same way) keeps the image it has.
 void ImageSet::Add(Image NewImage) {
   if (!images_.empty()) {
     const Image& current = images_.back();
@@ -170,6 +175,8 @@ void ImageSet::Add(Image NewImage) {
       return;
     }
     Shut(NewImage.BinFile);
+  } else {
+    reading_ = 0;
   }
   NewImage.WeightBefore = totalWeight_;
   totalWeight_ += NewImage.Size * ByteWeight(NewImage.SectorSize);
@@ -179,16 +186,22 @@ void ImageSet::Add(Image NewImage) {
 }
 
 Image& ImageSet::Reading(std::size_t Index) {
-  if (Index != reading_) {
-    Shut(images_[reading_].BinFile);
-    reading_ = Index;
-  }
+  if (Index != reading_ && reading_ < images_.size()) Shut(images_[reading_].BinFile);
+  reading_ = Index;
   Image& image = images_[Index];
   if (!image.BinFile.IsOpen()) {
-    // Opened again as it was checked: a file changed since fails as any read of it would.
+    // Opened again as it was checked (a file changed since fails as any read of it would),
+    // its bytes where the check found them; only a decoder starts again.
     image.BinFile = OpenFile(image.Path);
     image.BinFile.UseBuffer(std::move(spare_));
-    MakeImageBytes(image.BinFile, image.Path, image.Type, image.TypeWord);
+    if (image.Decoded) {
+      MakeImageBytes(image.BinFile, image.Path, image.Type, image.TypeWord);
+    } else {
+      // Cut short since: what it held is gone, as a read would find.
+      if (image.BinFile.Size() < image.Base + image.Size)
+        throw Placed(IOError(kReadBeyondEnd), image.Path);
+      image.BinFile.Narrow(image.Base, image.Size);
+    }
   }
   return image;
 }

@@ -33,6 +33,8 @@ struct Image {
   // The bytes of each of its sectors: a raw 2352, or the 2048 or 2336 of cooked sectors.
   std::int32_t SectorSize = kRawSectorSize;
   std::int64_t Size = 0;  // the bytes of the image (BinFile's size), from the check
+  std::int64_t Base = 0;  // where in its file they begin (a WAVE file's data chunk)
+  bool Decoded = false;   // audio decoded from a FLAC, WavPack or AIFF file
   // How much of the whole set lies before it, each byte weighed by its image's sector size.
   std::int64_t WeightBefore = 0;
   FileIdentity Identity;  // the file's, from the check
@@ -52,7 +54,8 @@ class ImageSet {
   // checks do. Each error names its place: the image's file, or the FILE line (its number in
   // LineNumbers, when given) of a refused type.
   // SectorSizes gives each image's sector size; an image it does not reach holds raw sectors.
-  // Every image is closed again after its check but the first, which the run reads first.
+  // Every image but the first is closed again after its check, and opened when the run first
+  // reads it.
   void Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
             ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers = {},
             const std::vector<std::int32_t>& SectorSizes = {});
@@ -86,8 +89,8 @@ class ImageSet {
   std::vector<Image> images_;
   std::vector<std::size_t> lineImages_;   // by FILE line
   std::vector<FileIdentity> identities_;  // the images', sorted
-  PageBuffer spare_;         // the read-ahead of the image closed last, for the next one
-  std::size_t reading_ = 0;  // the image that may be open
+  PageBuffer spare_;                // the read-ahead of the image closed last, for the next one
+  std::size_t reading_ = SIZE_MAX;  // the image that may be open; SIZE_MAX: none
   std::int64_t totalWeight_ = 0;
   ProgressGauge gauge_;  // over totalWeight_
 };

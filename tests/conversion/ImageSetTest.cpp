@@ -6,6 +6,7 @@
 
 #include "conversion/ImageSet.h"
 #include "conversion/SectorGeometry.h"
+#include "platform/IOError.h"
 #include "tests/support/DiscFixture.h"
 #include "tests/support/FakeHost.h"
 
@@ -23,7 +24,7 @@ TEST(ImageSet, KeepsOnlyTheImageBeingReadOpen) {
   TempDir dir;
   std::vector<std::string> lines;
   for (int i = 0; i < kImages; ++i) {
-    const std::string name = "t" + std::to_string(i) + ".bin";
+    const std::string name = std::to_string(i) + ".bin";
     testing::WriteImage(dir / name, 2, 0, 2 * i);
     lines.push_back("FILE " + name + " BINARY");
   }
@@ -44,6 +45,29 @@ TEST(ImageSet, KeepsOnlyTheImageBeingReadOpen) {
   }
   images.Close();
   EXPECT_EQ(testing::CountOpenDescriptors(), before);
+}
+
+// An image opened again for its first read is the one checked: grown, it is read to its checked
+// size; cut short, it fails as a read of the missing bytes would.
+TEST(ImageSet, OpensAnImageAgainAsItWasChecked) {
+  TempDir dir;
+  testing::WriteImage(dir / "a.bin", 1);
+  testing::WriteImage(dir / "grown.bin", 2);
+  testing::WriteImage(dir / "cut.bin", 2);
+  ImageSet images;
+  testing::FakeHost host;
+  images.Open({"FILE a.bin BINARY", "FILE grown.bin BINARY", "FILE cut.bin BINARY"}, dir / "t.cue",
+              host);
+  testing::WriteImage(dir / "grown.bin", 3);
+  std::filesystem::resize_file(dir / "cut.bin", S);
+  EXPECT_EQ(images.Reading(1).BinFile.Size(), 2 * S);
+  try {
+    images.Reading(2);
+    ADD_FAILURE() << "no error";
+  } catch (const IOError& e) {
+    EXPECT_EQ(e.Code(), kReadBeyondEnd);
+    EXPECT_EQ(e.Path(), dir / "cut.bin");
+  }
 }
 
 // Holds answers by device and inode: an image under another name is one, a copy is not.
