@@ -37,19 +37,22 @@ class AiffDecoder final : public DecodedAudio {
       : DecodedAudio(Path, FileNamePart(Path)),
         sndfile_(&Load<SndfileLibrary>()),
         file_(std::move(File)) {
-    OpenSound();
-    CheckShape();
-    SetSamples(info_.frames);
-    samples_.resize(static_cast<std::size_t>(kChunkSamples * kCdAudioChannels));
+    try {
+      OpenSound();
+      CheckShape();
+      SetSamples(info_.frames);
+      samples_.resize(static_cast<std::size_t>(kChunkSamples * kCdAudioChannels));
+    } catch (...) {
+      CloseSound();  // no destructor runs for a decoder that was never made
+      throw;
+    }
   }
   AiffDecoder(const AiffDecoder&) = delete;
   AiffDecoder& operator=(const AiffDecoder&) = delete;
-  ~AiffDecoder() override {
-    if (sound_ != nullptr) sndfile_->sf_close(sound_);
-  }
+  ~AiffDecoder() override { CloseSound(); }
 
   void Close() override {
-    if (sound_ != nullptr) sndfile_->sf_close(std::exchange(sound_, nullptr));
+    CloseSound();
     file_.Close();
   }
 
@@ -59,6 +62,9 @@ class AiffDecoder final : public DecodedAudio {
 
  private:
   void OpenSound();
+  void CloseSound() noexcept {
+    if (sound_ != nullptr) sndfile_->sf_close(std::exchange(sound_, nullptr));
+  }
   void CheckShape();
   void Rethrow();
 

@@ -36,14 +36,17 @@ class FlacDecoder final : public DecodedAudio {
       : DecodedAudio(Path, FileNamePart(Path)),
         flac_(&Load<FlacLibrary>()),
         file_(std::move(File)) {
-    CreateDecoder();
-    ReadMetadata();
+    try {
+      CreateDecoder();
+      ReadMetadata();
+    } catch (...) {
+      DeleteDecoder();  // no destructor runs for a decoder that was never made
+      throw;
+    }
   }
   FlacDecoder(const FlacDecoder&) = delete;
   FlacDecoder& operator=(const FlacDecoder&) = delete;
-  ~FlacDecoder() override {
-    if (decoder_ != nullptr) flac_->FLAC__stream_decoder_delete(decoder_);
-  }
+  ~FlacDecoder() override { DeleteDecoder(); }
 
   void Close() override { file_.Close(); }
 
@@ -53,6 +56,9 @@ class FlacDecoder final : public DecodedAudio {
 
  private:
   void CreateDecoder();
+  void DeleteDecoder() noexcept {
+    if (decoder_ != nullptr) flac_->FLAC__stream_decoder_delete(std::exchange(decoder_, nullptr));
+  }
   void ReadMetadata();
   std::int64_t CountSamples();
   void Rethrow();

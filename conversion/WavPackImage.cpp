@@ -45,9 +45,14 @@ class WavPackDecoder final : public DecodedAudio {
       : DecodedAudio(Path, FileNamePart(Path)),
         wavpack_(&Load<WavPackLibrary>()),
         file_(std::move(File)) {
-    OpenStream();
-    CheckShape();
-    SetSamples(StreamSamples());
+    try {
+      OpenStream();
+      CheckShape();
+      SetSamples(StreamSamples());
+    } catch (...) {
+      CloseStream();  // no destructor runs for a decoder that was never made
+      throw;
+    }
   }
   WavPackDecoder(const WavPackDecoder&) = delete;
   WavPackDecoder& operator=(const WavPackDecoder&) = delete;
