@@ -229,6 +229,7 @@ void TForm1::ConvertImage() {
 
 // Run step: nothing of the last run's progress is left on show, not even behind a first box.
 void TForm1::StartRunDisplay() {
+  CancelRequested = false;  // a click after the last run's end is not for this one
   ProgressBar1->setValue(0);
   imageAnswers_.clear();
   dataProblems_.clear();
@@ -263,6 +264,7 @@ std::string ReplaceQuestion(const std::vector<std::string>& Existing) {
 // Run step: track files of the same name are replaced only when the user says so, once a run.
 bool TForm1::MayReplaceExistingFiles() {
   const std::vector<std::string> existing = sorrelin::ExistingTrackFiles(*this);
+  if (CancelRequested) return false;  // the session ends: no question, nothing written
   if (existing.empty()) return true;
   return sorrelin::AskToGoOn(this, ReplaceQuestion(existing), QStringLiteral("Replace"));
 }

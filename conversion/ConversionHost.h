@@ -72,14 +72,19 @@ class ConversionHost {
   // Lets pending user input run (Cancel, the settings). Called after every sector; may set the
   // cancel request and change the settings.
   virtual void ProcessMessages() = 0;
+  // The same between the steps before the first track (the cue sheet read, each track of the
+  // pass that works out the track files, each image found and checked), where a cancel request
+  // ends the run with nothing written. As ProcessMessages by default.
+  virtual void ProcessMessagesBetweenSteps() { ProcessMessages(); }
 
   // Enables or disables the commands that open a cue sheet, start a run and cancel it.
   virtual void SetOpenEnabled(bool Enabled) = 0;
   virtual void SetSaveAsEnabled(bool Enabled) = 0;
   virtual void SetCancelEnabled(bool Enabled) = 0;
 
-  // The user's request to stop the run; the run reads it after every sector and clears it
-  // when its track loop begins and when it acts on it.
+  // The user's request to stop the run; the run clears it when it starts, reads it between its
+  // steps before the first track and after every sector, and clears it when its track loop
+  // begins and when it acts on it.
   virtual bool ReadCancelRequested() const = 0;
   virtual void ClearCancelRequested() = 0;
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "conversion/CancelCheck.h"
 #include "conversion/CueLineParsers.h"
 #include "conversion/RunError.h"
 #include "conversion/RunState.h"
@@ -122,7 +123,9 @@ void ConversionRun::StartRun() {
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
     throw Placed(RunError("The cue sheet lists no track"), state_.CuePath);
+  CheckCancel(host_);
   OpenImages();
+  CheckCancel(host_);
   state_.TrackNumber = 1;
   host_.ClearCancelRequested();
   host_.SetCancelEnabled(true);
@@ -140,6 +143,7 @@ void ConversionRun::OpenImages() {
 }
 
 void ConversionRun::TrackPass() {
+  if (planned_ != nullptr) CheckCancel(host_);  // a pass that writes nothing is one step
   host_.AppendLog("Track " + std::to_string(state_.TrackNumber));
   gaps_ = host_.Gaps();
   writeCueSheet_ = host_.WriteCueSheet();
@@ -472,6 +476,9 @@ class PlanningHost final : public SilentHost {
   AudioSetting Audio() const override { return host_.Audio(); }
   GapSetting Gaps() const override { return host_.Gaps(); }
   bool WriteCueSheet() const override { return host_.WriteCueSheet(); }
+  // A cancel ends the planning too; the request stays for the run proper to act on.
+  void ProcessMessagesBetweenSteps() override { host_.ProcessMessagesBetweenSteps(); }
+  bool ReadCancelRequested() const override { return host_.ReadCancelRequested(); }
 
  private:
   ConversionHost& host_;
@@ -480,13 +487,16 @@ class PlanningHost final : public SilentHost {
 
 // The track files of the run through Host that exist already, worked out by the same run
 // without writing. Where that run ends by an error, the tracks before it count; the run proper
-// then reports the error with its log.
+// then reports the error with its log. Cancelled, it finds none: the run proper then acts on
+// the cancel before anything else.
 std::vector<std::string> PlannedFilesThatExist(ConversionHost& Host, bool AskHost) {
   std::vector<std::string> planned;
   PlanningHost planning(Host, AskHost);
   try {
     ConversionRun(planning, &planned).Run();
   } catch (const ProgramError&) {
+  } catch (const RunCancelled&) {
+    return {};
   }
   std::vector<std::string> existing;
   for (const std::string& path : planned)
@@ -505,6 +515,14 @@ void EndRun(ConversionHost& Host) {
   Host.SetSaveAsEnabled(false);
 }
 
+// A cancel acted on before the first track: logged as one during a track is.
+void LogCancelBeforeTheTracks(ConversionHost& Host) {
+  Host.ClearCancelRequested();
+  Host.SetCancelEnabled(false);
+  Host.AppendLog("***CANCELED BY USER***");
+  Host.AppendLog("");
+}
+
 }  // namespace
 
 std::vector<std::string> ExistingTrackFiles(ConversionHost& Host) {
@@ -512,10 +530,13 @@ std::vector<std::string> ExistingTrackFiles(ConversionHost& Host) {
 }
 
 void ConvertImage(ConversionHost& Host) {
+  Host.ClearCancelRequested();  // a request from before the run is not for it
   try {
     if (!Host.MayReplaceTrackFiles()) RefuseExistingTrackFiles(Host);
     // The run's files close with it, silently: the first error is the one the user must see.
     ConversionRun(Host).Run();
+  } catch (const RunCancelled&) {
+    LogCancelBeforeTheTracks(Host);
   } catch (...) {
     EndRun(Host);
     throw;

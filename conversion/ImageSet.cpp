@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "conversion/AudioImage.h"
+#include "conversion/CancelCheck.h"
 #include "conversion/CueLineParsers.h"
 #include "conversion/RunError.h"
 #include "conversion/WaveImage.h"
@@ -53,14 +55,15 @@ FileReader OpenFile(const std::string& Path, std::size_t ReadAhead = FileReader:
 // Makes File, opened from Path, the bytes of an image of type Type: audio decoded (known by its
 // content, whatever the sheet calls it: rippers call FLAC files WAVE), a WAVE file narrowed to
 // its data chunk. Returns true when it decoded. Throws as the checks and decoders do, placed
-// at Path.
+// at Path; BetweenSteps, when given, is called now and then in a long check.
 bool MakeImageBytes(FileReader& File, const std::string& Path, ImageType Type,
-                    const std::string& TypeWord) {
+                    const std::string& TypeWord, const std::function<void()>& BetweenSteps = {}) {
   try {
     const bool decoded = DecodeAudioImage(File, Path);
     if (!decoded && Type == ImageType::Audio)
       throw RunError(FileNamePart(Path) + " is not " + KindOfFile(TypeWord));
-    if (!decoded && Type == ImageType::Wave) NarrowToWaveData(File, FileNamePart(Path));
+    if (!decoded && Type == ImageType::Wave)
+      NarrowToWaveData(File, FileNamePart(Path), BetweenSteps);
     return decoded;
   } catch (ProgramError& e) {
     e.SetPlace(Path);
@@ -141,7 +144,9 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
 
   const std::string folder = FolderPart(CuePath);
   FolderIndex index(folder);  // read once, and only when a name is not found as written
+  const auto betweenSteps = [&Host] { CheckCancel(Host); };
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) CheckCancel(Host);
     ImageRequest request{lines[i].Name, folder, static_cast<int>(i), {}};
     // The run reads the first image first: it stays open. The others are only checked now,
     // their headers read through a page of read-ahead.
@@ -152,7 +157,8 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
     image.Type = types[i];
     image.TypeWord = lines[i].Type;
     image.BinFile.UseBuffer(std::move(spare_));
-    image.Decoded = MakeImageBytes(image.BinFile, image.Path, types[i], lines[i].Type);
+    image.Decoded =
+        MakeImageBytes(image.BinFile, image.Path, types[i], lines[i].Type, betweenSteps);
     image.SwapsAudio = !image.Decoded && types[i] == ImageType::Motorola;
     image.Base = image.BinFile.Base();
     if (i < SectorSizes.size()) image.SectorSize = SectorSizes[i];

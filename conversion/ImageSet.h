@@ -56,6 +56,8 @@ class ImageSet {
   // SectorSizes gives each image's sector size; an image it does not reach holds raw sectors.
   // Every image but the first is closed again after its check, and opened when the run first
   // reads it.
+  // Between two images, and now and then in a long check, makes the run's cancel check
+  // (CheckCancel: RunCancelled when the user asked to stop).
   void Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
             ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers = {},
             const std::vector<std::int32_t>& SectorSizes = {});

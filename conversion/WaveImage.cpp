@@ -41,6 +41,15 @@ std::uint32_t Le32(const unsigned char* Bytes) {
          static_cast<std::uint32_t>(Bytes[2]) << 16 | static_cast<std::uint32_t>(Bytes[3]) << 24;
 }
 
+// A chunk id is four printable ASCII characters ("fmt ", "data", "LIST").
+bool IsChunkId(std::span<const unsigned char> Header) {
+  return std::all_of(Header.begin(), Header.begin() + 4,
+                     [](unsigned char Byte) { return Byte >= 0x20 && Byte < 0x7F; });
+}
+
+// The chunks walked between two calls of a walk's BetweenChunks.
+constexpr int kChunksPerStep = 4096;
+
 bool HasId(std::span<const unsigned char> Bytes, std::size_t At, const char* Id) {
   return Bytes.size() >= At + 4 && std::memcmp(Bytes.data() + At, Id, 4) == 0;
 }
@@ -69,15 +78,19 @@ bool IsCdAudio(FileReader& File, const Chunk& Format) {
 
 }  // namespace
 
-void NarrowToWaveData(FileReader& File, const std::string& Name) {
+void NarrowToWaveData(FileReader& File, const std::string& Name,
+                      const std::function<void()>& BetweenChunks) {
   std::array<unsigned char, kRiffHeaderSize> scratch{};
   const auto riff = ReadAt(File, 0, kRiffHeaderSize, scratch.data());
   if (!HasId(riff, 0, "RIFF") || !HasId(riff, 8, "WAVE"))
     throw RunError(Name + " is not a WAVE file");
   std::optional<Chunk> format, data;
+  int walked = 0;
   for (std::int64_t at = kRiffHeaderSize; at + kChunkHeaderSize <= File.Size();) {
+    if (++walked % kChunksPerStep == 0 && BetweenChunks) BetweenChunks();
     const auto header = ReadAt(File, at, kChunkHeaderSize, scratch.data());
     if (static_cast<std::int64_t>(header.size()) < kChunkHeaderSize) break;
+    if (!IsChunkId(header)) throw RunError(Name + " is not a WAVE file");
     const std::int64_t size = Le32(&header[4]);
     const std::int64_t body = at + kChunkHeaderSize;
     const Chunk chunk{body, std::min(size, File.Size() - body)};

@@ -666,6 +666,62 @@ TEST(ConvertImage, ErrorsEndTheRunWithTheirMessages) {
   }
 }
 
+// A cancel asked for in a step before the first track (the sheet read, an image found and
+// checked, a long walk through a WAVE file's chunks, the pass that looks for track files to
+// keep) ends the run at the next step, with the cancel logged and nothing written.
+TEST(ConvertImage, CancelBeforeTheFirstTrackEndsTheRunAtOnce) {
+  std::string manyImages;
+  for (int i = 1; i <= 300; ++i)
+    manyImages += "FILE t" + std::to_string(i) + ".bin BINARY\nTRACK " + std::to_string(i) +
+                  " AUDIO\nINDEX 01 00:00:00\n";
+  std::string junk;  // twenty thousand empty JUNK chunks, and no data chunk after them
+  for (int i = 0; i < 20000; ++i) junk += std::string("JUNK\0\0\0\0", 8);
+  const struct {
+    const char* name;
+    std::string cue;
+    bool mayReplace;
+    int cancelAtStep;
+    int steps;  // the steps made in all
+  } cases[] = {
+      {"after the sheet is read", std::string(kFile) + "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", true,
+       1, 1},
+      {"between two images", manyImages, true, 50, 50},
+      {"in a WAVE file's long walk", "FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", true,
+       2, 2},
+      // The pass stops; the run proper acts on the cancel at its first step.
+      {"in the pass that looks for track files", manyImages, false, 310, 311},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc(c.cue, kImageSectors);
+    for (int i = 1; i <= 300; ++i)
+      testing::WriteImage(disc.dir / ("t" + std::to_string(i) + ".bin"), 1);
+    testing::WriteFileBytes(disc.dir / "a.wav", std::string("RIFF\0\0\0\0WAVE", 12) + junk);
+    disc.host.MayReplace = c.mayReplace;
+    disc.host.CancelEnabled = true;
+    disc.host.OnStep = [&c](testing::FakeHost& Host, int Step) {
+      if (Step == c.cancelAtStep) Host.Cancel = true;
+    };
+    EXPECT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.StepCalls, c.steps);
+    EXPECT_EQ(disc.host.Log, (Lines{"***CANCELED BY USER***", ""}));
+    EXPECT_TRUE(disc.OutputNames().empty());
+    EXPECT_EQ(disc.host.MessageCalls, 0);
+    EXPECT_FALSE(disc.host.Cancel);
+    EXPECT_FALSE(disc.host.CancelEnabled);
+    EXPECT_TRUE(disc.host.OpenEnabled);
+    EXPECT_FALSE(disc.host.SaveAsEnabled);
+  }
+  {
+    SCOPED_TRACE("a press before the run does not reach it");
+    Disc disc(std::string(kFile) + "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", 10);
+    disc.host.Cancel = true;
+    disc.host.MayReplace = false;
+    EXPECT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.OutputNames(), Lines{"disc_Track01.wav"});
+  }
+}
+
 TEST(ConvertImage, CancelDuringATrackDeletesItAndStops) {
   const std::string cue = std::string(kFile) +
                           "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"

@@ -64,6 +64,11 @@ TEST(WaveImage, TheImageIsTheDataChunk) {
       {"an odd data chunk", Riff(Chunk("fmt ", kCdFormat) + Chunk("data", "abc") + kList), "abc"},
       {"the extensible format with PCM",
        Riff(Chunk("fmt ", Extensible(kPcmSubFormat)) + Chunk("data", kAudio)), kAudio},
+      // The last chunk header fills the file to its last byte.
+      {"an empty data chunk whose header ends the file",
+       Riff(Chunk("fmt ", kCdFormat) + Chunk("data", "")), ""},
+      {"chunk ids of blank and tilde",
+       Riff(Chunk(" ~~ ", "x") + Chunk("fmt ", kCdFormat) + Chunk("data", kAudio)), kAudio},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +99,19 @@ TEST(WaveImage, RefusesWhatIsNotCdAudio) {
       {"raw sectors", kAudio, notWave},
       {"RIFF but not WAVE", "RIFF" + Le32(4) + "AVI " + Chunk("data", kAudio), notWave},
       {"no data chunk", Riff(Chunk("fmt ", kCdFormat) + kList), notWave},
+      {"a data chunk header one byte short of the file's end",
+       Riff(Chunk("fmt ", kCdFormat) + Chunk("data", "").substr(0, 7)), notWave},
+      // No WAVE file holds such a chunk: refused at once, not walked eight bytes at a time.
+      {"a header and zeros", Riff(std::string(64 * 1024, '\0')), notWave},
+      {"a control byte in an id",
+       Riff(Chunk("fmt ", kCdFormat) + Chunk("LIS\x1f", "x") + Chunk("data", kAudio)), notWave},
+      {"a byte above ASCII in an id",
+       Riff(Chunk("fmt ", kCdFormat) +
+            Chunk("d\x7F"
+                  "ta",
+                  "x") +
+            Chunk("data", kAudio)),
+       notWave},
       {"no fmt chunk", Riff(Chunk("data", kAudio)), notCd},
       {"a short fmt chunk", Riff(Chunk("fmt ", kCdFormat.substr(0, 14)) + Chunk("data", kAudio)),
        notCd},
@@ -118,6 +136,36 @@ TEST(WaveImage, RefusesWhatIsNotCdAudio) {
     } catch (const RunError& e) {
       EXPECT_EQ(e.what(), c.message);
     }
+  }
+}
+
+// A long walk calls back now and then, and what the call throws ends the walk: the run's cancel
+// check. A valid WAVE file of many small chunks calls it a few times, not once a chunk.
+TEST(WaveImage, LongWalkCallsBackBetweenChunks) {
+  std::string chunks;
+  for (int i = 0; i < 20000; ++i) chunks += Chunk("JUNK", "");
+  TempDir dir;
+  testing::WriteFileBytes(dir / "a.wav",
+                          Riff(Chunk("fmt ", kCdFormat) + chunks + Chunk("data", kAudio)));
+  {
+    FileReader file = FileReader::Open(dir / "a.wav");
+    int calls = 0;
+    NarrowToWaveData(file, "a.wav", [&calls] { ++calls; });
+    EXPECT_EQ(file.Size(), static_cast<std::int64_t>(kAudio.size()));
+    EXPECT_GE(calls, 2);
+    EXPECT_LE(calls, 20);
+  }
+  {
+    FileReader file = FileReader::Open(dir / "a.wav");
+    struct Stop {};
+    int calls = 0;
+    EXPECT_THROW(NarrowToWaveData(file, "a.wav",
+                                  [&calls] {
+                                    ++calls;
+                                    throw Stop{};
+                                  }),
+                 Stop);
+    EXPECT_EQ(calls, 1);
   }
 }
 

@@ -25,6 +25,8 @@ class FakeHost : public NullHost {
   bool Check = true;
   // Called from ProcessMessages with the count of calls so far (1 after the first sector).
   std::function<void(FakeHost&, int)> OnMessages;
+  // Called from ProcessMessagesBetweenSteps with the count of those calls so far.
+  std::function<void(FakeHost&, int)> OnStep;
 
   // What the run showed.
   std::vector<std::string> Log;
@@ -33,6 +35,7 @@ class FakeHost : public NullHost {
   std::vector<ImageRequest> AskedFor;  // each location question, in order
   std::vector<DataProblem> Problems;   // each notice of a problem in the images' data
   int MessageCalls = 0;
+  int StepCalls = 0;  // the calls between the steps before the first track
   bool OpenEnabled = true;
   bool SaveAsEnabled = true;
   bool CancelEnabled = false;
@@ -44,6 +47,10 @@ class FakeHost : public NullHost {
   void ProcessMessages() override {
     ++MessageCalls;
     if (OnMessages) OnMessages(*this, MessageCalls);
+  }
+  void ProcessMessagesBetweenSteps() override {
+    ++StepCalls;
+    if (OnStep) OnStep(*this, StepCalls);
   }
   void SetOpenEnabled(bool Enabled) override { OpenEnabled = Enabled; }
   void SetSaveAsEnabled(bool Enabled) override { SaveAsEnabled = Enabled; }
