@@ -37,12 +37,16 @@ bool CopiesSlowly(std::int64_t Distance) {
   return inPage > 0 && inPage < kCopyAliasBytes;
 }
 
-// Eight 16-bit samples, for the swap: every compiler turns a shift of these into one vector
-// instruction, where a loop over bytes is vectorised only at the highest optimisation.
-using SampleVector = std::uint16_t __attribute__((vector_size(16)));
+// Sixteen 16-bit samples, for the swap: every compiler turns a shift of these into vector
+// instructions (one with AVX2, two without), where a loop over bytes is vectorised only at the
+// highest optimisation.
+using SampleVector = std::uint16_t __attribute__((vector_size(32)));
 
-// Swaps the two bytes of every 16-bit sample in the Count bytes at Data.
-void SwapSamples(unsigned char* Data, std::size_t Count) {
+// Swaps the two bytes of every 16-bit sample in the Count bytes at Data. Made twice, with AVX2
+// and without, and the one the processor runs picked at start: the swap is the whole cost of
+// MOTOROLA audio over a plain copy, and AVX2 halves it.
+__attribute__((target_clones("avx2", "default"))) void SwapSamples(unsigned char* Data,
+                                                                   std::size_t Count) {
   std::size_t i = 0;
   for (; i + sizeof(SampleVector) <= Count; i += sizeof(SampleVector)) {
     SampleVector samples;
