@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/Marbleth_Options.h"
@@ -37,6 +38,13 @@
 #include "platform/qt/WarningBox.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// Where the Options window opens, from the main window: their designed places' difference.
+constexpr QPoint kOptionsOffset(238 - 78, 187 - 89);
+
+}  // namespace
 
 TForm1::TForm1(QWidget* Parent)
     : QMainWindow(Parent),
@@ -206,11 +214,23 @@ void TForm1::ContentsClick(QObject* /*Sender*/) {
 
 void TForm1::CancelButtonClick(QObject* /*Sender*/) { CancelRequested = true; }
 
+// The Options window belongs to this one: transient for it (no task-bar entry of its own, never
+// behind it), and opened at its designed place relative to it, on the screen.
+void TForm1::KeepOptionsWithTheWindow() {
+  OptionsForm->winId();  // the native window, to be made transient
+  if (QWindow* options = OptionsForm->windowHandle()) options->setTransientParent(windowHandle());
+  sorrelin::PlaceBeside(OptionsForm, this, kOptionsOffset);
+}
+
 void TForm1::QuitClick(QObject* /*Sender*/) { close(); }
 
 void TForm1::OptionsClick(QObject* /*Sender*/) {
+  const bool opening = !OptionsForm->isVisible();
+  if (opening) KeepOptionsWithTheWindow();
   if (OptionsForm->isMinimized()) OptionsForm->showNormal();
   OptionsForm->show();
+  // Once more with the size it was shown in, which its layout may have widened.
+  if (opening) sorrelin::PlaceBeside(OptionsForm, this, kOptionsOffset);
   OptionsForm->raise();
   OptionsForm->activateWindow();
 }

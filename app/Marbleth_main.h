@@ -142,6 +142,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void CreateMenus();
   void CreateWindowKeys();
   void ShowCueSheetInTitle();
+  void KeepOptionsWithTheWindow();
   // Makes Item's triggers run Handler under the command guard.
   void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
   // The steps of a run around the conversion itself.

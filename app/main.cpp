@@ -1,7 +1,6 @@
 // Sorrelin: start-up. Initialise the application, make the main window, then the Options window
 // hidden, take the cue sheet named on the command line (Sorrelin [CUEFILE]) as if chosen with
 // File > Open, and handle window messages until the main window is closed.
-#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "app/Marbleth_main.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/DisplayCheck.h"
+#include "platform/qt/ProgramIcon.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   sorrelin::Application application(argc, argv);
-  application.setWindowIcon(QIcon(QStringLiteral(":/sorrelin/sorrelin.xpm")));
+  application.setWindowIcon(sorrelin::ProgramIcon());
 
   TForm1 mainWindow;
   Form1 = &mainWindow;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace sorrelin {
@@ -49,6 +50,17 @@ class OuterSizeKeeper : public QObject {
   bool done_ = false;
 };
 
+// Frame moved into Screen's available area, and shrunk to it where it is larger.
+QRect OnScreen(QRect Frame, const QScreen* Screen) {
+  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
+  if (Screen == nullptr) return Frame;
+  const QRect area = Screen->availableGeometry();
+  Frame.setSize(Frame.size().boundedTo(area.size()));
+  Frame.moveLeft(std::clamp(Frame.left(), area.left(), area.right() + 1 - Frame.width()));
+  Frame.moveTop(std::clamp(Frame.top(), area.top(), area.bottom() + 1 - Frame.height()));
+  return Frame;
+}
+
 }  // namespace
 
 DesignedLayout::DesignedLayout(int PixelsPerInch) {
@@ -78,9 +90,18 @@ void DesignedLayout::Place(QWidget* Child, int Left, int Top, int Width, int Hei
 }
 
 void PlaceWindow(QWidget* Window, int Left, int Top, int Width, int Height) {
-  Window->move(Left, Top);
-  Window->resize(Width, Height);
-  Window->installEventFilter(new OuterSizeKeeper(Window, QSize(Width, Height)));
+  const QRect place = OnScreen(QRect(Left, Top, Width, Height), Window->screen());
+  Window->move(place.topLeft());
+  Window->resize(place.size());
+  Window->installEventFilter(new OuterSizeKeeper(Window, place.size()));
+}
+
+void PlaceBeside(QWidget* Window, const QWidget* Anchor, QPoint Offset) {
+  const QRect frame = Window->frameGeometry();
+  const QRect place =
+      OnScreen(QRect(Anchor->frameGeometry().topLeft() + Offset, frame.size()), Anchor->screen());
+  if (place.size() != frame.size()) Window->resize(Window->size() - (frame.size() - place.size()));
+  Window->move(place.topLeft());
 }
 
 }  // namespace sorrelin

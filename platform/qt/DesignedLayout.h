@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 
 class QScreen;
 class QWidget;
@@ -38,8 +39,13 @@ class DesignedLayout {
 };
 
 // Puts the top-level Window at Left, Top of the screen with an outer size (frame included) of
-// Width by Height. The frame's size is known only once the window manager has framed the
-// window, so the inner size is corrected once then, unless the user has resized it meanwhile.
+// Width by Height, moved (and on a screen too small, shrunk) into the screen's available area.
+// The frame's size is known only once the window manager has framed the window, so the inner
+// size is corrected once then, unless the user has resized it meanwhile.
 void PlaceWindow(QWidget* Window, int Left, int Top, int Width, int Height);
+
+// Moves the top-level Window so that its frame's top left corner lies at Offset from Anchor's,
+// then into the available area of Anchor's screen as PlaceWindow does.
+void PlaceBeside(QWidget* Window, const QWidget* Anchor, QPoint Offset);
 
 }  // namespace sorrelin

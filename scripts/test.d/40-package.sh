@@ -61,6 +61,30 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon is not a $size-pixel PNG"
 done
 
+# The installed window under Xvfb: its WM_CLASS is what the desktop entry's StartupWMClass says
+# (so that docks match the window to its launcher), and its _NET_WM_ICON holds every size Qt
+# hands the window manager (up to 128; it leaves larger ones out).
+wmclass=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.sorrelin.Sorrelin.desktop)
+[ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  /usr/bin/Sorrelin 2>/dev/null & pid=$!
+  id=""
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "^Sorrelin V1.4 by Zendrik\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] && xprop -id "$id" WM_CLASS && xprop -id "$id" -notype _NET_WM_ICON |
+    grep -o "Icon ([0-9]* x [0-9]*)" | sort -u
+  kill "$pid"
+' >"$work/window" 2>&1 || true
+grep -q "^WM_CLASS(STRING) = \"Sorrelin\", \"$wmclass\"\$" "$work/window" ||
+  fail "WM_CLASS is not \"Sorrelin\", \"$wmclass\": $(head -n 3 "$work/window")"
+for size in 16 22 24 32 48 64 128; do
+  grep -q "^Icon ($size x $size)" "$work/window" || fail "the window's icon has no $size-pixel size"
+done
+echo "40-package: the window's WM_CLASS matches its desktop entry, and its icon holds every size"
+
 # A small disc: a MODE1/2352 data track of 10 sectors, then an audio track of 5 with a pregap
 # of 2 (INDEX 00 at 10, INDEX 01 at 12). Every byte of sector n is n.
 sector() { head -c "$2" /dev/zero | tr '\0' "\\$(printf %03o "$1")"; }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 
@@ -379,6 +380,27 @@ class MainWindowTest : public WindowSuite {
     QTest::keyClick(options_->AudioRadioGroup->Item(1), Qt::Key(key));
     QVERIFY(!options_->isVisible());
     QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Cda);
+  }
+
+  // The Options window belongs to the main window: transient for it, and opened at its designed
+  // place relative to it, kept on the screen.
+  void optionsStayWithTheWindow_data() {
+    QTest::addColumn<QPoint>("mainAt");
+    QTest::newRow("room beside") << QPoint(10, 20);
+    QTest::newRow("near the screen's corner") << QPoint(500, 700);
+  }
+  void optionsStayWithTheWindow() {
+    QFETCH(QPoint, mainAt);
+    form_->move(mainAt);
+    form_->Options->trigger();
+    QCOMPARE(options_->windowHandle()->transientParent(), form_->windowHandle());
+    const QRect area = form_->screen()->availableGeometry();
+    const QRect frame = options_->frameGeometry();
+    QVERIFY(area.contains(frame));
+    // The designed place, moved in only as far as the screen's edges ask.
+    const QPoint designed = form_->frameGeometry().topLeft() + QPoint(160, 98);
+    QCOMPARE(frame.left(), std::min(designed.x(), area.right() + 1 - frame.width()));
+    QCOMPARE(frame.top(), std::min(designed.y(), area.bottom() + 1 - frame.height()));
   }
 
   // A minimised Options window comes back with Tools > Options.
@@ -1030,6 +1052,7 @@ class MainWindowTest : public WindowSuite {
     auto* help = form_->findChild<QWidget*>(QStringLiteral("HelpWindow"));
     QVERIFY(help != nullptr);
     QVERIFY(help->isVisible());
+    QCOMPARE(help->windowHandle()->transientParent(), form_->windowHandle());
     QTest::keyClick(help->findChild<QTextBrowser*>(), Qt::Key_Escape);
     QVERIFY(!help->isVisible());
     QVERIFY(form_->isVisible());

@@ -1,0 +1,16 @@
+// ProgramIcon: the picture of the program's windows and task-bar entries, in every size it is
+// drawn in, so that the desktop never scales a small one up (Alt+Tab, HiDPI screens).
+#pragma once
+
+#include <QIcon>
+
+namespace sorrelin {
+
+// The desktop theme's icon "sorrelin" (as installed beside the desktop entry), and where the
+// theme has none, the built-in pictures of 16 to 256 pixels.
+QIcon ProgramIcon();
+
+// The built-in pictures alone.
+QIcon BuiltInProgramIcon();
+
+}  // namespace sorrelin
