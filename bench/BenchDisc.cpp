@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/RawSectors.h"
+
 namespace sorrelin::bench {
 
 namespace {
@@ -36,14 +38,16 @@ void FillSector(unsigned char* Sector, std::int64_t Number) {
   std::memcpy(Sector, &Number, sizeof Number);
 }
 
-void WriteImage(const std::string& Path, std::int64_t Sectors) {
+using SectorFiller = void (*)(unsigned char* Sector, std::int64_t Number);
+
+void WriteImage(const std::string& Path, std::int64_t Sectors, SectorFiller Fill = FillSector) {
   const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw std::runtime_error("cannot create " + Path + ": " + std::strerror(errno));
   constexpr std::int64_t kBlockSectors = 512;
   std::vector<unsigned char> block(kBlockSectors * kSector);
   for (std::int64_t first = 0; first < Sectors; first += kBlockSectors) {
     const std::int64_t count = std::min(kBlockSectors, Sectors - first);
-    for (std::int64_t n = 0; n < count; ++n) FillSector(block.data() + n * kSector, first + n);
+    for (std::int64_t n = 0; n < count; ++n) Fill(block.data() + n * kSector, first + n);
     const auto bytes = static_cast<std::size_t>(count * kSector);
     if (::write(fd, block.data(), bytes) != static_cast<ssize_t>(bytes)) {
       ::close(fd);
@@ -51,6 +55,16 @@ void WriteImage(const std::string& Path, std::int64_t Sectors) {
     }
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) throw std::runtime_error("cannot write " + Path);
+}
+
+void EncodedMode1(unsigned char* Sector, std::int64_t Number) {
+  const std::string bytes = testing::Mode1Sector(testing::FrameOfBlock(Number));
+  std::memcpy(Sector, bytes.data(), bytes.size());
+}
+
+void EncodedMode2(unsigned char* Sector, std::int64_t Number) {
+  const std::string bytes = testing::Mode2Sector(testing::FrameOfBlock(Number), Number % 4 == 3);
+  std::memcpy(Sector, bytes.data(), bytes.size());
 }
 
 void WriteCueSheet(const std::string& Path, const std::string& Text) {
@@ -110,6 +124,22 @@ BenchDisc WriteBenchDisc(const std::string& Folder, const std::string& Name, Dis
   }
   WriteCueSheet(disc.CuePath, cue);
   WriteImage(disc.BinPath, sectors);
+  return disc;
+}
+
+BenchDisc WriteEncodedDisc(const std::string& Folder, const std::string& Name, DiscLayout Layout,
+                           std::int64_t ApproxBytes) {
+  BenchDisc disc;
+  disc.Layout = Layout;
+  disc.BinPath = Folder + Name + ".bin";
+  disc.CuePath = Folder + Name + ".cue";
+  const std::int64_t sectors = ApproxBytes / kSector;
+  disc.Bytes = sectors * kSector;
+  const bool mode1 = Layout == DiscLayout::MixedMode;
+  WriteCueSheet(disc.CuePath, "FILE \"" + Name + ".bin\" BINARY\r\n  TRACK 01 " +
+                                  (mode1 ? "MODE1/2352" : "MODE2/2352") +
+                                  "\r\n    INDEX 01 00:00:00\r\n");
+  WriteImage(disc.BinPath, sectors, mode1 ? EncodedMode1 : EncodedMode2);
   return disc;
 }
 

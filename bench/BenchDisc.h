@@ -29,6 +29,14 @@ struct BenchDisc {
 BenchDisc WriteBenchDisc(const std::string& Folder, const std::string& Name, DiscLayout Layout,
                          std::int64_t ApproxBytes, int AudioTracks = 10);
 
+// Writes Folder + Name + ".bin" and ".cue" for one data track of about ApproxBytes whose
+// sectors carry what a disc's encoder puts there (sync pattern, address, mode, EDC), so that
+// every sector is checked and passes: MODE1/2352 sectors for MixedMode, MODE2/2352 ones of
+// Form 1 with every fourth sector Form 2 (as a PlayStation disc interleaves its video) for
+// PlayStation. Waits until the image is on the disk. Throws std::runtime_error.
+BenchDisc WriteEncodedDisc(const std::string& Folder, const std::string& Name, DiscLayout Layout,
+                           std::int64_t ApproxBytes);
+
 // Writes Folder + Name + ".bin", a sparse image of Bytes (rounded down to whole sectors) that
 // takes no disk space, and a cue sheet of one MODE1/2352 track over all of it. The sizes a
 // cue sheet's times reach stop near 1 GB; this one has no time but 00:00:00.

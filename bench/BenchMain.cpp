@@ -20,10 +20,16 @@ namespace {
 constexpr double kFullDiscTarget = 1.05;
 constexpr double kManyTracksTarget = 1.10;
 constexpr double kStartUpTarget = 1.5;
+// cli/cp with the sector checks, on a disc of data sectors that all pass them, and the checks'
+// cost on a MODE1 disc: cli against cli --no-check. On the Mode 2 disc the latter is shown.
+constexpr double kCheckedDiscTarget = 1.2;
+constexpr double kChecksOverNoCheckTarget = 1.15;
 constexpr int kAudioDiscTracks = 99;
 constexpr int kWaveImages = 20;
 // The thousand images of the memory figures: small, so that writing them costs little.
 constexpr std::int64_t kManyImagesBytes = 60'000'000;
+// "Extract 2048 for mounting", timed on the encoded Mode 2 disc only.
+const sorrelin::bench::ConversionSetting kExtract2048 = {2, 0, "Extract2048/WAV"};
 
 }  // namespace
 
@@ -40,6 +46,10 @@ int main(int argc, char** argv) {
     const BenchDisc small =
         WriteBenchDisc(scratch.Path(), "small", DiscLayout::MixedMode, kStartUpDiscBytes);
     const BenchDisc huge = WriteSparseDisc(scratch.Path(), "huge", kHugeDiscBytes);
+    const BenchDisc encodedMode1 =
+        WriteEncodedDisc(scratch.Path(), "mode1", DiscLayout::MixedMode, kFullDiscBytes);
+    const BenchDisc encodedMode2 =
+        WriteEncodedDisc(scratch.Path(), "mode2", DiscLayout::PlayStation, kFullDiscBytes);
     const std::vector<BenchDisc> forMemory = {small, full.front(), huge};
     const std::vector<RipDisc> rips = WriteRips(scratch);
 
@@ -56,6 +66,11 @@ int main(int argc, char** argv) {
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, small, "StartUp2MB", {settings[0]},
                       kStartUpTarget, kStartUpRounds);
     RegisterRipTiming(scratch, SORRELIN_CLI_PATH, rips);
+    RegisterCheckTiming(scratch, SORRELIN_CLI_PATH, encodedMode1, "EncodedMode1", {settings[0]},
+                        kCheckedDiscTarget, kChecksOverNoCheckTarget, kCliRounds);
+    RegisterCheckTiming(scratch, SORRELIN_CLI_PATH, encodedMode2, "EncodedPlayStation",
+                        {settings[0], settings[2], kExtract2048}, kCheckedDiscTarget, 0,
+                        kCliRounds);
     RegisterCliMemory(scratch, SORRELIN_CLI_PATH, forMemory);
 
     // Other image kinds than one BIN, each against what it should cost as much as.

@@ -71,6 +71,35 @@ void CompareCli(benchmark::State& State, const TempDir* Scratch, std::string Cli
   State.counters["target"] = Target;
 }
 
+void CompareChecks(benchmark::State& State, const TempDir* Scratch, std::string CliPath,
+                   const BenchDisc* Disc, ConversionSetting Setting, double Target,
+                   double NoCheckTarget) {
+  const std::string out = Scratch->SubFolder("out");
+  const std::string copy = out + "copy.bin";
+  const std::vector<std::string> cli = CliCommand(CliPath, *Disc, Setting, out + "track");
+  std::vector<std::string> unchecked = cli;
+  unchecked.insert(unchecked.begin() + 1, "--no-check");
+  const TimedRun measured = [&] { return TimedChild(cli); };
+  const std::vector<Yardstick> yardsticks = {
+      {"cli/no-check", [&] { return TimedChild(unchecked); }},
+      {"cli/cp",
+       [&] {
+         return TimedChild({"/usr/bin/cp", "--reflink=never", Disc->BinPath, copy});
+       }},
+  };
+  Tidy(*Scratch);
+  try {
+    RunRounds(State, measured, yardsticks, [&] { Tidy(*Scratch); });
+  } catch (const std::exception& e) {
+    State.SkipWithError(e.what());
+    return;
+  }
+  State.SetBytesProcessed(State.iterations() * Disc->Bytes);
+  State.counters["image_MB"] = static_cast<double>(Disc->Bytes) / 1e6;
+  State.counters["target"] = Target;
+  State.counters["no_check_target"] = NoCheckTarget;
+}
+
 void MeasureCli(benchmark::State& State, const TempDir* Scratch, std::string CliPath,
                 const BenchDisc* Disc) {
   const std::vector<std::string> cli =
@@ -102,6 +131,7 @@ std::vector<std::string> CliCommand(const std::string& CliPath, const BenchDisc&
                                     const ConversionSetting& Setting, const std::string& Output) {
   std::vector<std::string> argv = {CliPath, "--quiet"};
   if (Setting.Mode2 == 1) argv.push_back("--psx");
+  if (Setting.Mode2 == 2) argv.push_back("--mode2=2048");
   if (Setting.Audio == 1) argv.push_back("--cda");
   if (Setting.Gaps == 1) argv.push_back("--gaps=append");
   if (Setting.Gaps == 2) argv.push_back("--gaps=prepend");
@@ -117,6 +147,17 @@ void RegisterCliTiming(const TempDir& Scratch, const std::string& CliPath, const
   for (const ConversionSetting& setting : Settings)
     benchmark::RegisterBenchmark(("Cli/" + Label + "/" + setting.Name).c_str(), CompareCli,
                                  &Scratch, CliPath, &Disc, setting, Target)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(Rounds);
+}
+
+void RegisterCheckTiming(const TempDir& Scratch, const std::string& CliPath, const BenchDisc& Disc,
+                         const std::string& Label, const std::vector<ConversionSetting>& Settings,
+                         double Target, double NoCheckTarget, int Rounds) {
+  for (const ConversionSetting& setting : Settings)
+    benchmark::RegisterBenchmark(("Checks/" + Label + "/" + setting.Name).c_str(), CompareChecks,
+                                 &Scratch, CliPath, &Disc, setting, Target, NoCheckTarget)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(Rounds);

@@ -35,6 +35,13 @@ void RegisterCliTiming(const TempDir& Scratch, const std::string& CliPath, const
                        const std::string& Label, const std::vector<ConversionSetting>& Settings,
                        double Target, int Rounds);
 
+// Registers Checks/<Label>/<setting> for each setting: sorrelin-cli with its sector checks
+// against the same run with --no-check ("cli/no-check", whose target is NoCheckTarget, 0 for
+// none) and against cp ("cli/cp", whose target is Target), in rounds.
+void RegisterCheckTiming(const TempDir& Scratch, const std::string& CliPath, const BenchDisc& Disc,
+                         const std::string& Label, const std::vector<ConversionSetting>& Settings,
+                         double Target, double NoCheckTarget, int Rounds);
+
 // Registers CliMemory/<size> for each disc: its largest and its median peak memory
 // ("peak_KiB", "median_peak_KiB") and its page faults ("page_faults", the fewest of its runs)
 // over five runs with the default settings.

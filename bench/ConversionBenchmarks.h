@@ -21,7 +21,7 @@ using testing::TempDir;
 inline constexpr std::int64_t kFullDiscBytes = 600'000'000;
 
 struct ConversionSetting {
-  int Mode2;         // 0 = "Leave at 2352", 1 = "Truncate to 2336 for PSX"
+  int Mode2;         // 0 = "Leave at 2352", 1 = "Truncate to 2336 for PSX", 2 = "Extract 2048"
   int Audio;         // 0 = "Convert to WAV", 1 = "Convert to CDA"
   const char* Name;  // "Keep2352/WAV", ...
   int Gaps = 0;      // 0 = "Leave out", 1 = "Append to previous track", 2 = "Prepend to next track"

@@ -70,6 +70,10 @@ void RegisterEdcBenchmarks() {
     std::string folding = "Edc/Folding/";
     folding += std::to_string(span);
     benchmark::RegisterBenchmark(folding.c_str(), Edc, ComputeEdcByFolding, span);
+    if (!CanFoldEdcWide()) continue;
+    std::string wide = "Edc/WideFolding/";
+    wide += std::to_string(span);
+    benchmark::RegisterBenchmark(wide.c_str(), Edc, ComputeEdcByWideFolding, span);
   }
   benchmark::RegisterBenchmark("Edc/CheckSector/Mode1", CheckMode1Sectors);
 }

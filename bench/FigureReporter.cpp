@@ -27,12 +27,13 @@ double Median(std::vector<double> Values) {
 const char* Verdict(bool Met) { return Met ? "met" : "MISSED"; }
 
 // The target of a ratio; 0 when it is there to be read, not met.
-double TargetOf(const std::string& Ratio, double CliTarget) {
+double TargetOf(const std::string& Ratio, double CliTarget, double NoCheckTarget) {
   if (Ratio == "core/copy") return kCoreOverCopyTarget;
   if (Ratio == "cli/cp" || Ratio == "cli/decoder") return CliTarget;
   if (Ratio == "window/core") return kWindowOverCoreTarget;
   if (Ratio == "window/cli") return kWindowOverCliTarget;
   if (Ratio == "motorola/binary") return kMotorolaOverBinaryTarget;
+  if (Ratio == "cli/no-check") return NoCheckTarget;
   return 0;
 }
 
@@ -58,6 +59,7 @@ void FigureReporter::ReportRuns(const std::vector<Run>& Reports) {
     for (const auto& [counter, value] : run.counters) {
       if (counter == "image_MB") figure.ImageMB = value.value;
       if (counter == "target") figure.Target = value.value;
+      if (counter == "no_check_target") figure.NoCheckTarget = value.value;
       if (counter == "peak_KiB") figure.PeakKiB = std::max(figure.PeakKiB, value.value);
       if (counter == "median_peak_KiB") figure.MedianPeakKiB = value.value;
       if (counter == "page_faults") figure.PageFaults = value.value;
@@ -87,7 +89,7 @@ bool FigureReporter::PrintSummary(std::ostream& Out) const {
     Out << text;
     for (const auto& [ratio, values] : figure.Ratios) {
       const double value = Median(values);
-      const double target = TargetOf(ratio, figure.Target);
+      const double target = TargetOf(ratio, figure.Target, figure.NoCheckTarget);
       if (target <= 0) {
         std::snprintf(text, sizeof text, "   %s %.3f", ratio.c_str(), value);
       } else {

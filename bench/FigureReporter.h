@@ -43,7 +43,8 @@ class FigureReporter : public benchmark::ConsoleReporter {
     std::vector<double> Seconds;  // time per iteration, one entry per repetition
     std::map<std::string, std::vector<double>> Ratios;  // one entry per repetition
     double ImageMB = 0;
-    double Target = 0;  // of a Cli run's cli/cp
+    double Target = 0;         // of a Cli run's cli/cp
+    double NoCheckTarget = 0;  // of a Checks run's cli/no-check; 0 when it is there to be read
     double PeakKiB = 0;
     double MedianPeakKiB = 0;
     double PageFaults = -1;

@@ -71,6 +71,8 @@ constexpr std::uint64_t kFold128High = FoldConstant(128 + 64);
 constexpr std::uint64_t kFold128Low = FoldConstant(128);
 constexpr std::uint64_t kFold512High = FoldConstant(512 + 64);
 constexpr std::uint64_t kFold512Low = FoldConstant(512);
+constexpr std::uint64_t kFold1024High = FoldConstant(1024 + 64);
+constexpr std::uint64_t kFold1024Low = FoldConstant(1024);
 
 __attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i Value, __m128i Constants,
                                                            __m128i Next) {
@@ -112,6 +114,53 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldEdc(const unsigned char
   return ComputeEdcByTables({Data + at, Size - at}, ComputeEdcByTables(block, 0));
 }
 
+// The same with 256-bit registers, two blocks in each, where the processor multiplies both at
+// once (VPCLMULQDQ): twice the bytes for each multiplication.
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) inline __m256i FoldWide(__m256i Value,
+                                                                          __m256i Constants,
+                                                                          __m256i Next) {
+  const __m256i high = _mm256_clmulepi64_epi128(Value, Constants, 0x00);
+  const __m256i low = _mm256_clmulepi64_epi128(Value, Constants, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(high, low), Next);
+}
+
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) inline __m256i LoadWide(const unsigned char* At) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At));
+}
+
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) std::uint32_t FoldEdcWide(
+    const unsigned char* Data, std::size_t Size, std::uint32_t Edc) {
+  if (Size < 256) return FoldEdc(Data, Size, Edc);
+  const __m256i fold1024 = _mm256_set_epi64x(
+      static_cast<long long>(kFold1024Low), static_cast<long long>(kFold1024High),
+      static_cast<long long>(kFold1024Low), static_cast<long long>(kFold1024High));
+  const __m128i fold128 =
+      _mm_set_epi64x(static_cast<long long>(kFold128Low), static_cast<long long>(kFold128High));
+  __m256i a = _mm256_xor_si256(LoadWide(Data),
+                               _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(Edc))));
+  __m256i b = LoadWide(Data + 32);
+  __m256i c = LoadWide(Data + 64);
+  __m256i d = LoadWide(Data + 96);
+  std::size_t at = 128;
+  for (; at + 128 <= Size; at += 128) {
+    a = FoldWide(a, fold1024, LoadWide(Data + at));
+    b = FoldWide(b, fold1024, LoadWide(Data + at + 32));
+    c = FoldWide(c, fold1024, LoadWide(Data + at + 64));
+    d = FoldWide(d, fold1024, LoadWide(Data + at + 96));
+  }
+  // The eight blocks in the order they lie: each register's low half, then its high half.
+  __m128i block = _mm256_castsi256_si128(a);
+  block = Fold(block, fold128, _mm256_extracti128_si256(a, 1));
+  for (const __m256i next : {b, c, d}) {
+    block = Fold(block, fold128, _mm256_castsi256_si128(next));
+    block = Fold(block, fold128, _mm256_extracti128_si256(next, 1));
+  }
+  for (; at + 16 <= Size; at += 16) block = Fold(block, fold128, Load(Data + at));
+  alignas(16) unsigned char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), block);
+  return ComputeEdcByTables({Data + at, Size - at}, ComputeEdcByTables(bytes, 0));
+}
+
 #endif
 
 }  // namespace
@@ -147,8 +196,29 @@ std::uint32_t ComputeEdcByFolding(std::span<const unsigned char> Data, std::uint
   return ComputeEdcByTables(Data, Edc);
 }
 
+bool CanFoldEdcWide() {
+#ifdef SORRELIN_EDC_FOLDING
+  static const bool can =
+      CanFoldEdc() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
+  return can;
+#else
+  return false;
+#endif
+}
+
+std::uint32_t ComputeEdcByWideFolding(std::span<const unsigned char> Data, std::uint32_t Edc) {
+#ifdef SORRELIN_EDC_FOLDING
+  if (CanFoldEdcWide()) return FoldEdcWide(Data.data(), Data.size(), Edc);
+#endif
+  return ComputeEdcByFolding(Data, Edc);
+}
+
 std::uint32_t ComputeEdc(std::span<const unsigned char> Data, std::uint32_t Edc) {
-  return CanFoldEdc() ? ComputeEdcByFolding(Data, Edc) : ComputeEdcByTables(Data, Edc);
+#ifdef SORRELIN_EDC_FOLDING
+  static const auto way = CanFoldEdcWide() ? FoldEdcWide : CanFoldEdc() ? FoldEdc : nullptr;
+  if (way != nullptr) return way(Data.data(), Data.size(), Edc);
+#endif
+  return ComputeEdcByTables(Data, Edc);
 }
 
 namespace {

@@ -15,11 +15,15 @@ namespace sorrelin {
 // inversion. Uses carry-less multiplication where the processor has it.
 std::uint32_t ComputeEdc(std::span<const unsigned char> Data, std::uint32_t Edc = 0);
 
-// The two ways of computing it, for the tests: table driven (eight bytes a step), and folded
-// with carry-less multiplication, which only processors with PCLMULQDQ can run.
+// The ways of computing it, for the tests and the benchmarks: table driven (eight bytes a step);
+// folded with carry-less multiplication, which only processors with PCLMULQDQ can run; and
+// folded two blocks at a time, for those with VPCLMULQDQ and AVX2. Each falls back on the one
+// before where the processor lacks what it needs. ComputeEdc takes the fastest there is.
 std::uint32_t ComputeEdcByTables(std::span<const unsigned char> Data, std::uint32_t Edc = 0);
 bool CanFoldEdc();
 std::uint32_t ComputeEdcByFolding(std::span<const unsigned char> Data, std::uint32_t Edc = 0);
+bool CanFoldEdcWide();
+std::uint32_t ComputeEdcByWideFolding(std::span<const unsigned char> Data, std::uint32_t Edc = 0);
 
 // True when Sector (at least 12 bytes) begins with the sync pattern of a raw data sector: 00,
 // ten times FF, 00.

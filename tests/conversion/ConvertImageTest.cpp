@@ -1745,3 +1745,25 @@ TEST(Mode2Extraction, TakesTheForm1DataOfRawAndCookedSectors) {
 
 }  // namespace
 }  // namespace sorrelin
+
+namespace sorrelin {
+namespace {
+
+// The cue sheet written for the tracks names an extracted Mode 2 track as what its file now
+// holds: 2048-byte sectors of user data.
+TEST(Mode2Extraction, TheWrittenCueSheetNamesTheTrackMode1At2048) {
+  testing::Disc disc("FILE psx.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", 0, 0, "");
+  std::string image;
+  for (int block = 0; block < 4; ++block)
+    image += testing::Mode2Sector(testing::FrameOfBlock(block), false);
+  testing::WriteFileBytes(disc.dir / "psx.bin", image);
+  disc.host.Mode2Index = 2;
+  disc.host.WriteCue = true;
+  ASSERT_EQ(disc.Run(), "");
+  const std::string sheet = testing::ReadFileBytes(disc.Out("disc_Tracks.cue"));
+  EXPECT_NE(sheet.find("TRACK 01 MODE1/2048"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("MODE2"), std::string::npos) << sheet;
+}
+
+}  // namespace
+}  // namespace sorrelin

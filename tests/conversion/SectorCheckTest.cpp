@@ -32,6 +32,7 @@ const EdcWay kEdcWays[] = {
     {"ComputeEdc", ComputeEdc},
     {"ComputeEdcByTables", ComputeEdcByTables},
     {"ComputeEdcByFolding", ComputeEdcByFolding},
+    {"ComputeEdcByWideFolding", ComputeEdcByWideFolding},
 };
 
 // The check value of this CRC (CRC-32/CD-ROM-EDC in the catalogues of CRC parameters).
@@ -47,12 +48,14 @@ TEST(Edc, PublishedCheckValue) {
 // continued from a first piece: each way agrees with the tests' own table.
 TEST(Edc, AgreesWithReferenceAtEveryLengthAndAlignment) {
   if (!CanFoldEdc()) GTEST_LOG_(INFO) << "no PCLMULQDQ: the folding falls back on the tables";
+  if (!CanFoldEdcWide()) GTEST_LOG_(INFO) << "no VPCLMULQDQ: the wide folding falls back";
   std::mt19937 random(18);
   std::string data(2400 + 16, '\0');
   for (char& c : data) c = static_cast<char>(random());
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
-  for (std::size_t n : {2048u, 2056u, 2064u, 2332u, 2336u, 2352u, 2400u}) lengths.push_back(n);
+  for (std::size_t n : {383u, 384u, 385u, 2048u, 2056u, 2064u, 2332u, 2336u, 2352u, 2400u})
+    lengths.push_back(n);
   for (const EdcWay& way : kEdcWays) {
     SCOPED_TRACE(way.Name);
     for (std::size_t start = 0; start < 16; ++start)
