@@ -147,6 +147,35 @@ TEST_F(WrittenSheet, CueprintReadsWhatTheSourceSheetSays) {
   }
 }
 
+// With Append, a track whose gap went to the track before begins in that file's block and has
+// its own FILE line before its INDEX 01; the next track's FILE line must then follow that
+// track's TRACK line, or libcue rejects the sheet ("too many files specified"): after an audio
+// track with no INDEX 00, and after a cooked track, which keeps its follower's gap out.
+// DISABLED: the writer puts that FILE line first; enable once it writes the TRACK line first.
+TEST_F(WrittenSheet, DISABLED_CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
+  const std::string sheets[] = {
+      "FILE \"IMAGE.BIN\" BINARY\r\n"
+      "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
+      "  TRACK 03 AUDIO\r\n    INDEX 01 00:08:00\r\n",
+      "FILE \"IMAGE.BIN\" BINARY\r\n"
+      "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 MODE1/2352\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
+      "  TRACK 03 AUDIO\r\n    INDEX 00 00:08:00\r\n    INDEX 01 00:09:00\r\n",
+  };
+  for (std::size_t i = 0; i < std::size(sheets); ++i) {
+    SCOPED_TRACE(sheets[i]);
+    const std::string name = "gapless" + std::to_string(i) + ".cue";
+    testing::WriteFileBytes(dir_ / name, sheets[i]);
+    const std::string out = "gapless" + std::to_string(i);
+    Convert(name, out, "append", false);
+    const Ran source = Run({"cueprint", "-d", "%N\n", "-t", "%n\n", name});
+    const Ran written = Run({"cueprint", "-d", "%N\n", "-t", "%n\n", out + "/disc_Tracks.cue"});
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(written.out, source.out);
+  }
+}
+
 // One track of a sheet that chdman wrote: its mode, its file offsets of INDEX 00 (when it has
 // one) and INDEX 01.
 struct ExtractedTrack {
