@@ -73,8 +73,11 @@ GapSetting ParseGaps(const std::string& Value) {
   throw UsageError("option --gaps needs leave-out, append or prepend, not \"" + Value + "\"");
 }
 
-// "-" names no file here: the cue sheet, its images and the track files are files.
+// "-" names no file here: the cue sheet, its images and the track files are files. Nor does an
+// empty name, which the system would take as no file at all and a folder name as the current
+// folder.
 void RefuseStandardStream(const std::string& Value, const char* What) {
+  if (Value.empty()) throw UsageError(std::string(What) + " is an empty name; name a file");
   if (Value == "-")
     throw UsageError(std::string(What) +
                      " \"-\": standard input and output cannot be used; name "

@@ -26,8 +26,8 @@ struct CommandLine {
 };
 
 // Reads Args (without the program name). Throws UsageError for unknown options, a missing
-// or unknown option value, "-" as a file name, or other than one or two operands (unless --help or
-// --version is given). "--" ends the options.
+// or unknown option value, "-" or an empty name as a file name, or other than one or two
+// operands (unless --help or --version is given). "--" ends the options.
 CommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
 class UsageError : public std::runtime_error {

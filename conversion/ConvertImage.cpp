@@ -67,7 +67,7 @@ class ConversionRun {
   std::optional<SheetPoint> FollowerIndex01();
   void EndBefore(std::optional<SheetPoint> End);
   bool IsLastTrack();
-  std::int32_t DecodeIndex(std::string& Line, std::int64_t LineNumber);
+  std::int32_t DecodeIndex(std::string& Line, std::int64_t LineNumber, bool AsWritten = true);
   std::int64_t ByteOf(std::size_t ImageIndex, std::int32_t Frame) {
     return static_cast<std::int64_t>(Frame) * state_.Images[ImageIndex].SectorSize;
   }
@@ -259,7 +259,8 @@ bool ConversionRun::EndOfTrack() {
       return true;
     }
   }
-  const std::int32_t endFrame = DecodeIndex(state_.EndLine, endLineNumber);
+  // Decoded as written above; a rebuilt time may lie before the image's start.
+  const std::int32_t endFrame = DecodeIndex(state_.EndLine, endLineNumber, false);
   host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
   state_.EndByte = ByteOf(endImage, endFrame);
   return false;
@@ -355,14 +356,20 @@ void ConversionRun::EndBefore(std::optional<SheetPoint> End) {
 bool ConversionRun::IsLastTrack() { return state_.CueFile->AtEnd() && !state_.StartLineHeld; }
 
 // Decodes Line, read from line LineNumber of the cue sheet (0: read beyond its end), which an
-// error then names.
-std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumber) {
+// error then names. A time AsWritten in the sheet must not lie before the image's start.
+std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumber,
+                                        bool AsWritten) {
+  std::int32_t frame = 0;
   try {
-    return ParseIndexLine(Line, state_.Minutes, state_.Seconds, state_.Frames, state_.IndexNumber);
+    frame = ParseIndexLine(Line, state_.Minutes, state_.Seconds, state_.Frames, state_.IndexNumber);
   } catch (ProgramError& e) {
     e.SetPlace(state_.CuePath, LineNumber);
     throw;
   }
+  if (AsWritten && frame < 0)
+    throw Placed(RunError("The INDEX time " + Line + " lies before the start of the image"),
+                 state_.CuePath, LineNumber);
+  return frame;
 }
 
 void ConversionRun::WriteOrPlanTrack() {

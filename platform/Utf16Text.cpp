@@ -72,7 +72,8 @@ void Utf16Decoder::Unit(std::uint16_t Value, std::string& Out) {
 }
 
 void Utf16Decoder::Finish(std::string& Out) {
-  if (highHalf_ || oddByte_) AppendUtf8(kReplacement, Out);
+  // A lone last byte is no character: what "echo >> disc.cue" leaves after a UTF-16 sheet.
+  if (highHalf_) AppendUtf8(kReplacement, Out);
   highHalf_.reset();
   oddByte_.reset();
 }

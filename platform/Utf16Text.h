@@ -24,8 +24,8 @@ class Utf16Decoder {
   // between pieces). A unit that is half of a surrogate pair without its other half becomes
   // U+FFFD.
   void Decode(std::span<const unsigned char> Bytes, std::string& Out);
-  // Ends the text: a character left unfinished (an odd last byte, a lone first half of a pair)
-  // is appended as U+FFFD.
+  // Ends the text: a lone first half of a pair is appended as U+FFFD; an odd last byte, half
+  // a unit, is dropped.
   void Finish(std::string& Out);
 
  private:

@@ -292,6 +292,10 @@ TEST(Cli, ErrorsAndUsage) {
        "for a file named -)\nUsage:"},
       {{"disc.cue", "-"}, 2, "sorrelin-cli: OUTPUT \"-\": standard input and output"},
       {{"--bin", "-", "disc.cue"}, 2, "sorrelin-cli: --bin \"-\": standard input and output"},
+      {{"disc.cue", ""}, 2, "sorrelin-cli: OUTPUT is an empty name; name a file\nUsage:"},
+      {{"", "out/"}, 2, "sorrelin-cli: CUEFILE is an empty name; name a file\n"},
+      {{"--bin", "", "disc.cue"}, 2, "sorrelin-cli: --bin is an empty name; name a file\n"},
+      {{"--bin=", "disc.cue"}, 2, "sorrelin-cli: --bin is an empty name; name a file\n"},
       {{"--help"}, 0, nullptr},
       {{"--version"}, 0, nullptr},
   };

@@ -358,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.name); });
 
 // A sheet saved as UTF-16, in either byte order, is the same sheet in UTF-8: its image's
-// non-ASCII name is found on disk in UTF-8.
+// non-ASCII name is found on disk in UTF-8. A byte appended to it ("echo >> disc.cue") is none
+// of its text.
 TEST(ConvertImage, ReadsAUtf16Sheet) {
   const std::u16string sheet =
       u"REM \u00C9dition\r\nFILE \"Caf\u00E9 \U0001F3B5.bin\" BINARY\r\n"
@@ -371,11 +372,14 @@ TEST(ConvertImage, ReadsAUtf16Sheet) {
       const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
       bytes += bigEndian ? std::string{high, low} : std::string{low, high};
     }
-    Disc disc(bytes, kImageSectors, 0, "Caf\xC3\xA9 \xF0\x9F\x8E\xB5.bin");
-    EXPECT_EQ(disc.Run(), "");
-    EXPECT_TRUE(disc.host.AskedFor.empty());
-    disc.ExpectFiles({{"disc_Track01.iso", 0, 300, kMode1DataSize},
-                      {"disc_Track02.wav", 450, kImageSectors - 1, kRawSectorSize}});
+    for (const std::string stray : {"", "\n"}) {
+      SCOPED_TRACE(stray.size());
+      Disc disc(bytes + stray, kImageSectors, 0, "Caf\xC3\xA9 \xF0\x9F\x8E\xB5.bin");
+      EXPECT_EQ(disc.Run(), "");
+      EXPECT_TRUE(disc.host.AskedFor.empty());
+      disc.ExpectFiles(
+          {{"disc_Track01.iso", 0, 300, 2048}, {"disc_Track02.wav", 450, kImageSectors - 1, 2352}});
+    }
   }
 }
 
@@ -394,6 +398,11 @@ TEST(ConvertImage, ErrorsNameTheirFileAndLine) {
        "'0x' is not a valid integer value", "disc.cue:7"},
       {"a rebuilt end names the INDEX 01 line", head + "TRACK 02 AUDIO\r\nINDEX 01 00:01:30\r\n",
        "'0-' is not a valid integer value", "disc.cue:6"},
+      {"a start before the image's start", head + "TRACK 02 AUDIO\r\nINDEX 01 -1:00:00\r\n",
+       "The INDEX time -1:00:00 lies before the start of the image", "disc.cue:6"},
+      {"an end before the image's start",
+       head + "TRACK 02 AUDIO\r\nINDEX 00 00:-1:00\r\nINDEX 01 00:02:00\r\n",
+       "The INDEX time 00:-1:00 lies before the start of the image", "disc.cue:6"},
       {"a held start names its INDEX 01 line",
        head + "TRACK 02 AUDIO\r\nINDEX 01 00:06:00\r\nTRACK 03 AUDIO\r\nINDEX 01 x0:20:00\r\n",
        "'x0' is not a valid integer value", "disc.cue:8"},

@@ -37,6 +37,12 @@ TEST(Utf16Text, DecodesToUtf8WhateverThePiecesItComesIn) {
   } cases[] = {
       {"ASCII and a NUL", std::u16string(u"A\0z", 3), std::string("A\0z", 3)},
       {"two and three bytes", u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
+      // The first and last code point of each encoded length.
+      {"one byte's ends", std::u16string(u"\0\u007F", 2), std::string("\0\x7F", 2)},
+      {"two bytes' ends", u"\u0080\u07FF", "\xC2\x80\xDF\xBF"},
+      {"three bytes' ends", u"\u0800\uFFFF", "\xE0\xA0\x80\xEF\xBF\xBF"},
+      {"three bytes' around the halves", u"\uD7FF\uE000", "\xED\x9F\xBF\xEE\x80\x80"},
+      {"four bytes' ends", u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
       {"a pair", u"\U0001F3B5", "\xF0\x9F\x8E\xB5"},
       {"a lone second half", u"a\xDC00z", "a\xEF\xBF\xBDz"},
       {"a first half without its second", u"a\xD800z", "a\xEF\xBF\xBDz"},
@@ -60,12 +66,19 @@ TEST(Utf16Text, DecodesToUtf8WhateverThePiecesItComesIn) {
       EXPECT_EQ(piecewise, c.utf8);
     }
   }
-  Utf16Decoder odd(false);
-  std::string out;
-  const std::string aAndHalfAUnit("a\0b", 3);
-  odd.Decode(Bytes(aAndHalfAUnit), out);
-  odd.Finish(out);
-  EXPECT_EQ(out, "a\xEF\xBF\xBD");
+  // Half a unit at the end (a line feed appended by a tool that writes bytes) is dropped; a
+  // first half of a pair before it still shows.
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    for (const auto& [units, utf8] :
+         {std::pair{std::u16string(u"a"), std::string("a")}, {u"a\xD83C", "a\xEF\xBF\xBD"}}) {
+      Utf16Decoder odd(bigEndian);
+      std::string out;
+      odd.Decode(Bytes(Encoded(units, bigEndian) + "\n"), out);
+      odd.Finish(out);
+      EXPECT_EQ(out, utf8);
+    }
+  }
 }
 
 TEST(Utf16Text, TextFileReadsUtf16LinesAsUtf8AcrossItsChunks) {

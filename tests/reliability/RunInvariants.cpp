@@ -117,6 +117,7 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
     What = e.what();
     static const std::regex kRunErrors(
         "The cue sheet lists no track|File exists|"
+        "The INDEX time [\\s\\S]* lies before the start of the image|"
         "The cue sheet is too large \\([0-9]+ bytes\\); a cue sheet is a small text file|"
         "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it|"
         "This cue sheet names an image of type [^ \\t]+, which is not supported|"
