@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,8 +26,10 @@
 
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
+#include "conversion/RunError.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
+#include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"
 #include "platform/qt/Application.h"
@@ -32,7 +37,9 @@
 #include "platform/qt/DesignedLayout.h"
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/HelpEngine.h"
+#include "platform/qt/OkBox.h"
 #include "platform/qt/QuestionBox.h"
+#include "platform/qt/Remembered.h"
 #include "platform/qt/TerminationSignals.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/qt/WarningBox.h"
@@ -54,7 +61,9 @@ TForm1::TForm1(QWidget* Parent)
                   QStringLiteral("BIN file not found - please specify location"),
                   QStringLiteral("bin (*.bin)"), QStringLiteral("BIN")),
       SaveAsDialog(sorrelin::FileDialog::Kind::Save, QString(),
-                   QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")) {
+                   QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")),
+      SaveLogDialog(sorrelin::FileDialog::Kind::Save, QStringLiteral("Save Log As"),
+                    QStringLiteral("Log files (*.log *.txt)"), QStringLiteral("log")) {
   ShowCueSheetInTitle();
   CreateControls();
   CreateMenus();
@@ -96,20 +105,34 @@ void TForm1::CreateMenus() {
   File2 = MainMenu1->addMenu(QStringLiteral("&File"));
   Open = File2->addAction(QStringLiteral("&Open..."));
   Open->setShortcut(QKeySequence::Open);
+  Recent1 = File2->addMenu(QStringLiteral("Open &Recent"));
   SaveAs = File2->addAction(QStringLiteral("&Save As..."));
   SaveAs->setEnabled(false);
+  File2->addSeparator();
+  SaveLogAs = File2->addAction(QStringLiteral("Save &Log As..."));
+  OpenOutputFolder = File2->addAction(QStringLiteral("Open Output &Folder"));
+  OpenOutputFolder->setEnabled(false);
   File2->addSeparator();
   Quit = File2->addAction(QStringLiteral("&Quit"));
   Quit->setShortcut(
       QKeySequence(Qt::CTRL | Qt::Key_Q));  // QKeySequence::Quit is empty on some desktops
+  Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
+  CopyLog = Edit1->addAction(QStringLiteral("&Copy Log"));
   Tools1 = MainMenu1->addMenu(QStringLiteral("&Tools"));
   Options = Tools1->addAction(QStringLiteral("&Options..."));
   Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
   Contents = Help1->addAction(QStringLiteral("&Topics"));
   Contents->setShortcut(QKeySequence::HelpContents);
+  About = Help1->addAction(QStringLiteral("&About Sorrelin"));
   Connect(Open, &TForm1::OpenClick);
   Connect(SaveAs, &TForm1::SaveAsClick);
+  Connect(SaveLogAs, &TForm1::SaveLogAsClick);
+  Connect(OpenOutputFolder, &TForm1::OpenOutputFolderClick);
   Connect(Quit, &TForm1::QuitClick);
+  Connect(CopyLog, &TForm1::CopyLogClick);
+  Connect(About, &TForm1::AboutClick);
+  connect(Recent1, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
+  Recent1->menuAction()->setEnabled(!sorrelin::RecentFiles().isEmpty());
   Connect(Options, &TForm1::OptionsClick);
   Connect(Contents, &TForm1::ContentsClick);
 }
@@ -139,7 +162,17 @@ void TForm1::Connect(QAction* Item, void (TForm1::*Handler)(QObject*)) {
 }
 
 void TForm1::OpenClick(QObject* /*Sender*/) {
-  OpenDialog.Execute(this);
+  // The first Open of a start opens where the last one of an earlier start was used.
+  std::optional<sorrelin::FileDialog::StartAt> start;
+  if (const QString last = sorrelin::LastFolder(QStringLiteral("Open"));
+      OpenDialog.FileName().empty() && !last.isEmpty())
+    start = sorrelin::FileDialog::StartAt{sorrelin::PathFromQt(last), {}};
+  if (OpenDialog.Execute(this, start)) {
+    const QString chosen = sorrelin::PathToQt(OpenDialog.FileName());
+    sorrelin::RememberFolder(QStringLiteral("Open"), QFileInfo(chosen).absolutePath());
+    sorrelin::AddRecentFile(chosen);
+    Recent1->menuAction()->setEnabled(true);
+  }
   // Also after a cancel: a name chosen earlier is still held and still usable.
   if (!OpenDialog.FileName().empty()) SaveAs->setEnabled(true);
   ShowCueSheetInTitle();
@@ -202,8 +235,11 @@ void TForm1::SaveAsClick(QObject* /*Sender*/) {
   std::optional<sorrelin::FileDialog::StartAt> start;
   if (SaveAsDialog.FileName().empty() || saveAsSheet_ != OpenDialog.FileName())
     start = BesideCueSheet(OpenDialog.FileName(), SaveAsDialog.DefaultExtension());
+  SaveAsDialog.SetHistory({sorrelin::LastFolder(QStringLiteral("SaveAs"))});
   if (!SaveAsDialog.Execute(this, start)) return;
   saveAsSheet_ = OpenDialog.FileName();
+  sorrelin::RememberFolder(QStringLiteral("SaveAs"),
+                           QFileInfo(sorrelin::PathToQt(SaveAsDialog.FileName())).absolutePath());
   if (sorrelin::FolderPart(SaveAsDialog.FileName()).empty()) return;
   ConvertImage();
 }
@@ -243,8 +279,32 @@ void TForm1::ConvertImage() {
   } scope(running_);
   StartRunDisplay();
   if (!MayReplaceExistingFiles()) return;
-  sorrelin::ConvertImage(*this);
+  try {
+    sorrelin::ConvertImage(*this);
+  } catch (...) {
+    AlertIfInBackground();
+    throw;
+  }
+  TellWhereTheTracksAre();
+  AlertIfInBackground();
   ShowDataProblems();
+}
+
+// Run step: after a run that went to its end, where its track files are, and the command
+// that shows them.
+void TForm1::TellWhereTheTracksAre() {
+  if (runCancelled_) return;
+  std::string folder = sorrelin::FolderPart(SaveAsDialog.FileName());
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  outputFolder_ = folder;
+  AppendLog("The track files are in " + folder);
+  OpenOutputFolder->setEnabled(true);
+}
+
+// Run step: a run that ends while the user works elsewhere asks for attention (the window
+// manager's urgency hint: a flashing task-bar entry).
+void TForm1::AlertIfInBackground() {
+  if (!isActiveWindow()) QApplication::alert(this);
 }
 
 // Run step: nothing of the last run's progress is left on show, not even behind a first box.
@@ -294,18 +354,82 @@ bool TForm1::OpenCueSheet(const std::string& Path) {
   OpenDialog.SetFileName(Path);
   SaveAs->setEnabled(true);
   ShowCueSheetInTitle();
+  sorrelin::AddRecentFile(sorrelin::PathToQt(Path));
+  Recent1->menuAction()->setEnabled(Open->isEnabled());
   return true;
+}
+
+void TForm1::TakeCueSheetThatIsThere(const std::string& Path) {
+  // A name that leads nowhere is said at once, not at the first Save As.
+  if (sorrelin::KindOf(Path) == sorrelin::PathKind::Missing)
+    throw sorrelin::Placed(sorrelin::IOError(sorrelin::kFileNotFound), Path);
+  OpenCueSheet(Path);
+}
+
+void TForm1::FillRecentMenu() {
+  Recent1->clear();
+  const QStringList files = sorrelin::RecentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    QString shown = files.at(i);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a "&" in a name is no access key
+    QAction* item = Recent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    connect(item, &QAction::triggered, this, [this, path = files.at(i)] {
+      sorrelin::RunCommand(this, [this, &path] { OpenRecent(path); });
+    });
+  }
+}
+
+void TForm1::OpenRecent(const QString& Path) {
+  if (running_) return;
+  const std::string path = sorrelin::PathFromQt(Path);
+  if (sorrelin::KindOf(path) == sorrelin::PathKind::Missing) {
+    sorrelin::RemoveRecentFile(Path);
+    Recent1->menuAction()->setEnabled(!sorrelin::RecentFiles().isEmpty());
+  }
+  TakeCueSheetThatIsThere(path);
+}
+
+void TForm1::SaveLogAsClick(QObject* /*Sender*/) {
+  if (!SaveLogDialog.Execute(this)) return;
+  const std::string path = SaveLogDialog.FileName();
+  if (sorrelin::KindOf(path) != sorrelin::PathKind::Missing &&
+      !sorrelin::AskToGoOn(this, sorrelin::FileNamePart(path) + " exists. Replace it?",
+                           QStringLiteral("Replace")))
+    return;
+  const std::string text = LogText().toUtf8().toStdString();
+  auto file = sorrelin::FileWriter::Create(path);
+  file.Write(text.data(), text.size());
+  file.Close();
+}
+
+QString TForm1::LogText() const {
+  QString text;
+  for (int i = 0; i < ListBox1->count(); ++i) text += ListBox1->item(i)->text() + '\n';
+  return text;
+}
+
+void TForm1::OpenOutputFolderClick(QObject* /*Sender*/) {
+  if (outputFolder_.empty()) return;
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(sorrelin::PathToQt(outputFolder_))))
+    throw sorrelin::Placed(sorrelin::RunError("The folder could not be shown"), outputFolder_);
+}
+
+void TForm1::CopyLogClick(QObject* /*Sender*/) { QGuiApplication::clipboard()->setText(LogText()); }
+
+void TForm1::AboutClick(QObject* /*Sender*/) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Sorrelin"),
+                  QStringLiteral("Sorrelin %1\n\nSplits a CD image (a cue sheet and the images it "
+                                 "names) into one file per track.\n\nQt %2")
+                      .arg(QStringLiteral(SORRELIN_VERSION), QString::fromLatin1(qVersion())),
+                  QMessageBox::NoButton, this);
+  box.setIconPixmap(windowIcon().pixmap(64, 64));
+  sorrelin::ExecWithSingleOk(box);
 }
 
 void TForm1::OpenCommandLineFile(const QStringList& Arguments) {
   if (Arguments.size() < 2) return;
   const std::string path = sorrelin::PathFromQt(QFileInfo(Arguments.at(1)).absoluteFilePath());
-  sorrelin::RunCommand(this, [this, &path] {
-    // A name that leads nowhere is said at once, not at the first Save As.
-    if (sorrelin::KindOf(path) == sorrelin::PathKind::Missing)
-      throw sorrelin::Placed(sorrelin::IOError(sorrelin::kFileNotFound), path);
-    OpenCueSheet(path);
-  });
+  sorrelin::RunCommand(this, [this, &path] { TakeCueSheetThatIsThere(path); });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
@@ -376,7 +500,10 @@ void TForm1::ProcessMessages() {
   messagesRun_.start();
 }
 
-void TForm1::SetOpenEnabled(bool Enabled) { Open->setEnabled(Enabled); }
+void TForm1::SetOpenEnabled(bool Enabled) {
+  Open->setEnabled(Enabled);
+  Recent1->menuAction()->setEnabled(Enabled && !sorrelin::RecentFiles().isEmpty());
+}
 
 void TForm1::SetSaveAsEnabled(bool Enabled) { SaveAs->setEnabled(Enabled); }
 

@@ -48,6 +48,15 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   QMenu* Tools1;
   QAction* Options;
   QAction* Quit;  // File > Quit
+  // The desktop conveniences: File > Open Recent, Save Log As, Open Output Folder; Edit > Copy
+  // Log; Help > About Sorrelin.
+  QMenu* Recent1;
+  QAction* SaveLogAs;
+  QAction* OpenOutputFolder;
+  QMenu* Edit1;
+  QAction* CopyLog;
+  QAction* About;
+  sorrelin::FileDialog SaveLogDialog;
 
   // File > Open: asks for the cue sheet; enables Save As once a name is held.
   void OpenClick(QObject* Sender);
@@ -64,6 +73,20 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void OptionsClick(QObject* Sender);
   // File > Quit: closes the window as its close button does (during a run, once it has ended).
   void QuitClick(QObject* Sender);
+  // File > Open Recent > Path: takes the cue sheet as File > Open does; one that is gone is
+  // said in the error box and taken off the list.
+  void OpenRecent(const QString& Path);
+  // File > Save Log As: writes the run log, one line per line, to a file the user names.
+  void SaveLogAsClick(QObject* Sender);
+  // File > Open Output Folder: shows the folder of the last run's track files in the desktop's
+  // file manager. Enabled once a run has written its tracks.
+  void OpenOutputFolderClick(QObject* Sender);
+  // Edit > Copy Log: the run log, as text, to the clipboard.
+  void CopyLogClick(QObject* Sender);
+  // The run log as text: each line followed by a line feed.
+  QString LogText() const;
+  // Help > About Sorrelin: the program's version and the Qt version it runs on.
+  void AboutClick(QObject* Sender);
 
   // One whole conversion run with this window as its user interface: the progress bar starts
   // at 0, and when track files of the output name exist the user is asked once whether to
@@ -149,6 +172,12 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void StartRunDisplay();
   bool MayReplaceExistingFiles();
   void ShowDataProblems();
+  void TellWhereTheTracksAre();
+  void AlertIfInBackground();
+  // The menu steps: the recent files' items, filled each time the menu opens.
+  void FillRecentMenu();
+  // Takes Path when it is there; otherwise throws the error that says so.
+  void TakeCueSheetThatIsThere(const std::string& Path);
 
   static constexpr qint64 kMessageIntervalNanoseconds = 1'000'000;
 
@@ -157,6 +186,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   std::map<int, std::optional<std::string>> imageAnswers_;  // this run's location answers
   std::vector<sorrelin::DataProblem> dataProblems_;         // this run's, each kind once
   bool runCancelled_ = false;                               // this run acted on a cancel
+  std::string outputFolder_;  // where the last run that went to its end wrote its tracks
   bool closeAfterRun_ = false;
   std::optional<int> endSessionCode_;  // the session asked the program to end
   QElapsedTimer messagesRun_;          // since pending messages last ran during a run

@@ -24,6 +24,9 @@ bool FileDialog::Execute(QWidget* Owner, const std::optional<StartAt>& Start) {
   dialog.setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!title_.isEmpty()) dialog.setWindowTitle(title_);
   dialog.setNameFilters(filters_);
+  QStringList history = history_;
+  history.removeAll(QString());
+  if (!history.isEmpty()) dialog.setHistory(history);
   dialog.setDefaultSuffix(defaultExtension_);
   dialog.setWindowModality(Qt::ApplicationModal);
   if (Start) {

@@ -22,6 +22,8 @@ class FileDialog {
 
   // Replaces the filters the dialog offers from its next Execute on, the first one chosen.
   void SetFilters(QStringList Filters) { filters_ = std::move(Filters); }
+  // The folders the dialog offers as its recent places (local paths; empty ones are left out).
+  void SetHistory(QStringList Folders) { history_ = std::move(Folders); }
 
   // Where a dialog opens in place of FileName(): a folder (a local path; empty for the
   // platform's choice) and the name its name box holds (a bare file name, may be empty).
@@ -48,6 +50,7 @@ class FileDialog {
   Kind kind_;
   QString title_;
   QStringList filters_;
+  QStringList history_;
   QString defaultExtension_;
   std::string fileName_;
 };

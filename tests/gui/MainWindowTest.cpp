@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -105,6 +107,17 @@ DropResult DropFiles(TForm1& Form, const QStringList& Paths) {
   return result;
 }
 
+// Stands in for the desktop's file manager: the folders it was asked to show.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> Opened;
+
+ public slots:
+  void Open(const QUrl& Url) { Opened << Url; }
+};
+
 }  // namespace
 
 namespace QTest {
@@ -161,8 +174,13 @@ class MainWindowTest : public WindowSuite {
       }
       menus << menu->text() + ": " + items.join(", ");
     }
-    QCOMPARE(menus, (QStringList{"&File: &Open... (Ctrl+O), &Save As..., &Quit (Ctrl+Q)",
-                                 "&Tools: &Options...", "&Help: &Topics (F1)"}));
+    QCOMPARE(menus,
+             (QStringList{"&File: &Open... (Ctrl+O), Open &Recent, &Save As..., Save &Log As..., "
+                          "Open Output &Folder, &Quit (Ctrl+Q)",
+                          "&Edit: &Copy Log", "&Tools: &Options...",
+                          "&Help: &Topics (F1), &About Sorrelin"}));
+    QVERIFY(!form_->Recent1->menuAction()->isEnabled());  // nothing opened yet
+    QVERIFY(!form_->OpenOutputFolder->isEnabled());
 
     QVERIFY(!options_->isVisible());
     QCOMPARE(options_->windowTitle(), QStringLiteral("Sorrelin Options"));
@@ -198,7 +216,8 @@ class MainWindowTest : public WindowSuite {
                           " TrackEnd is 00:10:01   End Block is 751", "CUE reports track as AUDIO",
                           "out_Track02.wav has been written", "", "Track 3",
                           "TrackStart is 00:12:00  Start Block is 900", "End Block is 1000",
-                          "CUE reports track as AUDIO", "out_Track03.wav has been written", ""}));
+                          "CUE reports track as AUDIO", "out_Track03.wav has been written", "",
+                          "The track files are in " + QDir::cleanPath(QPath(""))}));
     QVERIFY(ReadFileBytes(Path("out_Track01.iso")) == TrackBytes(0, 450, 2048));
     const std::string wav = ReadFileBytes(Path("out_Track02.wav"));
     QCOMPARE(wav.size(), 44u + 152u * 2352u);
@@ -401,6 +420,114 @@ class MainWindowTest : public WindowSuite {
     const QPoint designed = form_->frameGeometry().topLeft() + QPoint(160, 98);
     QCOMPARE(frame.left(), std::min(designed.x(), area.right() + 1 - frame.width()));
     QCOMPARE(frame.top(), std::min(designed.y(), area.bottom() + 1 - frame.height()));
+  }
+
+  // The last cue sheets and the Open dialog's folder live on to the next start; a sheet that is
+  // gone is said and taken off the list.
+  void recentFilesAcrossStarts() {
+    WriteDisc(kThreeTracks);
+    WriteFileBytes(Path("other.cue"), kThreeTracks);
+    const QString sheets = QDir::cleanPath(QString::fromStdString(dir_->SubFolder("sheets")));
+    for (int i = 1; i <= 8; ++i)
+      WriteFileBytes((sheets + QString("/%1.cue").arg(i)).toStdString(), kThreeTracks);
+    for (int i = 1; i <= 8; ++i)
+      form_->OpenCommandLineFile({"Sorrelin", sheets + QString("/%1.cue").arg(i)});
+    QVERIFY(DropFiles(*form_, {QPath("other.cue")}).Dropped);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+
+    EndWindows();
+    StartWindows(true);
+    QVERIFY(form_->Recent1->menuAction()->isEnabled());
+    emit form_->Recent1->aboutToShow();
+    QStringList shown;
+    for (QAction* item : form_->Recent1->actions()) shown << item->text();
+    QCOMPARE(shown.size(), 8);  // the last eight, the latest first
+    QCOMPARE(shown.mid(0, 3), (QStringList{"&1 " + QPath("disc.cue"), "&2 " + QPath("other.cue"),
+                                           "&3 " + sheets + "/8.cue"}));
+    QCOMPARE(shown.last(), "&8 " + sheets + "/3.cue");
+
+    form_->Recent1->actions().at(1)->trigger();
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("other.cue"));
+    QVERIFY(form_->SaveAs->isEnabled());
+
+    std::filesystem::remove(Path("disc.cue"));
+    emit form_->Recent1->aboutToShow();
+    SeenBox gone;
+    script_->Then(ModalScript::CloseBox(&gone));
+    form_->Recent1->actions().at(1)->trigger();  // disc.cue, now second
+    QCOMPARE(gone.Text, "File not found.\n" + QPath("disc.cue"));
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("other.cue"));
+    emit form_->Recent1->aboutToShow();
+    QCOMPARE(form_->Recent1->actions().size(), 7);
+
+    // The first Open of this start opens in the folder the last start's Open was used in.
+    SeenDialog open;
+    ChooseCueSheet(ModalScript::SeeDialog(&open, ModalScript::CancelDialog()));
+    VerifyScriptDone();
+    QCOMPARE(open.Folder, QDir::cleanPath(QString::fromStdString(dir_->Path())));
+  }
+
+  // After a run that wrote its tracks, the log says where they are and File > Open Output Folder
+  // shows that folder; after a cancelled run neither.
+  void outputFolder() {
+    WriteDisc(kThreeTracks);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    AtProgress(10, [this] { form_->CancelButton->click(); });
+    SaveAs(QPath("out/a.iso"));
+    QVERIFY(!LogOf(*form_).last().startsWith("The track files are in"));
+    QVERIFY(!form_->OpenOutputFolder->isEnabled());
+
+    dir_->SubFolder("out");
+    ChooseCueSheet(ModalScript::CancelDialog());
+    SaveAs(QPath("out/b.iso"));
+    VerifyScriptDone();
+    const QString out = QDir::cleanPath(QPath("out"));
+    QCOMPARE(LogOf(*form_).mid(LogOf(*form_).size() - 2),
+             (QStringList{"", "The track files are in " + out}));
+    QVERIFY(form_->OpenOutputFolder->isEnabled());
+    form_->OpenOutputFolder->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.Opened, (QList<QUrl>{QUrl::fromLocalFile(out)}));
+  }
+
+  // Edit > Copy Log and File > Save Log As give the log as text, a line feed after each line;
+  // Save Log As asks before it replaces a file.
+  void copyAndSaveTheLog() {
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("out.iso"));
+    const QString text = LogOf(*form_).join('\n') + '\n';
+    form_->CopyLog->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    QString title;
+    script_->Then(ModalScript::TypeFileName(QPath("run"), &title));
+    form_->SaveLogAs->trigger();
+    QCOMPARE(title, QStringLiteral("Save Log As"));
+    QCOMPARE(QString::fromStdString(ReadFileBytes(Path("run.log"))), text);
+
+    WriteFileBytes(Path("run.log"), "kept");
+    SeenBox question;
+    script_->Then(ModalScript::TypeFileName(QPath("run.log")));
+    script_->Then(ModalScript::CloseBox(&question, Qt::Key_Escape));
+    form_->SaveLogAs->trigger();
+    VerifyScriptDone();
+    QCOMPARE(question.Text, QStringLiteral("run.log exists. Replace it?"));
+    QCOMPARE(ReadFileBytes(Path("run.log")), "kept");
+  }
+
+  // Help > About Sorrelin: the version and the Qt version.
+  void aboutBox() {
+    SeenBox about;
+    script_->Then(ModalScript::CloseBox(&about));
+    form_->About->trigger();
+    VerifyScriptDone();
+    QCOMPARE(about.Title, QStringLiteral("About Sorrelin"));
+    QVERIFY(about.Text.startsWith(QStringLiteral("Sorrelin " SORRELIN_VERSION "\n")));
+    QVERIFY(about.Text.endsWith("Qt " + QString::fromLatin1(qVersion())));
+    QCOMPARE(about.Buttons, QStringList{"OK"});
   }
 
   // A minimised Options window comes back with Tools > Options.

@@ -2,8 +2,11 @@
 #include "tests/gui/WindowDriver.h"
 
 #include <QAction>
+#include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -25,7 +28,19 @@ QStringList CancelledLogEnd(const QString& Mode, const QString& File) {
           "***CANCELED BY USER***",       ""};
 }
 
-WindowDriver::WindowDriver() {
+namespace {
+
+// The settings file of every window test, never the user's own.
+QTemporaryDir& SettingsFolder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+}  // namespace
+
+WindowDriver::WindowDriver(bool KeepSettings) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder().path());
+  if (!KeepSettings) QFile::remove(SettingsFolder().path() + "/sorrelin/Sorrelin.conf");
   form_ = std::make_unique<TForm1>();
   Form1 = form_.get();
   options_ = std::make_unique<TOptionsForm>();
@@ -84,8 +99,8 @@ void WindowDriver::VerifyScriptDone() {
   QVERIFY2(script_->Unexpected().isEmpty(), qPrintable(script_->Unexpected().join(", ")));
 }
 
-void WindowSuite::StartWindows() {
-  driver_ = std::make_unique<WindowDriver>();
+void WindowSuite::StartWindows(bool KeepSettings) {
+  driver_ = std::make_unique<WindowDriver>(KeepSettings);
   form_ = &driver_->Form();
   options_ = &driver_->Options();
   script_ = &driver_->Script();

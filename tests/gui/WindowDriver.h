@@ -24,8 +24,9 @@ QStringList CancelledLogEnd(const QString& Mode, const QString& File);
 
 class WindowDriver {
  public:
-  // Makes Form1, then OptionsForm hidden, and shows the main window.
-  WindowDriver();
+  // Makes Form1, then OptionsForm hidden, and shows the main window. The program's settings
+  // file is one of the test's own, emptied first unless KeepSettings (a second start).
+  explicit WindowDriver(bool KeepSettings = false);
   // Stops answering, then destroys the Options window and the main window.
   ~WindowDriver();
   WindowDriver(const WindowDriver&) = delete;
@@ -62,8 +63,9 @@ class WindowDriver {
 // for its windows and commands.
 class WindowSuite : public QObject {
  protected:
-  // Call from the suite's init() and cleanup().
-  void StartWindows();
+  // Call from the suite's init() and cleanup(); StartWindows(true) after EndWindows() is the
+  // program's next start, with the settings the last one left.
+  void StartWindows(bool KeepSettings = false);
   void EndWindows();
 
   void ChooseCueSheet(ModalScript::Step Answer) { driver_->ChooseCueSheet(std::move(Answer)); }

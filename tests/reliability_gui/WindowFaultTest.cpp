@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QDir>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
@@ -85,7 +86,8 @@ class WindowFaultTest : public WindowSuite {
       QVERIFY2(SameBytes(ReadFileBytes(disc_->Out() + name), disc_->ExpectedTrack(track)),
                name.c_str());
     }
-    QCOMPARE(LogOf(*form_).last(), QString());
+    QCOMPARE(LogOf(*form_).last(),
+             "The track files are in " + QDir::cleanPath(QString::fromStdString(disc_->Out())));
     QVERIFY(LogOf(*form_).contains("again_Track03.wav has been written"));
   }
 
