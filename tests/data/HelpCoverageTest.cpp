@@ -1,5 +1,5 @@
 // The help file names every error message and warning the program can show, and every caption
-// of the Options window. The messages are
+// of the Options window and of the main window's menus. The messages are
 // collected from the sources, where they are made: the string literals in the arguments of every
 // error's construction or warning (a call whose name ends in "Error", "_error", "ErrorBox" or
 // "Warning") and in the return statements of every function whose name ends in "Message". A
@@ -346,8 +346,19 @@ TEST(HelpCoverage, HelpMentionsEveryMessageOfTheProgram) {
   }
 }
 
+// A caption as the window shows it: its access-key marks ("&") dropped, "&&" shown as "&".
+std::string ShownCaption(const std::string& Text) {
+  std::string caption;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const bool doubled = Text[i] == '&' && i + 1 < Text.size() && Text[i + 1] == '&';
+    if (Text[i] != '&' || doubled) caption += Text[i];
+    if (doubled) ++i;
+  }
+  return caption;
+}
+
 // The captions of the Options window's pages, groups, items and check boxes, as the window shows
-// them: each QStringLiteral of its source, its access-key marks ("&") dropped.
+// them: each QStringLiteral of its source.
 std::vector<std::string> OptionsWindowCaptions() {
   const fs::path source = fs::path(SORRELIN_SOURCE_DIR) / "app" / "Marbleth_Options.cpp";
   const std::vector<Token> tokens = Tokenize(ReadText(source));
@@ -356,16 +367,29 @@ std::vector<std::string> OptionsWindowCaptions() {
     if (tokens[k].Type != Token::Word || tokens[k].Text != "QStringLiteral" ||
         !IsPunct(tokens[k + 1], "(") || tokens[k + 2].Type != Token::Literal)
       continue;
-    std::string caption;
-    const std::string& text = tokens[k + 2].Text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const bool doubled = text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&';
-      if (text[i] != '&' || doubled) caption += text[i];  // "&&" shows as "&"
-      if (doubled) ++i;
-    }
-    captions.push_back(caption);
+    captions.push_back(ShownCaption(tokens[k + 2].Text));
   }
   return captions;
+}
+
+// The main window's menus and commands, as its menu bar shows them without a trailing "...": the
+// QStringLiteral given to each addMenu and addAction of its source.
+std::vector<std::string> MenuCommands() {
+  const fs::path source = fs::path(SORRELIN_SOURCE_DIR) / "app" / "Marbleth_main.cpp";
+  const std::vector<Token> tokens = Tokenize(ReadText(source));
+  std::vector<std::string> commands;
+  for (std::size_t k = 0; k + 4 < tokens.size(); ++k) {
+    if (tokens[k].Type != Token::Word ||
+        (tokens[k].Text != "addMenu" && tokens[k].Text != "addAction") ||
+        !IsPunct(tokens[k + 1], "(") || tokens[k + 2].Text != "QStringLiteral" ||
+        !IsPunct(tokens[k + 3], "(") || tokens[k + 4].Type != Token::Literal)
+      continue;
+    std::string command = ShownCaption(tokens[k + 4].Text);
+    if (command.find('%') != std::string::npos) continue;  // filled in: a recent file's item
+    if (command.ends_with("...")) command.resize(command.size() - 3);
+    commands.push_back(command);
+  }
+  return commands;
 }
 
 TEST(HelpCoverage, HelpNamesEveryCaptionOfTheOptionsWindow) {
@@ -381,6 +405,22 @@ TEST(HelpCoverage, HelpNamesEveryCaptionOfTheOptionsWindow) {
     m.Pieces = {caption};
     m.GapBefore = {false};
     EXPECT_TRUE(Mentions(help, m)) << "data/Sorrelin.hlp does not name \"" << caption << "\"";
+  }
+}
+
+// Every command of the menus, so that a command added to the window is explained too.
+TEST(HelpCoverage, HelpNamesEveryMenuCommand) {
+  const std::vector<std::string> commands = MenuCommands();
+  for (const char* known : {"File", "Open", "Save As", "Quit", "Topics"}) {
+    EXPECT_NE(std::find(commands.begin(), commands.end(), known), commands.end()) << known;
+  }
+  const std::string help =
+      ReadableText(ReadText(fs::path(SORRELIN_SOURCE_DIR) / "data" / "Sorrelin.hlp"));
+  for (const std::string& command : commands) {
+    Message m;
+    m.Pieces = {command};
+    m.GapBefore = {false};
+    EXPECT_TRUE(Mentions(help, m)) << "data/Sorrelin.hlp does not name \"" << command << "\"";
   }
 }
 
