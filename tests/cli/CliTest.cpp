@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "tests/support/ConversionHarness.h"
 #include "tests/support/RawSectors.h"
@@ -297,6 +298,8 @@ TEST(Cli, ErrorsAndUsage) {
       {{"--bin", "", "disc.cue"}, 2, "sorrelin-cli: --bin is an empty name; name a file\n"},
       {{"--bin=", "disc.cue"}, 2, "sorrelin-cli: --bin is an empty name; name a file\n"},
       {{"--help"}, 0, nullptr},
+      {{"-h"}, 0, nullptr},
+      {{"disc.cue", "--help"}, 0, nullptr},
       {{"--version"}, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -687,6 +690,71 @@ TEST(Cli, Mode2OptionValues) {
     if (c.size == 0) continue;
     EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track01.iso")).size(), 20u * c.size);
   }
+}
+
+// The system call shim preloaded into the programs the test starts, with its Variables set,
+// until the scope goes; under the sanitizers too, whose runtime then comes second.
+class ShimScope {
+ public:
+  ShimScope(std::initializer_list<std::pair<const char*, std::string>> Variables) {
+    for (const auto& [name, value] : Variables) {
+      ::setenv(name, value.c_str(), 1);
+      names_.push_back(name);
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    if (asan != nullptr) asan_ = asan;
+    ::setenv("ASAN_OPTIONS",
+             ((asan_ ? *asan_ + ":" : std::string()) + "verify_asan_link_order=0").c_str(), 1);
+    ::setenv("LD_PRELOAD", SORRELIN_SYSCALL_SHIM, 1);
+  }
+  ShimScope(const ShimScope&) = delete;
+  ShimScope& operator=(const ShimScope&) = delete;
+  ~ShimScope() {
+    for (const char* name : names_) ::unsetenv(name);
+    ::unsetenv("LD_PRELOAD");
+    if (asan_)
+      ::setenv("ASAN_OPTIONS", asan_->c_str(), 1);
+    else
+      ::unsetenv("ASAN_OPTIONS");
+  }
+
+ private:
+  std::vector<const char*> names_;
+  std::optional<std::string> asan_;
+};
+
+// A write that the system takes only in part is no error: the writer goes on from where the
+// system stopped, and every track file holds its bytes, in order, whatever size the pieces are.
+TEST(Cli, PartialWritesOfTheSystemAreContinued) {
+  for (const char* limit : {"7", "2351", "4097"}) {
+    SCOPED_TRACE(limit);
+    testing::Disc disc(kThreeTracks, 1000);
+    CliResult result;
+    {
+      const ShimScope shim({{"SORRELIN_SHIM_WRITE_LIMIT", limit}});
+      result = RunCli({"--psx", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, JoinLines(ThreeTracksLog(true, ".wav")));
+    disc.ExpectFiles({{"disc_Track01.iso", 0, 450, 2336},
+                      {"disc_Track02.wav", 600, 751, 2352},
+                      {"disc_Track03.wav", 900, 999, 2352}});
+  }
+}
+
+// SIGTERM arriving while the image is opened, before the first track: the run ends at its next
+// step with the cancel logged, nothing written, and the status of SIGTERM.
+TEST(Cli, SignalBeforeTheFirstTrackWritesNothing) {
+  testing::Disc disc(kThreeTracks, 1000);
+  CliResult result;
+  {
+    const ShimScope shim({{"SORRELIN_SHIM_TERM_ON_OPEN", "IMAGE.BIN"}});
+    result = RunCli({"-n", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+  }
+  EXPECT_EQ(result.status, 128 + SIGTERM);
+  EXPECT_EQ(result.out, "***CANCELED BY USER***\n\n");
+  EXPECT_EQ(result.err, "");
+  disc.ExpectFiles({});
 }
 
 // --help and the manual page describe the same options.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleHost.h"
@@ -30,6 +33,110 @@ TEST(CommandLine, TracksSettingsReachTheHost) {
     const ConsoleHost host(ParseCommandLine(c.args), stdout, stderr, false);
     EXPECT_EQ(host.Gaps(), c.gaps);
     EXPECT_EQ(host.WriteCueSheet(), c.cue);
+  }
+}
+
+// Every form of the options and operands: an option's value in the same word or the next,
+// options after the operands or between them, "--" before an operand that looks like an
+// option, the short options among the long ones.
+TEST(CommandLine, ArgumentFormsAndCombinations) {
+  const std::optional<std::string> none;
+  const struct {
+    std::vector<std::string> args;
+    std::string cue;
+    std::optional<std::string> output, bin;
+    bool cda, noClobber, quiet;
+    Mode2Setting mode2;
+  } cases[] = {
+      {{"d.cue"}, "d.cue", none, none, false, false, false, Mode2Setting::Keep2352},
+      {{"--bin=x.bin", "d.cue"},
+       "d.cue",
+       none,
+       "x.bin",
+       false,
+       false,
+       false,
+       Mode2Setting::Keep2352},
+      {{"--bin", "x.bin", "d.cue", "out/"},
+       "d.cue",
+       "out/",
+       "x.bin",
+       false,
+       false,
+       false,
+       Mode2Setting::Keep2352},
+      // A value that begins with "-" is the option's value, not an option.
+      {{"--bin", "-q.bin", "d.cue"},
+       "d.cue",
+       none,
+       "-q.bin",
+       false,
+       false,
+       false,
+       Mode2Setting::Keep2352},
+      {{"d.cue", "out/", "-n", "--cda"},
+       "d.cue",
+       "out/",
+       none,
+       true,
+       true,
+       false,
+       Mode2Setting::Keep2352},
+      {{"-n", "--cda", "d.cue"}, "d.cue", none, none, true, true, false, Mode2Setting::Keep2352},
+      {{"d.cue", "-q", "out/", "--psx"},
+       "d.cue",
+       "out/",
+       none,
+       false,
+       false,
+       true,
+       Mode2Setting::Truncate2336},
+      {{"--mode2", "2048", "d.cue", "--mode2=2352"},
+       "d.cue",
+       none,
+       none,
+       false,
+       false,
+       false,
+       Mode2Setting::Keep2352},
+      {{"--", "-n.cue"}, "-n.cue", none, none, false, false, false, Mode2Setting::Keep2352},
+      {{"-q", "--", "-n.cue", "--cda"},
+       "-n.cue",
+       "--cda",
+       none,
+       false,
+       false,
+       true,
+       Mode2Setting::Keep2352},
+      {{"d.cue", "--", "--bin"},
+       "d.cue",
+       "--bin",
+       none,
+       false,
+       false,
+       false,
+       Mode2Setting::Keep2352},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.CueFile, c.cue);
+    EXPECT_EQ(line.Output, c.output);
+    EXPECT_EQ(line.BinFile, c.bin);
+    EXPECT_EQ(line.Cda, c.cda);
+    EXPECT_EQ(line.NoClobber, c.noClobber);
+    EXPECT_EQ(line.Quiet, c.quiet);
+    EXPECT_EQ(line.Mode2, c.mode2);
+  }
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"-nq", "d.cue"},
+                                                {"--cda=yes", "d.cue"},
+                                                {"--bi", "x", "d.cue"},
+                                                {"d.cue", "a", "b"},
+                                                {"--", "d.cue", "a", "b"}}) {
+    SCOPED_TRACE(wrong.front());
+    EXPECT_THROW(ParseCommandLine(wrong), UsageError);
   }
 }
 

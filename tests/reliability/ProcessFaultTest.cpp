@@ -5,8 +5,9 @@
 // the test fills so far that the line does not fit, and the run waits in that line's write until
 // the test acts and then reads. A full pipe alone does not show that the run waits there (the line
 // before fills it, and the run may still be copying a track), so the test also waits until the
-// system says the process sits in a write to its standard output. Each run must end with its exit status and message, keep the
-// tracks before the fault whole, and change nothing outside its output folder.
+// system says the process sits in a write to its standard output. Each run must end with its exit
+// status and message, keep the tracks before the fault whole, and change nothing outside its output
+// folder.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ enum class Stdout {
 enum class Action {
   kNone,
   kSignal,       // send Signal while the run is held
+  kSignalTwice,  // send Signal, and once the run has taken it, send it again
   kCloseReader,  // the reader of standard output goes away while the run is held
 };
 
@@ -51,6 +53,8 @@ enum class Ending {
   kWhole,              // all three tracks whole, the log as a run without fault logs it
   kCancelledInTrack2,  // track 1 whole, track 2 deleted, the cancel lines logged
   kStoppedInTrack3,    // tracks 1 and 2 whole, track 3 as far as the size limit let it
+  kEndedBeforeTrack2,  // track 1 whole, no other; the log up to track 2's writer, the process
+                       // ended by the signal itself
 };
 
 constexpr rlim_t kFileSizeLimit = 512 * 1024;  // more than tracks 1 and 2, less than 3
@@ -81,6 +85,9 @@ const ProcessFault kProcessFaults[] = {
      kExitBySignal + SIGHUP, "", Ending::kCancelledInTrack2},
     {"InterruptBeforeATrack", Stdout::kPipe, kTrack2Writer, Action::kSignal, SIGINT, 0,
      kExitBySignal + SIGINT, "", Ending::kCancelledInTrack2},
+    // A second Ctrl-C while the run waits in a write (of its log here) ends the process at once.
+    {"InterruptTwiceWhileBlocked", Stdout::kPipe, kTrack2Writer, Action::kSignalTwice, SIGINT, 0,
+     kExitBySignal + SIGINT, "", Ending::kEndedBeforeTrack2},
     // After the last sector nothing is left to cancel: every track is kept, and the exit status
     // says so.
     {"InterruptAfterTheLastSector", Stdout::kPipe, kLastEndLine, Action::kSignal, SIGINT, 0, 0, "",
@@ -146,8 +153,18 @@ bool WaitsInWriteToStandardOutput(pid_t Pid) {
   return number == SYS_write && fd == "0x1";
 }
 
+// True while process Pid has a handler for Signal, as /proc tells (the mask of caught signals).
+bool Catches(pid_t Pid, int Signal) {
+  std::ifstream file("/proc/" + std::to_string(Pid) + "/status");
+  for (std::string line; std::getline(file, line);)
+    if (line.starts_with("SigCgt:"))
+      return (std::stoull(line.substr(7), nullptr, 16) >> (Signal - 1) & 1) != 0;
+  throw std::runtime_error("cannot read /proc/PID/status, which the test needs");
+}
+
 struct CliRun {
-  int Status = -1;  // the exit status, or 128 + the signal that ended the process
+  int Status = -1;      // the exit status, or 128 + the signal that ended the process
+  bool Killed = false;  // a signal ended the process
   std::string Out;
   std::string Err;
 };
@@ -194,15 +211,26 @@ CliRun RunCliUnder(const ProcessFault& Fault, const FaultDisc& Disc,
   if (out[1] >= 0) ::close(out[1]);
 
   CliRun run;
+  int status = 0;
+  bool reaped = false;
   if (Fault.HoldBefore != nullptr) {
     // Held once the pipe is full (everything before HoldBefore has been written) and the run
     // waits in the write of HoldBefore.
-    for (int queued = 0; queued < kPipeSize || !WaitsInWriteToStandardOutput(pid);
-         ::usleep(1000)) {
+    for (int queued = 0; queued < kPipeSize || !WaitsInWriteToStandardOutput(pid); ::usleep(1000)) {
       Check(::ioctl(out[0], FIONREAD, &queued) == 0, "FIONREAD");
       if (::waitpid(pid, nullptr, WNOHANG) != 0) throw std::runtime_error("ended unheld");
     }
-    if (Fault.Act == Action::kSignal) ::kill(pid, Fault.Signal);
+    if (Fault.Act == Action::kSignal || Fault.Act == Action::kSignalTwice)
+      ::kill(pid, Fault.Signal);
+    if (Fault.Act == Action::kSignalTwice) {
+      // Two signals pending at once are one: the second goes once the first is taken.
+      while (Catches(pid, Fault.Signal)) ::usleep(1000);
+      ::kill(pid, Fault.Signal);
+      // Reaped before the pipe is read: room in it would let the waiting write through in the
+      // instant before the signal ends the process.
+      Check(::waitpid(pid, &status, 0) == pid, "waitpid");
+      reaped = true;
+    }
     if (Fault.Act == Action::kCloseReader) ::close(std::exchange(out[0], -1));
   }
   if (out[0] >= 0) {
@@ -211,9 +239,9 @@ CliRun RunCliUnder(const ProcessFault& Fault, const FaultDisc& Disc,
       run.Out.erase(0, kPipeSize - BytesBefore(Log, Fault.HoldBefore));
   }
   run.Err = ReadAll(err[0]);
-  int status = 0;
-  Check(::waitpid(pid, &status, 0) == pid, "waitpid");
+  if (!reaped) Check(::waitpid(pid, &status, 0) == pid, "waitpid");
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : kExitBySignal + WTERMSIG(status);
+  run.Killed = WIFSIGNALED(status);
   return run;
 }
 
@@ -236,6 +264,7 @@ TEST_P(ProcessFaultTest, EndsWithItsStatusAndKeepsWhatWasWritten) {
   const CliRun run = RunCliUnder(fault, disc, faultless);
 
   EXPECT_EQ(run.Status, fault.Status);
+  EXPECT_EQ(run.Killed, fault.End == Ending::kEndedBeforeTrack2);
   EXPECT_EQ(run.Err, fault.Err);
   EXPECT_THAT(TreeChanges(before, SnapshotTree(disc.World(), {disc.Out()})), IsEmpty());
   EXPECT_THAT(TrackFileProblems(disc.Out(), FaultDisc::kBaseName, ReadFileBytes(disc.ImagePath()),
@@ -256,6 +285,12 @@ TEST_P(ProcessFaultTest, EndsWithItsStatusAndKeepsWhatWasWritten) {
                           "***CANCELED BY USER***", ""});
       break;
     }
+    case Ending::kEndedBeforeTrack2: {
+      wholeTracks = 1;
+      const auto firstWriter = std::find(faultless.begin(), faultless.end(), kTrack2Writer);
+      expectedLog.resize(static_cast<std::size_t>(firstWriter - faultless.begin()));
+      break;
+    }
     case Ending::kStoppedInTrack3: {
       wholeTracks = 2;
       const auto lastWriter = std::find(faultless.rbegin(), faultless.rend(), kTrack2Writer);
@@ -273,7 +308,7 @@ TEST_P(ProcessFaultTest, EndsWithItsStatusAndKeepsWhatWasWritten) {
   for (int track = 1; track <= wholeTracks; ++track)
     EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(track)), disc.ExpectedTrack(track)))
         << track;
-  if (fault.End == Ending::kCancelledInTrack2) {
+  if (fault.End == Ending::kCancelledInTrack2 || fault.End == Ending::kEndedBeforeTrack2) {
     for (int track = 2; track <= FaultDisc::kTracks; ++track)
       EXPECT_FALSE(FileExists(disc.TrackPath(track))) << track;
   }
