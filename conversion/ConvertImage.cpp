@@ -375,7 +375,8 @@ std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumb
 void ConversionRun::WriteOrPlanTrack() {
   if (gaps_ == GapSetting::LeaveOut)
     pieces_ = {{state_.TrackImage, state_.StartByte, state_.EndByte}};
-  if (writeCueSheet_) cueTracks_.push_back(DescribeTrack());
+  // Described whatever the setting says now: it may be turned on before the last track.
+  cueTracks_.push_back(DescribeTrack());
   if (planned_ != nullptr) {
     planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
     return;

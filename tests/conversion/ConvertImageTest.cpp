@@ -1564,6 +1564,29 @@ TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
   }
 }
 
+// The setting as read at the last track's start decides; the sheet then lists every track.
+TEST(TrackCueSheetRun, SettingReadAtEachTracksStart) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    Disc disc(
+        "FILE IMAGE.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+        "INDEX 00 00:00:03\nINDEX 01 00:00:05\n",
+        10);
+    disc.host.WriteCue = !on;
+    disc.host.OnMessages = [on](testing::FakeHost& Host, int Call) {
+      if (Call == 1) Host.WriteCue = on;
+    };
+    ASSERT_EQ(disc.Run(), "");
+    EXPECT_EQ(testing::FileExists(disc.Out("disc_Tracks.cue")), on);
+    if (on) {
+      EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Tracks.cue")),
+                "FILE \"disc_Track01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                "FILE \"disc_Track02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:00:02\r\n"
+                "    INDEX 01 00:00:00\r\n");
+    }
+  }
+}
+
 // The sheet comes only after the last track: not after a cancel or an error, and never in place
 // of an input of the run; without leave to replace, an existing one stops the run at its start.
 TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
