@@ -47,7 +47,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
   });
   CreateWindowKeys();
 
-  sorrelin::PlaceWindow(this, 238, 187, 507, 230);
+  sorrelin::PlaceWindow(this, 238, 187, layout.WindowSize(507), layout.WindowSize(230));
 }
 
 void TOptionsForm::CreateWindowKeys() {

@@ -69,7 +69,8 @@ TForm1::TForm1(QWidget* Parent)
   CreateMenus();
   CreateWindowKeys();
   setAcceptDrops(true);
-  sorrelin::PlaceWindow(this, 78, 89, 394, 411);
+  const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
+  sorrelin::PlaceWindow(this, 78, 89, layout.WindowSize(394), layout.WindowSize(411));
 }
 
 void TForm1::CreateControls() {
@@ -84,17 +85,20 @@ void TForm1::CreateControls() {
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setUniformItemSizes(true);
   layout.Place(ListBox1, 8, 34, 370, 297);
+  ListBox1->setAccessibleName(QStringLiteral("Run log"));
 
   ProgressBar1 = new QProgressBar(client);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
   layout.Place(ProgressBar1, 8, 4, 370, 25);
+  ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
 
   CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
   CancelButton->setAutoDefault(false);
   CancelButton->setEnabled(false);
   layout.Place(CancelButton, 156, 336, 75, 25);
+  CancelButton->setAccessibleName(QStringLiteral("Cancel"));
   connect(CancelButton, &QPushButton::clicked, this,
           [this] { sorrelin::RunCommand(this, [this] { CancelButtonClick(CancelButton); }); });
 }

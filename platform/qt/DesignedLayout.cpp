@@ -63,14 +63,15 @@ QRect OnScreen(QRect Frame, const QScreen* Screen) {
 
 }  // namespace
 
-DesignedLayout::DesignedLayout(int PixelsPerInch) {
+DesignedLayout::DesignedLayout(int PixelsPerInch, double FontScale) : fontScale_(FontScale) {
   // Where the designed font is missing, a stand-in of similar widths, so captions still fit.
   font_.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")});
   font_.setStyleHint(QFont::SansSerif);
-  font_.setPixelSize(
-      std::max(1, MulDiv(kDesignedFontHeight, PixelsPerInch, kDesignedPixelsPerInch)));
+  font_.setPixelSize(std::max(
+      1, static_cast<int>(std::lround(static_cast<double>(kDesignedFontHeight) * PixelsPerInch *
+                                      FontScale / kDesignedPixelsPerInch))));
   textHeight_ = QFontMetrics(font_).height();
 }
 
@@ -78,7 +79,16 @@ DesignedLayout DesignedLayout::ForScreen(const QScreen* Screen) {
   if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
   const int ppi = Screen != nullptr ? static_cast<int>(std::lround(Screen->logicalDotsPerInchY()))
                                     : kDesignedPixelsPerInch;
-  return DesignedLayout(ppi);
+  return DesignedLayout(ppi, DesktopFontScale());
+}
+
+double DesignedLayout::DesktopFontScale() {
+  const double points = QGuiApplication::font().pointSizeF();
+  return points > 0 ? points / kDefaultDesktopPointSize : 1.0;
+}
+
+int DesignedLayout::WindowSize(int Designed) const {
+  return static_cast<int>(std::lround(Designed * fontScale_));
 }
 
 int DesignedLayout::Scale(int Designed) const {

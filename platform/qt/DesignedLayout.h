@@ -1,8 +1,9 @@
 // DesignedLayout: the two windows are designed in pixels, at 120 pixels per inch, with the font
-// "MS Sans Serif" 13 pixels high whose text height is 16 pixels. On a screen of another
-// resolution the font height is scaled by the screen's pixels per inch over 120, and the
-// controls by the text height that font then has over 16. A window's own outer size and place
-// are not scaled.
+// "MS Sans Serif" 13 pixels high (8 points) whose text height is 16 pixels. On a screen of another
+// resolution the font height is scaled by the screen's pixels per inch over 120, and by the
+// user's desktop font size over the default one (9 points), and the controls by the text height
+// that font then has over 16. A window's own place is not scaled, nor its outer size by the
+// resolution; the desktop font's scale applies to it too, so that larger controls still fit.
 #pragma once
 
 #include <QFont>
@@ -18,9 +19,11 @@ class DesignedLayout {
   static constexpr int kDesignedPixelsPerInch = 120;
   static constexpr int kDesignedFontHeight = 13;
   static constexpr int kDesignedTextHeight = 16;
+  static constexpr double kDefaultDesktopPointSize = 9;  // Qt's own on a desktop that sets none
 
-  // The scaling for a screen of PixelsPerInch (logical) pixels per inch.
-  explicit DesignedLayout(int PixelsPerInch);
+  // The scaling for a screen of PixelsPerInch (logical) pixels per inch, with a desktop font
+  // FontScale times the default size.
+  explicit DesignedLayout(int PixelsPerInch, double FontScale = 1.0);
   // The scaling for Screen, or for the primary screen when Screen is null.
   static DesignedLayout ForScreen(const QScreen* Screen);
 
@@ -32,10 +35,16 @@ class DesignedLayout {
   int Scale(int Designed) const;
   // Sets Child's geometry within its parent from its designed one.
   void Place(QWidget* Child, int Left, int Top, int Width, int Height) const;
+  // A window's designed outer width or height, scaled by the desktop font alone.
+  int WindowSize(int Designed) const;
+
+  // The application font's size over the default desktop size (1 when it has no point size).
+  static double DesktopFontScale();
 
  private:
   QFont font_;
   int textHeight_;
+  double fontScale_;
 };
 
 // Puts the top-level Window at Left, Top of the screen with an outer size (frame included) of

@@ -161,6 +161,9 @@ class MainWindowTest : public WindowSuite {
     QVERIFY(form_->Contents->isEnabled());
     QVERIFY(!form_->CancelRequested);
     QCOMPARE(form_->CancelButton->text(), QStringLiteral("Cancel"));
+    QCOMPARE(form_->ListBox1->accessibleName(), QStringLiteral("Run log"));
+    QCOMPARE(form_->ProgressBar1->accessibleName(), QStringLiteral("Progress"));
+    QCOMPARE(form_->CancelButton->accessibleName(), QStringLiteral("Cancel"));
     // The menus, in order, with their access keys and shortcuts.
     QStringList menus;
     for (QAction* menu : form_->MainMenu1->actions()) {
@@ -528,6 +531,29 @@ class MainWindowTest : public WindowSuite {
     QVERIFY(about.Text.startsWith(QStringLiteral("Sorrelin " SORRELIN_VERSION "\n")));
     QVERIFY(about.Text.endsWith("Qt " + QString::fromLatin1(qVersion())));
     QCOMPARE(about.Buttons, QStringList{"OK"});
+  }
+
+  // The design font follows the desktop font's size, and the controls and windows grow with it.
+  void designFontFollowsTheDesktopFont() {
+    const int textHeight = form_->ListBox1->fontMetrics().height();
+    const QSize listSize = form_->ListBox1->size();
+    const QSize windowSize = form_->size();
+    const int cancelHeight = form_->CancelButton->height();
+    const int okHeight = options_->OptionsOKButton->height();
+    EndWindows();
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSizeF(before.pointSizeF() * 2);
+    QApplication::setFont(large);
+    StartWindows();
+    QApplication::setFont(before);
+    QVERIFY(form_->ListBox1->fontMetrics().height() > textHeight * 3 / 2);
+    QVERIFY(form_->ListBox1->width() > listSize.width() * 3 / 2);
+    QVERIFY(form_->CancelButton->height() > cancelHeight * 3 / 2);
+    QVERIFY(form_->size().width() > windowSize.width() * 3 / 2);
+    QVERIFY(options_->OptionsOKButton->height() > okHeight * 3 / 2);
+    QVERIFY(form_->rect().contains(
+        form_->CancelButton->mapTo(form_, form_->CancelButton->rect().bottomRight())));
   }
 
   // A minimised Options window comes back with Tools > Options.

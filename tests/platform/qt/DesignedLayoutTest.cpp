@@ -10,19 +10,35 @@ class DesignedLayoutTest : public QObject {
  private slots:
   void designedLayout_data() {
     QTest::addColumn<int>("ppi");
+    QTest::addColumn<double>("fontScale");
     QTest::addColumn<int>("fontHeight");
-    QTest::newRow("designed") << 120 << 13;
-    QTest::newRow("96 ppi") << 96 << 10;
-    QTest::newRow("144 ppi") << 144 << 16;
+    QTest::addColumn<int>("windowWidth");  // of a window designed 394 wide
+    QTest::newRow("designed") << 120 << 1.0 << 13 << 394;
+    QTest::newRow("96 ppi") << 96 << 1.0 << 10 << 394;
+    QTest::newRow("144 ppi") << 144 << 1.0 << 16 << 394;
+    QTest::newRow("16 pt desktop font") << 96 << 16.0 / 9 << 18 << 700;
   }
   void designedLayout() {
     QFETCH(int, ppi);
+    QFETCH(double, fontScale);
     QFETCH(int, fontHeight);
-    const sorrelin::DesignedLayout layout(ppi);
+    QFETCH(int, windowWidth);
+    const sorrelin::DesignedLayout layout(ppi, fontScale);
     QCOMPARE(layout.Font().pixelSize(), fontHeight);
+    QCOMPARE(layout.WindowSize(394), windowWidth);
     // Controls follow the font's real text height, whatever font stands in for the designed one.
     QCOMPARE(layout.Scale(16), layout.TextHeight());
     QCOMPARE(layout.Scale(160), layout.TextHeight() * 10);
+  }
+
+  // The desktop font's size over the default 9 points.
+  void desktopFontScale() {
+    const QFont before = QGuiApplication::font();
+    QFont font = before;
+    font.setPointSizeF(16);
+    QGuiApplication::setFont(font);
+    QCOMPARE(sorrelin::DesignedLayout::DesktopFontScale(), 16.0 / 9);
+    QGuiApplication::setFont(before);
   }
 
   // A window is placed beside another at an offset, moved into the screen's available area, and
