@@ -227,7 +227,8 @@ QStringList LocationFilters(const std::string& Name) {
     const QString extension = sorrelin::TextToQt(file.substr(dot + 1)).toLower();
     filters << extension + " (*." + extension + ")";
   }
-  filters << QStringLiteral("Cue sheet images (*.bin *.img *.raw *.iso *.wav)")
+  filters << QStringLiteral(
+                 "Cue sheet images (*.bin *.img *.raw *.iso *.wav *.flac *.wv *.aiff *.aif *.aifc)")
           << QStringLiteral("All files (*)");
   return filters;
 }

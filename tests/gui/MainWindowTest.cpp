@@ -1121,8 +1121,11 @@ class MainWindowTest : public WindowSuite {
       QCOMPARE(seen->Title, QStringLiteral("BIN file not found - please specify location"));
       QCOMPARE(seen->Folder, folder);
       QCOMPARE(seen->FileMode, int(QFileDialog::ExistingFile));  // Enter on a missing name: no
-      QCOMPARE(seen->Filters.mid(1),
-               (QStringList{"Cue sheet images (*.bin *.img *.raw *.iso *.wav)", "All files (*)"}));
+      QCOMPARE(
+          seen->Filters.mid(1),
+          (QStringList{"Cue sheet images (*.bin *.img *.raw *.iso *.wav *.flac *.wv *.aiff *.aif "
+                       "*.aifc)",
+                       "All files (*)"}));
     }
     QCOMPARE(first.Filters.first(), QStringLiteral("bin (*.bin)"));
     QCOMPARE(second.Filters.first(), QStringLiteral("wav (*.wav)"));
