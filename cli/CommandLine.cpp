@@ -42,6 +42,7 @@ std::string UsageText() {
          "  sorrelin-cli game.cue                  tracks of game.cue into the current folder\n"
          "  sorrelin-cli -n game.cue tracks/       into tracks/, replacing nothing\n"
          "  sorrelin-cli --psx --bin /media/GAME.BIN game.cue out/game\n"
+         "  sorrelin-cli --mode2=2048 game.cue iso/  the disc's files as an ISO to mount\n"
          "\n"
          "Images: BINARY (raw sectors), MOTOROLA (audio big-endian), WAVE; FLAC, WavPack and\n"
          "AIFF/AIFF-C files are decoded, known by their content whatever their type word says;\n"
