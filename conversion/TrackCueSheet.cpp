@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "conversion/SectorGeometry.h"
+#include "platform/NameEncoding.h"
 #include "platform/TextRules.h"
 
 namespace sorrelin {
@@ -23,50 +24,32 @@ bool IsOneOf(const std::string& Keyword, const std::array<std::string_view, N>& 
   return std::find(Keywords.begin(), Keywords.end(), Keyword) != Keywords.end();
 }
 
-// The length of the UTF-8 sequence at Text[At], or 0 when none begins there.
-std::size_t Utf8SequenceAt(std::string_view Text, std::size_t At) {
-  const auto byte = [&Text](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
-  const unsigned char lead = byte(At);
-  if (lead < 0x80) return 1;
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || At + length > Text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i)
-    if ((byte(At + i) & 0xC0) != 0x80) return 0;
-  const unsigned char second = byte(At + 1);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-    return 0;  // overlong, a surrogate, or past U+10FFFF
-  return length;
-}
-
-bool IsUtf8(std::string_view Text) {
-  for (std::size_t i = 0; i < Text.size();) {
-    const std::size_t length = Utf8SequenceAt(Text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-// A carried line (or a mode keyword) as it goes into the sheet: in UTF-8 (CD-TEXT from older tools is Latin-1), and
-// with no control character that could end the line or hide in it.
-std::string Carried(const std::string& Text) {
-  std::string line;
-  const bool utf8 = IsUtf8(Text);
+// Text of no known encoding read as Latin-1, in UTF-8.
+std::string Latin1ToUtf8(const std::string& Text) {
+  std::string utf8;
   for (const char ch : Text) {
     const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 && ch != '\t') {
-      line += ' ';
-    } else if (byte >= 0x80 && !utf8) {
-      line += static_cast<char>(0xC0 | (byte >> 6));
-      line += static_cast<char>(0x80 | (byte & 0x3F));
+    if (byte < 0x80) {
+      utf8 += ch;
     } else {
-      line += ch;
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
     }
   }
+  return utf8;
+}
+
+// A carried line (or a mode keyword) as it goes into the sheet: in UTF-8 (CD-TEXT from tools
+// on Windows is in its code page), with no control character that could end the line or hide
+// in it.
+std::string Carried(const std::string& Text) {
+  std::string line = Text;
+  if (!IsUtf8(line)) {
+    const std::vector<std::string> readings = LegacyReadings(line);
+    line = readings.empty() ? Latin1ToUtf8(line) : readings.front();
+  }
+  for (char& ch : line)
+    if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') ch = ' ';
   return line;
 }
 

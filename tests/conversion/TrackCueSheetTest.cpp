@@ -71,18 +71,19 @@ TEST(TrackCueSheet, PlacesEachGapAsItsFileHoldsIt) {
 TEST(TrackCueSheet, CarriesTheSourcesDiscAndTrackLines) {
   const std::vector<PassedLine> disc = {
       {"REM", "REM GENRE Rock"},          {"CATALOG", "CATALOG 0123456789012"},
-      {"CDTEXTFILE", "CDTEXTFILE x.cdt"}, {"TITLE", "TITLE \"Caf\xE9 Live\""},
+      {"CDTEXTFILE", "CDTEXTFILE x.cdt"}, {"TITLE", "TITLE \"Caf\xE9 Live \x80\""},
       {"TOC_INFO1", "TOC_INFO1 01"},      {"SIZE_INFO", "SIZE_INFO 01"},
       {"DISC_ID", "DISC_ID 1234ABCD"},    {"ISRC", "ISRC USAAA0000001"}};
   CueTrack track = Track("d_Track01.wav", true, 1, "AUDIO");
   track.Lines = {{"POSTGAP", "POSTGAP 00:02:00"},    {"FLAGS", "FLAGS DCP"},
                  {"TITLE", "TITLE \"Caf\xC3\xA9\""}, {"GENRE", "GENRE Rock"},
                  {"ISRC", "ISRC USAAA0000001"},      {"REM", "REM a\nb\tc"}};
-  EXPECT_EQ(TrackCueSheetText(disc, {track}),
-            Crlf({"REM GENRE Rock", "CATALOG 0123456789012", "TITLE \"Caf\xC3\xA9 Live\"",
-                  "DISC_ID 1234ABCD", "FILE \"d_Track01.wav\" WAVE", "  TRACK 01 AUDIO",
-                  "    FLAGS DCP", "    TITLE \"Caf\xC3\xA9\"", "    ISRC USAAA0000001",
-                  "    REM a b\tc", "    INDEX 01 00:00:00", "    POSTGAP 00:02:00"}));
+  EXPECT_EQ(
+      TrackCueSheetText(disc, {track}),
+      Crlf({"REM GENRE Rock", "CATALOG 0123456789012", "TITLE \"Caf\xC3\xA9 Live \xE2\x82\xAC\"",
+            "DISC_ID 1234ABCD", "FILE \"d_Track01.wav\" WAVE", "  TRACK 01 AUDIO", "    FLAGS DCP",
+            "    TITLE \"Caf\xC3\xA9\"", "    ISRC USAAA0000001", "    REM a b\tc",
+            "    INDEX 01 00:00:00", "    POSTGAP 00:02:00"}));
 }
 
 TEST(TrackCueSheet, ModesAndTimes) {
