@@ -5,20 +5,27 @@
 // beside them lie a FIFO and a folder under image-like names, and outside their folder a decoy
 // image. The host answers every dialog and warning, takes its settings (the gaps and the cue
 // sheet of the tracks among them) and a Cancel at some sector from the input, and writes into a
-// fresh folder. After every run the rules of RunInvariants must hold, and the log must end as a
-// cancel says; any breach aborts.
+// fresh folder. After every run the rules of RunInvariants must hold, the log must end as a
+// cancel says, a short image's warnings must agree with the track files and with what the host
+// was told, and what sorrelin-cli would print of the run must hold no control byte; any breach
+// aborts.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "cli/CommandLine.h"
+#include "cli/ConsoleHost.h"
+#include "cli/ErrorLine.h"
 #include "conversion/SectorGeometry.h"
 #include "tests/reliability/RunInvariants.h"
 #include "tests/support/AudioFixture.h"
@@ -43,6 +50,7 @@ constexpr std::int64_t kDecoySectors = 4;
 constexpr char kDecoyByte = '\xEE';
 constexpr int kCancelWindow = 64;  // a Cancel comes at one of the first sectors, or never
 constexpr const char* kBaseName = "disc";
+constexpr long long kWaveHeader = 44;
 
 // A WAVE file of CD audio holding Audio, with a LIST chunk of odd size before its data.
 std::string WaveFile(const std::string& Audio) {
@@ -113,6 +121,65 @@ std::uint64_t Hash(std::string_view Text) {
   return h;
 }
 
+// The short-image warnings of the log against the track files in Out and the host's notices:
+// each follows its track's "has been written" line, holds fewer sectors than it asks, holds
+// what its file holds (audio files, whose sectors are whole), and the host heard of it once.
+void CheckShortImages(const FakeHost& Host, const std::string& Out,
+                      std::vector<std::string>& Problems) {
+  const std::string prefix = "Warning:  The image ends before this track does: it holds ";
+  const std::string written = " has been written";
+  int warnings = 0;
+  for (std::size_t i = 0; i < Host.Log.size(); ++i) {
+    const std::string& line = Host.Log[i];
+    if (!line.starts_with(prefix)) continue;
+    ++warnings;
+    long long held = -1, asked = -1;
+    if (std::sscanf(line.c_str() + prefix.size(), "%lld of its %lld sectors", &held, &asked) != 2 ||
+        held < 0 || held >= asked)
+      Problems.push_back("a short image's warning that does not add up: " + line);
+    if (i == 0 || !Host.Log[i - 1].ends_with(written)) {
+      Problems.push_back("a short image's warning after no written track: " + line);
+      continue;
+    }
+    const std::string name = Host.Log[i - 1].substr(0, Host.Log[i - 1].size() - written.size());
+    const bool wave = name.ends_with(".wav");
+    if (!wave && !name.ends_with(".cda")) continue;  // an .iso's sector size is the sheet's
+    std::error_code ec;
+    const auto size = static_cast<long long>(std::filesystem::file_size(Out + name, ec));
+    if (ec || size != (wave ? kWaveHeader : 0) + held * kRawSectorSize)
+      Problems.push_back(name + " does not hold the sectors its warning says: " + line);
+  }
+  const auto notices =
+      std::count(Host.Problems.begin(), Host.Problems.end(), DataProblem::ImageTooShort);
+  if (notices > 1) Problems.push_back("the host was told of a short image more than once");
+  if ((warnings > 0) != (notices > 0))
+    Problems.push_back("the short image's warnings and the host's notice disagree");
+}
+
+// What sorrelin-cli would print of the run (its log, its warnings, its error line), through its
+// own host: no byte below 0x20 but the line feed and the tab, and no 0x7F.
+void CheckPrintedText(const FakeHost& Host, const std::optional<std::string>& Error,
+                      std::vector<std::string>& Problems) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = ::open_memstream(&text, &size);
+  if (stream == nullptr) std::abort();
+  {
+    ConsoleHost console(CommandLine{}, stream, stream, false);
+    for (const std::string& line : Host.Log) console.AppendLog(line);
+    for (const std::string& warning : Host.Warnings) console.ShowWarning(warning);
+  }
+  if (Error) std::fprintf(stream, "%s\n", ErrorLine(std::runtime_error(*Error)).c_str());
+  std::fclose(stream);
+  const std::string printed(text, size);
+  std::free(text);
+  if (std::any_of(printed.begin(), printed.end(), [](char Ch) {
+        const auto code = static_cast<unsigned char>(Ch);
+        return (code < 0x20 && Ch != '\n' && Ch != '\t') || code == 0x7F;
+      }))
+    Problems.push_back("sorrelin-cli would print a control byte");
+}
+
 [[noreturn]] void Breach(const std::vector<std::string>& Problems, const FakeHost& Host) {
   std::fprintf(stderr, "== a run broke the rules:\n");
   for (const std::string& p : Problems) std::fprintf(stderr, "  %s\n", p.c_str());
@@ -156,6 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (cancelled && !run.Error && !endsCancelled) problems.push_back("a cancel is not logged");
   if (!cancelled && endsCancelled) problems.push_back("a cancel is logged that never came");
   if (!host.OpenEnabled || host.SaveAsEnabled) problems.push_back("Open or Save As left wrong");
+  CheckShortImages(host, out, problems);
+  CheckPrintedText(host, run.Error, problems);
   if (!problems.empty()) Breach(problems, host);
 
   std::error_code ignored;
