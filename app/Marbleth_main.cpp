@@ -500,7 +500,11 @@ void TForm1::SetProgress(int Position) {
 void TForm1::ProcessMessages() {
   // Called after every sector: a full pass of the event loop each time would cost more than the
   // copy itself. Once a millisecond keeps the window and Cancel as live as a user can tell.
-  if (messagesRun_.isValid() && messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds) return;
+  // Reading the clock after every sector costs half what the pump itself does (some 7 ms of a
+  // 600 MB run): it is read after every kMessageCheckSectors calls (some 40 KB of copying).
+  if (messagesRun_.isValid() && (++messageChecks_ % kMessageCheckSectors != 0 ||
+                                 messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds))
+    return;
   sorrelin::Application::ProcessMessages();
   messagesRun_.start();
 }

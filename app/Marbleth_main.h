@@ -180,6 +180,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void TakeCueSheetThatIsThere(const std::string& Path);
 
   static constexpr qint64 kMessageIntervalNanoseconds = 1'000'000;
+  static constexpr unsigned kMessageCheckSectors = 16;
 
   bool running_ = false;
   std::string saveAsSheet_;  // the cue sheet SaveAsDialog's name was confirmed for
@@ -190,6 +191,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   bool closeAfterRun_ = false;
   std::optional<int> endSessionCode_;  // the session asked the program to end
   QElapsedTimer messagesRun_;          // since pending messages last ran during a run
+  unsigned messageChecks_ = 0;         // calls of ProcessMessages, for when to read the clock
 };
 
 // The program's main window, made first at start-up.
