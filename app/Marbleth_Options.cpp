@@ -8,10 +8,11 @@
 
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
+#include "platform/qt/OwnedWindow.h"
 
 TOptionsForm* OptionsForm = nullptr;
 
-TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
+TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWindow) {
   setWindowTitle(QStringLiteral("Sorrelin Options"));
   // Closing this window only hides it, and never ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);

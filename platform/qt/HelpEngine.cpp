@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/OkBox.h"
+#include "platform/qt/OwnedWindow.h"
 #include "platform/qt/TextCodec.h"
 
 #ifndef SORRELIN_HELP_FROM_BINDIR
@@ -31,7 +32,7 @@ std::optional<std::vector<std::string>>& FolderOverride() {
 // The help window: one per owner, kept (hidden when closed) for the life of the owner.
 class HelpWindow : public QWidget {
  public:
-  explicit HelpWindow(QWidget* Owner) : QWidget(Owner, Qt::Window) {
+  explicit HelpWindow(QWidget* Owner) : QWidget(Owner, kOwnedWindow) {
     setObjectName(QStringLiteral("HelpWindow"));
     setAttribute(Qt::WA_QuitOnClose, false);  // only the main window ends the program
     auto* contents = new QPushButton(QStringLiteral("Contents"), this);

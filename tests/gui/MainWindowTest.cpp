@@ -415,6 +415,9 @@ class MainWindowTest : public WindowSuite {
     QFETCH(QPoint, mainAt);
     form_->move(mainAt);
     form_->Options->trigger();
+    // X11 window managers keep only a dialog-type window with its transient parent.
+    QCOMPARE(options_->windowType(), Qt::Dialog);
+    QVERIFY(options_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QCOMPARE(options_->windowHandle()->transientParent(), form_->windowHandle());
     const QRect area = form_->screen()->availableGeometry();
     const QRect frame = options_->frameGeometry();
@@ -1208,6 +1211,7 @@ class MainWindowTest : public WindowSuite {
     auto* help = form_->findChild<QWidget*>(QStringLiteral("HelpWindow"));
     QVERIFY(help != nullptr);
     QVERIFY(help->isVisible());
+    QCOMPARE(help->windowType(), Qt::Dialog);
     QCOMPARE(help->windowHandle()->transientParent(), form_->windowHandle());
     QTest::keyClick(help->findChild<QTextBrowser*>(), Qt::Key_Escape);
     QVERIFY(!help->isVisible());
