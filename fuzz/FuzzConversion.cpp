@@ -38,8 +38,8 @@ using namespace sorrelin;
 using namespace sorrelin::testing;
 
 constexpr std::int64_t kImageSectors = 40;
-constexpr std::int64_t kImageTail = kRawSectorSize / 2;  // a last sector cut short
-constexpr std::int64_t kTwoFirst = 1000;                 // TWO.BIN's sectors are numbered from here
+constexpr std::int64_t kImageTail = 2352 / 2;  // a last sector cut short
+constexpr std::int64_t kTwoFirst = 1000;       // TWO.BIN's sectors are numbered from here
 constexpr std::int64_t kTwoSectors = 7;
 constexpr std::int64_t kWaveFirst = 2000;  // AUDIO.WAV's audio
 constexpr std::int64_t kWaveSectors = 5;
@@ -67,7 +67,7 @@ std::string WaveFile(const std::string& Audio) {
 
 std::string Swapped(std::string Bytes) {
   // Whole sectors are swapped, a short last one as the run pads it.
-  Bytes.resize((Bytes.size() + kRawSectorSize - 1) / kRawSectorSize * kRawSectorSize, '\0');
+  Bytes.resize((Bytes.size() + 2352 - 1) / 2352 * 2352, '\0');
   for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) std::swap(Bytes[i], Bytes[i + 1]);
   return Bytes;
 }
@@ -88,7 +88,7 @@ struct Stage {
     ::mkdir(In.c_str(), 0755);
     WriteImage(ImagePath, kImageSectors, kImageTail);
     WriteImage(In + "TWO.BIN", kTwoSectors, 0, kTwoFirst);
-    const std::string audio = TrackBytes(kWaveFirst, kWaveFirst + kWaveSectors - 1, kRawSectorSize);
+    const std::string audio = TrackBytes(kWaveFirst, kWaveFirst + kWaveSectors - 1, 2352);
     const std::string wave = WaveFile(audio);
     WriteFileBytes(In + "AUDIO.WAV", wave);
     for (const std::string& bytes :
@@ -100,13 +100,13 @@ struct Stage {
     for (const auto& [format, name, first] :
          {std::tuple{AudioFormat::Flac, "AUDIO.FLAC", kFlacFirst},
           std::tuple{AudioFormat::WavPack, "AUDIO.WV", kWavPackFirst}}) {
-      const std::string coded = TrackBytes(first, first + kCodedSectors - 1, kRawSectorSize);
+      const std::string coded = TrackBytes(first, first + kCodedSectors - 1, 2352);
       WriteAudio(format, In + name, coded);
       Images.push_back(coded);
     }
     ::mkfifo((In + "PIPE.BIN").c_str(), 0644);
     ::mkdir((In + "DIR.BIN").c_str(), 0755);
-    WriteFileBytes(World / "IMAGE.BIN", std::string(kDecoySectors * kRawSectorSize, kDecoyByte));
+    WriteFileBytes(World / "IMAGE.BIN", std::string(kDecoySectors * 2352, kDecoyByte));
   }
 };
 
@@ -146,7 +146,7 @@ void CheckShortImages(const FakeHost& Host, const std::string& Out,
     if (!wave && !name.ends_with(".cda")) continue;  // an .iso's sector size is the sheet's
     std::error_code ec;
     const auto size = static_cast<long long>(std::filesystem::file_size(Out + name, ec));
-    if (ec || size != (wave ? kWaveHeader : 0) + held * kRawSectorSize)
+    if (ec || size != (wave ? kWaveHeader : 0) + held * 2352)
       Problems.push_back(name + " does not hold the sectors its warning says: " + line);
   }
   const auto notices =

@@ -140,9 +140,7 @@ TEST(Cli, ConvertsPrintingTheLogAsTheWindowShowsIt) {
     std::vector<std::string> options;
     std::int32_t dataSize;
     const char* audioExt;
-  } cases[] = {{{}, kRawSectorSize, ".wav"},
-               {{"--psx"}, kMode2DataSize, ".wav"},
-               {{"--cda", "--psx"}, kMode2DataSize, ".cda"}};
+  } cases[] = {{{}, 2352, ".wav"}, {{"--psx"}, 2336, ".wav"}, {{"--cda", "--psx"}, 2336, ".cda"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.size());
     testing::Disc disc(kThreeTracks, 1000);
@@ -150,12 +148,12 @@ TEST(Cli, ConvertsPrintingTheLogAsTheWindowShowsIt) {
     args.insert(args.end(), {"disc.cue", "out/disc.iso"});
     const CliResult result = RunCli(args, disc.dir.Path());
     EXPECT_EQ(result.status, 0);
-    const bool psx = c.dataSize == kMode2DataSize;
+    const bool psx = c.dataSize == 2336;
     EXPECT_EQ(result.out, JoinLines(ThreeTracksLog(psx, c.audioExt)));
     EXPECT_EQ(result.err, psx ? "" : std::string("Warning: ") + kMode2Warning + "\n");
     disc.ExpectFiles({{"disc_Track01.iso", 0, 450, c.dataSize},
-                      {std::string("disc_Track02") + c.audioExt, 600, 751, kRawSectorSize},
-                      {std::string("disc_Track03") + c.audioExt, 900, 999, kRawSectorSize}});
+                      {std::string("disc_Track02") + c.audioExt, 600, 751, 2352},
+                      {std::string("disc_Track03") + c.audioExt, 900, 999, 2352}});
   }
 }
 
@@ -231,7 +229,7 @@ TEST(Cli, BinOptionAnswersTheLocationQuestion) {
             "give it with --bin FILE\nsorrelin-cli: GONE.BIN: File not found.\n");
   const CliResult with = RunCli({"--bin", "real.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
   EXPECT_EQ(with.status, 0);
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, 2048}});
 }
 
 // Names that differ only in letter case, and none exact: the line names them all, and --bin
@@ -249,7 +247,7 @@ TEST(Cli, NamesTheImageInSeveralLetterCases) {
   disc.ExpectFiles({});
   const CliResult with = RunCli({"--bin", "Game.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
   EXPECT_EQ(with.status, 0);
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 2, kMode1DataSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 2, 2048}});
 }
 
 TEST(Cli, NamesAMissingLaterImageWithoutTheBinHint) {
@@ -386,8 +384,8 @@ TEST(Cli, ErrorsNameTheirFileAndLine) {
        "FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
        {"disc.cue", "out"},
        [](testing::Disc& Disc) {
-         constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / kRawSectorSize + 1;
-         std::filesystem::resize_file(Disc.dir / "IMAGE.BIN", kSectorsOver4GiB * kRawSectorSize);
+         constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / 2352 + 1;
+         std::filesystem::resize_file(Disc.dir / "IMAGE.BIN", kSectorsOver4GiB * 2352);
        },
        "sorrelin-cli: out/disc_Track01.wav: Track 1 is too long for a WAV file; choose --cda for "
        "it.\n"},
@@ -427,10 +425,9 @@ TEST(Cli, OutputIsANameAFolderOrLeftOut) {
     const CliResult result = RunCli(args, disc.dir.Path());
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string prefix = disc.dir / c.prefix;
-    EXPECT_TRUE(testing::ReadFileBytes(prefix + "1.iso") ==
-                testing::TrackBytes(0, 450, kMode2DataSize));
+    EXPECT_TRUE(testing::ReadFileBytes(prefix + "1.iso") == testing::TrackBytes(0, 450, 2336));
     EXPECT_TRUE(testing::ReadFileBytes(prefix + "3.wav") ==
-                testing::ExpectedBytes({"3.wav", 900, 999, kRawSectorSize}));
+                testing::ExpectedBytes({"3.wav", 900, 999, 2352}));
   }
 }
 
@@ -441,7 +438,7 @@ TEST(Cli, BinOptionIsTheImageEvenWhenTheSheetsOwnExists) {
   const CliResult result =
       RunCli({"--bin", "other/given.bin", "disc.cue", "out/disc.iso"}, disc.dir.Path());
   EXPECT_EQ(result.status, 0);
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, 2048}});
 }
 
 TEST(Cli, NoClobberEndsBeforeWritingAnythingWhenATrackFileExists) {
@@ -476,9 +473,9 @@ TEST(Cli, NoClobberEndsBeforeWritingAnythingWhenATrackFileExists) {
       EXPECT_EQ(disc.OutputNames(), std::vector<std::string>{"disc_Track02.wav"});
       EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track02.wav")), kept);
     } else {
-      disc.ExpectFiles({{"disc_Track01.iso", 0, 450, kMode2DataSize},
-                        {"disc_Track02.wav", 600, 751, kRawSectorSize},
-                        {"disc_Track03.wav", 900, 999, kRawSectorSize}});
+      disc.ExpectFiles({{"disc_Track01.iso", 0, 450, 2336},
+                        {"disc_Track02.wav", 600, 751, 2352},
+                        {"disc_Track03.wav", 900, 999, 2352}});
     }
   }
 }
@@ -494,7 +491,7 @@ TEST(Cli, DamagedSectorsAreWrittenNamedAndEndWithStatus3) {
   std::string image;
   for (int block = 0; block < 30; ++block)
     image += testing::Mode1Sector(testing::FrameOfBlock(block));
-  image[25 * kRawSectorSize + 1000] ^= 0x40;
+  image[25 * 2352 + 1000] ^= 0x40;
   testing::WriteFileBytes(disc.dir / "IMAGE.BIN", image);
   const std::string damaged =
       "Warning:  1 sectors of this track fail their check, the first at block 25 (EDC)\n";
@@ -507,8 +504,7 @@ TEST(Cli, DamagedSectorsAreWrittenNamedAndEndWithStatus3) {
             "Warning: Some data sectors of this image are damaged; their tracks were written as "
             "they are. The run log names them.\n");
   std::string track2;  // the user data of its sectors, damage and all
-  for (int block = 20; block < 30; ++block)
-    track2 += image.substr(block * kRawSectorSize + 16, 2048);
+  for (int block = 20; block < 30; ++block) track2 += image.substr(block * 2352 + 16, 2048);
   EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track02.iso")) == track2);
 
   const CliResult quiet = RunCli({"-q", "disc.cue", "out/disc.iso"}, disc.dir.Path());
@@ -648,7 +644,7 @@ TEST(Cli, Mode2At2048GivesTheIso9660VolumeBack) {
   std::string form2Data;
   for (std::size_t b = blocks; b < blocks + 4; ++b) {
     image += testing::Mode2Sector(testing::FrameOfBlock(static_cast<std::int64_t>(b)), true);
-    form2Data += image.substr(b * kRawSectorSize + 24, 2048);
+    form2Data += image.substr(b * 2352 + 24, 2048);
   }
   testing::WriteFileBytes(disc.dir / "GAME.BIN", image);
 
@@ -780,8 +776,8 @@ TEST(Cli, InterruptCancelsTheTrackBeingWritten) {
       0);
   // A large sparse image and a track file that leads nowhere: the copy of track 2 takes long
   // enough to be interrupted, and writes nothing to disk.
-  constexpr std::int64_t kSectors = (std::int64_t{4} << 30) / kRawSectorSize;
-  std::filesystem::resize_file(disc.dir / "IMAGE.BIN", kSectors * kRawSectorSize);
+  constexpr std::int64_t kSectors = (std::int64_t{4} << 30) / 2352;
+  std::filesystem::resize_file(disc.dir / "IMAGE.BIN", kSectors * 2352);
   std::filesystem::create_symlink("/dev/null", disc.Out("disc_Track02.iso"));
   bool sent = false;
   const CliResult result = RunCli(

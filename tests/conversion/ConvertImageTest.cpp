@@ -28,9 +28,9 @@ std::string TwoDigitsOf(std::size_t Value) {
 }
 
 std::string TimeOf(std::int64_t Frames) {
-  const auto minutes = static_cast<std::size_t>(Frames / (60 * kFramesPerSecond));
-  const auto seconds = static_cast<std::size_t>(Frames / kFramesPerSecond % 60);
-  const auto frames = static_cast<std::size_t>(Frames % kFramesPerSecond);
+  const auto minutes = static_cast<std::size_t>(Frames / (60 * 75));
+  const auto seconds = static_cast<std::size_t>(Frames / 75 % 60);
+  const auto frames = static_cast<std::size_t>(Frames % 75);
   return TwoDigitsOf(minutes) + ":" + TwoDigitsOf(seconds) + ":" + TwoDigitsOf(frames);
 }
 
@@ -68,9 +68,9 @@ TEST(ConvertImage, WorkedExampleThreeTracks) {
               {"", "Track 3", "TrackStart is 00:12:00  Start Block is 900", "End Block is 1000"},
               Written("AUDIO", "disc_Track03" + ext),
               {""}}));
-    disc.ExpectFiles({{"disc_Track01.iso", 0, 450, kMode1DataSize},
-                      {"disc_Track02" + ext, 600, 751, kRawSectorSize},
-                      {"disc_Track03" + ext, 900, kImageSectors - 1, kRawSectorSize}});
+    disc.ExpectFiles({{"disc_Track01.iso", 0, 450, 2048},
+                      {"disc_Track02" + ext, 600, 751, 2352},
+                      {"disc_Track03" + ext, 900, kImageSectors - 1, 2352}});
     EXPECT_TRUE(disc.host.OpenEnabled);
     EXPECT_FALSE(disc.host.SaveAsEnabled);
     EXPECT_TRUE(disc.host.CancelEnabled);  // stays enabled after a normal end
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Join({{"Track 1", "End Block is 1000"},
                          Written("MODE1/2352", "disc_Track01.iso"),
                          {""}}),
-                   {{"disc_Track01.iso", 0, kImageSectors - 1, kMode1DataSize}},
+                   {{"disc_Track01.iso", 0, kImageSectors - 1, 2048}},
                    ""},
         LayoutCase{
             "LfLinesAndTrackOneStartsAtZeroWhateverItsIndex",
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
             kImageSectors,
             0,
             Join({{"Track 1", "End Block is 1000"}, Written("AUDIO", "disc_Track01.wav"), {""}}),
-            {{"disc_Track01.wav", 0, kImageSectors - 1, kRawSectorSize}},
+            {{"disc_Track01.wav", 0, kImageSectors - 1, 2352}},
             ""},
         LayoutCase{"EveryTrackHasIndex00",
                    std::string(kFile) +
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track03.wav"),
                          {""}}),
-                   {{"disc_Track01.iso", 0, 300, kMode1DataSize},
-                    {"disc_Track02.wav", 450, 600, kRawSectorSize},
-                    {"disc_Track03.wav", 750, kImageSectors - 1, kRawSectorSize}},
+                   {{"disc_Track01.iso", 0, 300, 2048},
+                    {"disc_Track02.wav", 450, 600, 2352},
+                    {"disc_Track03.wav", 750, kImageSectors - 1, 2352}},
                    ""},
         // A data track after the first starts and ends at frame x 2352, whatever its own size.
         LayoutCase{
@@ -163,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "Track 3", "TrackStart is 00:12:00  Start Block is 900", "End Block is 1000",
                    "CUE reports track as MODE2/2352", "PSX mode set:  Truncating 2352 to 2336",
                    "disc_Track03.iso has been written", ""}}),
-            {{"disc_Track01.wav", 0, 300, kRawSectorSize},
-             {"disc_Track02.iso", 450, 750, kMode1DataSize},
-             {"disc_Track03.iso", 900, kImageSectors - 1, kMode2DataSize}},
+            {{"disc_Track01.wav", 0, 300, 2352},
+             {"disc_Track02.iso", 450, 750, 2048},
+             {"disc_Track03.iso", 900, kImageSectors - 1, 2336}},
             ""},
         LayoutCase{"MissingIndex00WithSecondsBelowTwo",
                    std::string(kFile) + "TRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                          Written("AUDIO", "disc_Track03.wav"),
                          {""}}),
                    // Track 2's repaired end lies before its start: a header and no audio.
-                   {{"disc_Track01.wav", 0, 4456, kRawSectorSize},
-                    {"disc_Track02.wav", 1, 0, kRawSectorSize},
-                    {"disc_Track03.wav", 4724, 4999, kRawSectorSize}},
+                   {{"disc_Track01.wav", 0, 4456, 2352},
+                    {"disc_Track02.wav", 1, 0, 2352},
+                    {"disc_Track03.wav", 4724, 4999, 2352}},
                    ""},
         LayoutCase{
             "MissingIndex00BeforeTwoSeconds",
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
             Join({{"Track 1", " TrackEnd is 00:10:00   End Block is 750", "End Block is 1000"},
                   Written("MODE1/2352", "disc_Track01.iso"),
                   {""}}),
-            {{"disc_Track01.iso", 0, kImageSectors - 1, kMode1DataSize}},
+            {{"disc_Track01.iso", 0, kImageSectors - 1, 2048}},
             ""},
         LayoutCase{
             "EndsWithATrackLine",
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Arbitrarily setting sector size to 2352", "End Block is 1000"},
                          Written("audio", "disc_Track01.iso"),
                          {""}}),
-                   {{"disc_Track01.iso", 0, kImageSectors - 1, kRawSectorSize}},
+                   {{"disc_Track01.iso", 0, kImageSectors - 1, 2352}},
                    ""},
         // What mastering tools write around the layout: comments, CD-TEXT, flags, codes, a
         // quoted name with a blank, tabs, trailing blanks, a PREGAP and an empty last line.
@@ -259,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track03.wav"),
                          {""}}),
-                   {{"disc_Track01.iso", 0, 600, kMode1DataSize},
-                    {"disc_Track02.wav", 600, 750, kRawSectorSize},
-                    {"disc_Track03.wav", 900, kImageSectors - 1, kRawSectorSize}},
+                   {{"disc_Track01.iso", 0, 600, 2048},
+                    {"disc_Track02.wav", 600, 750, 2352},
+                    {"disc_Track03.wav", 900, kImageSectors - 1, 2352}},
                    ""},
         LayoutCase{"RipperSheetTrackOneIndex00AndIndex02",
                    "FILE \"IMAGE.BIN\" BINARY\n"
@@ -280,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track02.wav"),
                          {""}}),
-                   {{"disc_Track01.wav", 0, 450, kRawSectorSize},
-                    {"disc_Track02.wav", 600, kImageSectors - 1, kRawSectorSize}},
+                   {{"disc_Track01.wav", 0, 450, 2352},
+                    {"disc_Track02.wav", 600, kImageSectors - 1, 2352}},
                    ""},
         // Some tools write the FILE line again before each track of one BIN: the file already
         // current stays the image, so the sheet converts as its one-FILE form does.
@@ -297,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track02.wav"),
                          {""}}),
-                   {{"disc_Track01.wav", 0, 450, kRawSectorSize},
-                    {"disc_Track02.wav", 600, kImageSectors - 1, kRawSectorSize}},
+                   {{"disc_Track01.wav", 0, 450, 2352},
+                    {"disc_Track02.wav", 600, kImageSectors - 1, 2352}},
                    ""},
         // Tabs between the words of every layout line, as between blanks; the log shows the
         // times as written.
@@ -314,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track02.wav"),
                          {""}}),
-                   {{"disc_Track01.iso", 0, 300, kMode1DataSize},
-                    {"disc_Track02.wav", 450, kImageSectors - 1, kRawSectorSize}},
+                   {{"disc_Track01.iso", 0, 300, 2048},
+                    {"disc_Track02.wav", 450, kImageSectors - 1, 2352}},
                    ""},
         // INDEX 1 is INDEX 01 and INDEX 0 is INDEX 00, in the middle and on the last track.
         LayoutCase{"OneDigitIndexNumbers",
@@ -339,10 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track04.wav"),
                          {""}}),
-                   {{"disc_Track01.wav", 0, 301, kRawSectorSize},
-                    {"disc_Track02.wav", 450, 600, kRawSectorSize},
-                    {"disc_Track03.wav", 675, 751, kRawSectorSize},
-                    {"disc_Track04.wav", 900, kImageSectors - 1, kRawSectorSize}},
+                   {{"disc_Track01.wav", 0, 301, 2352},
+                    {"disc_Track02.wav", 450, 600, 2352},
+                    {"disc_Track03.wav", 675, 751, 2352},
+                    {"disc_Track04.wav", 900, kImageSectors - 1, 2352}},
                    ""},
         // No TRACK line: refused before an image is opened or asked for.
         LayoutCase{"EmptySheet", "", kImageSectors, 0, {}, {}, "The cue sheet lists no track"},
@@ -561,7 +561,7 @@ TEST(ConvertImage, FindsTheImageBesideTheCueSheetOnly) {
     disc.host.BinAnswer = disc.dir / "elsewhere.bin";
     EXPECT_EQ(disc.Run(), "");
     EXPECT_EQ(static_cast<int>(disc.host.AskedFor.size()), c.found ? 0 : 1);
-    disc.ExpectFiles({{"disc_Track01.iso", 0, c.found ? 9 : 19, kMode1DataSize}});
+    disc.ExpectFiles({{"disc_Track01.iso", 0, c.found ? 9 : 19, 2048}});
   }
 }
 
@@ -573,7 +573,7 @@ TEST(ConvertImage, AsksWhenTheImageIsThereInSeveralLetterCases) {
   EXPECT_EQ(disc.Run(), "");
   ASSERT_EQ(disc.host.AskedFor.size(), 1u);
   EXPECT_EQ(disc.host.AskedFor[0].CaseVariants, (Lines{"IMAGE.BIN", "Image.Bin"}));
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 3, kMode1DataSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 3, 2048}});
 }
 
 // A name that is no UTF-8 is looked for as the Windows code pages read it, after its own bytes;
@@ -639,7 +639,7 @@ TEST(ConvertImage, OutputNamesTakeTheTextBeforeTheFirstDot) {
     Disc disc(std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 3);
     disc.host.OutputAnswer = disc.dir / c.output;
     EXPECT_EQ(disc.Run(), "");
-    disc.ExpectFiles({{c.file, 0, 2, kMode1DataSize}});
+    disc.ExpectFiles({{c.file, 0, 2, 2048}});
     EXPECT_EQ(disc.host.Log[3], std::string(c.file) + " has been written");
   }
 }
@@ -761,8 +761,8 @@ TEST(ConvertImage, CancelDuringATrackDeletesItAndStops) {
                         "***CANCELED BY USER***",     ""};
     ASSERT_GE(disc.host.Log.size(), tail.size());
     EXPECT_EQ(Lines(disc.host.Log.end() - tail.size(), disc.host.Log.end()), tail);
-    std::vector<ExpectedFile> kept = {{"disc_Track01.iso", 0, 300, kMode1DataSize}};
-    if (c.track == 3) kept.push_back({"disc_Track02.wav", 450, 600, kRawSectorSize});
+    std::vector<ExpectedFile> kept = {{"disc_Track01.iso", 0, 300, 2048}};
+    if (c.track == 3) kept.push_back({"disc_Track02.wav", 450, 600, 2352});
     disc.ExpectFiles(kept);
     EXPECT_EQ(disc.host.MessageCalls, c.atCall);  // the sector finished, no further one
     EXPECT_FALSE(disc.host.CancelEnabled);
@@ -798,10 +798,10 @@ TEST(ConvertImage, SettingsChangedDuringARunApplyToLaterTracks) {
   EXPECT_EQ(disc.Run(), "");
   // Only track 1's line was parsed at "Leave at 2352".
   EXPECT_EQ(disc.host.Warnings.size(), 1u);
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 300, kRawSectorSize},
-                    {"disc_Track02.wav", 450, 600, kRawSectorSize},
-                    {"disc_Track03.iso", 750, 900, kMode2DataSize},
-                    {"disc_Track04.cda", 910, kImageSectors - 1, kRawSectorSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 300, 2352},
+                    {"disc_Track02.wav", 450, 600, 2352},
+                    {"disc_Track03.iso", 750, 900, 2336},
+                    {"disc_Track04.cda", 910, kImageSectors - 1, 2352}});
 }
 
 TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
@@ -815,11 +815,11 @@ TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
     disc.host.Mode2Index = 1;
     EXPECT_EQ(disc.Run(), "");
     const bool audio = std::string(mode) == "AUDIO";
-    const std::int32_t size = audio ? kRawSectorSize : kMode1DataSize;
+    const std::int32_t size = audio ? 2352 : 2048;
     std::string lastSector = testing::SectorBytes(100).substr(0, kTail);
-    lastSector.resize(kRawSectorSize, '\0');
+    lastSector.resize(2352, '\0');
     std::string expected =
-        testing::TrackBytes(85, 99, size) + lastSector.substr(audio ? 0 : kSectorHeaderSize, size);
+        testing::TrackBytes(85, 99, size) + lastSector.substr(audio ? 0 : 16, size);
     if (audio)
       expected = testing::WaveHeaderFor(static_cast<std::int64_t>(expected.size())) + expected;
     EXPECT_TRUE(testing::ReadFileBytes(
@@ -891,10 +891,8 @@ TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
 TEST(ConvertImage, EndBlockRoundsHalfSectorsToEven) {
   const struct {
     std::int64_t sectors, tail, endBlock;
-  } cases[] = {{10, kRawSectorSize / 2, 10},
-               {11, kRawSectorSize / 2, 12},
-               {10, kRawSectorSize / 2 + 1, 11},
-               {10, kRawSectorSize / 2 - 1, 10}};
+  } cases[] = {
+      {10, 2352 / 2, 10}, {11, 2352 / 2, 12}, {10, 2352 / 2 + 1, 11}, {10, 2352 / 2 - 1, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sectors);
     Disc disc(std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", c.sectors,
@@ -936,8 +934,8 @@ TEST(ConvertImage, NeverOverwritesItsInputs) {
 
 TEST(ConvertImage, WaveTrackTooLongForItsHeaderIsRefused) {
   testing::Disc disc("FILE IMAGE.BIN BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 1);
-  constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / kRawSectorSize + 1;
-  std::filesystem::resize_file(disc.dir / "IMAGE.BIN", kSectorsOver4GiB * kRawSectorSize);
+  constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / 2352 + 1;
+  std::filesystem::resize_file(disc.dir / "IMAGE.BIN", kSectorsOver4GiB * 2352);
   EXPECT_EQ(disc.Run(), "Track 1 is too long for a WAV file; choose Convert to CDA for it");
   EXPECT_EQ(disc.host.Log[1], "End Block is " + std::to_string(kSectorsOver4GiB));
   disc.ExpectFiles({});
@@ -994,9 +992,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 12"},
                   Written("AUDIO", "disc_Track03.wav"),
                   {""}}),
-            {{"disc_Track01.iso", 0, 9, kMode1DataSize},
-             {"disc_Track02.wav", 12, 19, kRawSectorSize},
-             {"disc_Track03.wav", 23, 31, kRawSectorSize}},
+            {{"disc_Track01.iso", 0, 9, 2048},
+             {"disc_Track02.wav", 12, 19, 2352},
+             {"disc_Track03.wav", 23, 31, 2352}},
             ""},
         // No INDEX 00 in the next file: no repair, no warning; its INDEX 01 is held as the
         // next track's start.
@@ -1010,8 +1008,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 5"},
                   Written("AUDIO", "disc_Track02.wav"),
                   {""}}),
-            {{"disc_Track01.wav", 0, 7, kRawSectorSize},
-             {"disc_Track02.wav", 8, 12, kRawSectorSize}},
+            {{"disc_Track01.wav", 0, 7, 2352}, {"disc_Track02.wav", 8, 12, 2352}},
             ""},
         ImageSetCase{
             "LastFileHoldsTwoTracks",
@@ -1027,9 +1024,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "Track 3", "TrackStart is 00:00:10  Start Block is 10", "End Block is 20"},
                   Written("AUDIO", "disc_Track03.wav"),
                   {""}}),
-            {{"disc_Track01.iso", 0, 9, kMode1DataSize},
-             {"disc_Track02.wav", 10, 18, kRawSectorSize},
-             {"disc_Track03.wav", 20, 29, kRawSectorSize}},
+            {{"disc_Track01.iso", 0, 9, 2048},
+             {"disc_Track02.wav", 10, 18, 2352},
+             {"disc_Track03.wav", 20, 29, 2352}},
             ""},
         // Rippers put a track's gap at the end of the file before it.
         ImageSetCase{
@@ -1043,8 +1040,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 6"},
                   Written("AUDIO", "disc_Track02.wav"),
                   {""}}),
-            {{"disc_Track01.wav", 0, 10, kRawSectorSize},
-             {"disc_Track02.wav", 12, 17, kRawSectorSize}},
+            {{"disc_Track01.wav", 0, 10, 2352}, {"disc_Track02.wav", 12, 17, 2352}},
             ""},
         // Track 1's gap in a file of its own is dropped, as gaps are.
         ImageSetCase{
@@ -1053,7 +1049,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FILE a.bin BINARY\nINDEX 01 00:00:00\n",
             {{"gap.bin", 0, 3}, {"a.bin", 3, 4}},
             Join({{"Track 1", "End Block is 4"}, Written("AUDIO", "disc_Track01.wav"), {""}}),
-            {{"disc_Track01.wav", 3, 6, kRawSectorSize}},
+            {{"disc_Track01.wav", 3, 6, 2352}},
             ""},
         ImageSetCase{"UnsupportedTypeAsksForNothing",
                      "FILE a.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
@@ -1113,10 +1109,9 @@ TEST(ImageSetRun, SplitImagesGiveTheTracksOfTheWholeImage) {
       std::string fromWhole = testing::ReadFileBytes(wholeDisc.Out(names[t]));
       if (t + 1 < names.size()) {
         // The whole image's track also has the next track's INDEX 00 sector; its header says so.
-        fromWhole.resize(fromWhole.size() - kRawSectorSize);
-        fromWhole.replace(
-            0, kWaveHeaderSize,
-            testing::WaveHeaderFor(static_cast<std::int64_t>(fromWhole.size()) - kWaveHeaderSize));
+        fromWhole.resize(fromWhole.size() - 2352);
+        fromWhole.replace(0, 44,
+                          testing::WaveHeaderFor(static_cast<std::int64_t>(fromWhole.size()) - 44));
       }
       EXPECT_TRUE(fromSplit == fromWhole);
     }
@@ -1137,15 +1132,15 @@ TEST(ImageSetRun, FindsEachImageOrAsksForItBeforeWritingAnything) {
       {"names in another letter case",
        {{"game.bin", 0, 3}, {"GAME (2).BIN", 3, 2}, {"Game (3).Bin", 5, 2}},
        {},
-       {{"disc_Track01.iso", 0, 2, kMode1DataSize},
-        {"disc_Track02.wav", 3, 4, kRawSectorSize},
-        {"disc_Track03.wav", 5, 6, kRawSectorSize}}},
+       {{"disc_Track01.iso", 0, 2, 2048},
+        {"disc_Track02.wav", 3, 4, 2352},
+        {"disc_Track03.wav", 5, 6, 2352}}},
       {"the exact name wins over another case",
        {{"GAME.BIN", 0, 3}, {"game.bin", 100, 3}, {"Game (2).bin", 3, 2}, {"game (3).bin", 5, 2}},
        {},
-       {{"disc_Track01.iso", 0, 2, kMode1DataSize},
-        {"disc_Track02.wav", 3, 4, kRawSectorSize},
-        {"disc_Track03.wav", 5, 6, kRawSectorSize}}},
+       {{"disc_Track01.iso", 0, 2, 2048},
+        {"disc_Track02.wav", 3, 4, 2352},
+        {"disc_Track03.wav", 5, 6, 2352}}},
       {"two names in other cases and none exact",
        {{"GAME.BIN", 0, 3}, {"game (2).BIN", 3, 2}, {"GAME (2).bin", 3, 2}, {"game (3).bin", 5, 2}},
        {"Game (2).bin"},
@@ -1195,7 +1190,7 @@ TEST(ImageSetRun, ShowsProgressAcrossTheSetAndCancelsInTheSecondImage) {
   EXPECT_EQ(Lines(cancelled.host.Log.end() - 6, cancelled.host.Log.end()),
             (Lines{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
                    "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
-  cancelled.ExpectFiles({{"disc_Track01.iso", 0, 9, kMode1DataSize}});
+  cancelled.ExpectFiles({{"disc_Track01.iso", 0, 9, 2048}});
 }
 
 // Big-endian audio comes out in the little-endian order of WAV and CDA files; data tracks of
@@ -1210,15 +1205,15 @@ TEST(ImageSetRun, SwapsTheSamplesOfMotorolaAudio) {
     testing::WriteImage(disc.dir / "a.bin", 7, 100);  // a short last sector: its zero fill too
     disc.host.AudioIndex = audio;
     ASSERT_EQ(disc.Run(), "");
-    std::string swapped = testing::TrackBytes(4, 7, kRawSectorSize).substr(0, 3 * 2352 + 100);
-    swapped.resize(4 * kRawSectorSize, '\0');
+    std::string swapped = testing::TrackBytes(4, 7, 2352).substr(0, 3 * 2352 + 100);
+    swapped.resize(4 * 2352, '\0');
     for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
     const std::string name = audio == 0 ? "disc_Track02.wav" : "disc_Track02.cda";
     const std::string header =
         audio == 0 ? testing::WaveHeaderFor(static_cast<std::int64_t>(swapped.size())) : "";
     EXPECT_TRUE(testing::ReadFileBytes(disc.Out(name)) == header + swapped);
     EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) ==
-                testing::TrackBytes(0, 3, kMode1DataSize));
+                testing::TrackBytes(0, 3, 2048));
   }
 }
 
@@ -1235,10 +1230,10 @@ TEST(ImageSetRun, KnowsTheCurrentFileByItsIdentity) {
   std::filesystem::create_symlink("a.bin", disc.dir / "link.bin");
   testing::WriteImage(disc.dir / "b.bin", 3, 0, 6);
   ASSERT_EQ(disc.Run(), "");
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 3, kMode1DataSize},
-                    {"disc_Track02.iso", 4, 5, kMode1DataSize},
-                    {"disc_Track03.iso", 6, 8, kMode1DataSize},
-                    {"disc_Track04.iso", 0, 5, kMode1DataSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 3, 2048},
+                    {"disc_Track02.iso", 4, 5, 2048},
+                    {"disc_Track03.iso", 6, 8, 2048},
+                    {"disc_Track04.iso", 0, 5, 2048}});
 }
 
 TEST(ImageSetRun, ReadsAudioFromTheDataChunkOfAWaveImage) {
@@ -1248,7 +1243,7 @@ TEST(ImageSetRun, ReadsAudioFromTheDataChunkOfAWaveImage) {
       "INDEX 00 00:00:03\nINDEX 01 00:00:04\n",
       0, 0, "");
   testing::WriteImage(disc.dir / "data.bin", 5, 0, 0);
-  const std::string audio = testing::TrackBytes(5, 12, kRawSectorSize);
+  const std::string audio = testing::TrackBytes(5, 12, 2352);
   const std::string list("LIST\x05\x00\x00\x00tool\x00\x00", 14);  // odd size, pad byte
   const std::string format(
       "fmt \x10\x00\x00\x00\x01\x00\x02\x00\x44\xAC\x00\x00\x10\xB1\x02\x00"
@@ -1263,9 +1258,9 @@ TEST(ImageSetRun, ReadsAudioFromTheDataChunkOfAWaveImage) {
   disc.host.Mode2Index = 1;
   ASSERT_EQ(disc.Run(), "");
   EXPECT_EQ(disc.host.Log[1], "End Block is 5");
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode2DataSize},
-                    {"disc_Track02.wav", 5, 8, kRawSectorSize},
-                    {"disc_Track03.wav", 9, 12, kRawSectorSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, 2336},
+                    {"disc_Track02.wav", 5, 8, 2352},
+                    {"disc_Track03.wav", 9, 12, 2352}});
 }
 
 // The gaps appended or prepended: one fixture, what each of the two settings makes of it.
@@ -1324,10 +1319,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "Track 4", "TrackStart is 00:01:00  Start Block is 75", "End Block is 100"},
                    Wav("Track04"),
                    {""}}),
-             {{"disc_Track01.wav", 0, 29, kRawSectorSize},
-              {"disc_Track02.wav", 30, 49, kRawSectorSize},
-              {"disc_Track03.wav", 50, 74, kRawSectorSize},
-              {"disc_Track04.wav", 75, 99, kRawSectorSize}}},
+             {{"disc_Track01.wav", 0, 29, 2352},
+              {"disc_Track02.wav", 30, 49, 2352},
+              {"disc_Track03.wav", 50, 74, 2352},
+              {"disc_Track04.wav", 75, 99, 2352}}},
             {Join({{"Track 1", " TrackEnd is 00:00:19   End Block is 19"},
                    Wav("Track01"),
                    {"", "Track 2", "TrackStart is 00:00:20  Start Block is 20",
@@ -1339,10 +1334,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "Track 4", "TrackStart is 00:01:00  Start Block is 75", "End Block is 100"},
                    Wav("Track04"),
                    {""}}),
-             {{"disc_Track01.wav", 0, 19, kRawSectorSize},
-              {"disc_Track02.wav", 20, 49, kRawSectorSize},
-              {"disc_Track03.wav", 50, 74, kRawSectorSize},
-              {"disc_Track04.wav", 75, 99, kRawSectorSize}}}},
+             {{"disc_Track01.wav", 0, 19, 2352},
+              {"disc_Track02.wav", 20, 49, 2352},
+              {"disc_Track03.wav", 50, 74, 2352},
+              {"disc_Track04.wav", 75, 99, 2352}}}},
         // Each later file starts with its track's gap. Track 1 is written with 2048 bytes a
         // sector, so even appended, the gap after it goes with its own track.
         GapCase{
@@ -1361,9 +1356,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 12"},
                    Wav("Track03"),
                    {""}}),
-             {{"disc_Track01.iso", 0, 9, kMode1DataSize},
-              {"disc_Track02.wav", 10, 22, kRawSectorSize},
-              {"disc_Track03.wav", 23, 31, kRawSectorSize}}},
+             {{"disc_Track01.iso", 0, 9, 2048},
+              {"disc_Track02.wav", 10, 22, 2352},
+              {"disc_Track03.wav", 23, 31, 2352}}},
             {Join({{"Track 1", "End Block is 10"},
                    Written("MODE1/2352", "disc_Track01.iso"),
                    {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 10"},
@@ -1371,9 +1366,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "Track 3", "TrackStart is 00:00:00  Start Block is 0", "End Block is 12"},
                    Wav("Track03"),
                    {""}}),
-             {{"disc_Track01.iso", 0, 9, kMode1DataSize},
-              {"disc_Track02.wav", 10, 19, kRawSectorSize},
-              {"disc_Track03.wav", 20, 31, kRawSectorSize}}}},
+             {{"disc_Track01.iso", 0, 9, 2048},
+              {"disc_Track02.wav", 10, 19, 2352},
+              {"disc_Track03.wav", 20, 31, 2352}}}},
         GapCase{
             "GapAtTheEndOfThePreviousFile",
             "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
@@ -1385,27 +1380,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "Track 2", "TrackStart is 00:00:00  Start Block is 0", "End Block is 6"},
                    Wav("Track02"),
                    {""}}),
-             {{"disc_Track01.wav", 0, 11, kRawSectorSize},
-              {"disc_Track02.wav", 12, 17, kRawSectorSize}}},
+             {{"disc_Track01.wav", 0, 11, 2352}, {"disc_Track02.wav", 12, 17, 2352}}},
             {Join({{"Track 1", " TrackEnd is 00:00:09   End Block is 9"},
                    Wav("Track01"),
                    {"", "Track 2", "TrackStart is 00:00:10  Start Block is 10", "End Block is 12",
                     "Continues in b.bin", "End Block is 6"},
                    Wav("Track02"),
                    {""}}),
-             {{"disc_Track01.wav", 0, 9, kRawSectorSize},
-              {"disc_Track02.wav", 10, 17, kRawSectorSize}}}},
+             {{"disc_Track01.wav", 0, 9, 2352}, {"disc_Track02.wav", 10, 17, 2352}}}},
         // Audio hidden before track 1 in a file of its own: prepended, it goes with track 1.
         GapCase{"HiddenAudioBeforeTrackOne",
                 "FILE gap.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\n"
                 "FILE a.bin BINARY\nINDEX 01 00:00:00\n",
                 {{"gap.bin", 0, 3}, {"a.bin", 3, 4}},
                 {Join({{"Track 1", "End Block is 4"}, Wav("Track01"), {""}}),
-                 {{"disc_Track01.wav", 3, 6, kRawSectorSize}}},
+                 {{"disc_Track01.wav", 3, 6, 2352}}},
                 {Join({{"Track 1", "End Block is 3", "Continues in a.bin", "End Block is 4"},
                        Wav("Track01"),
                        {""}}),
-                 {{"disc_Track01.wav", 0, 6, kRawSectorSize}}}},
+                 {{"disc_Track01.wav", 0, 6, 2352}}}},
         // A gap that runs from the end of one file through a whole one into a third.
         GapCase{
             "ThroughThreeImages",
@@ -1422,9 +1415,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 4"},
                    Wav("Track03"),
                    {""}}),
-             {{"disc_Track01.wav", 0, 8, kRawSectorSize},
-              {"disc_Track02.wav", 9, 10, kRawSectorSize},
-              {"disc_Track03.wav", 11, 11, kRawSectorSize}}},
+             {{"disc_Track01.wav", 0, 8, 2352},
+              {"disc_Track02.wav", 9, 10, 2352},
+              {"disc_Track03.wav", 11, 11, 2352}}},
             {Join({{"Track 1", " TrackEnd is 00:00:02   End Block is 2"},
                    Wav("Track01"),
                    {"", "Track 2", "TrackStart is 00:00:03  Start Block is 3", "End Block is 5",
@@ -1434,9 +1427,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "Track 3", "TrackStart is 00:00:03  Start Block is 3", "End Block is 4"},
                    Wav("Track03"),
                    {""}}),
-             {{"disc_Track01.wav", 0, 2, kRawSectorSize},
-              {"disc_Track02.wav", 3, 10, kRawSectorSize},
-              {"disc_Track03.wav", 11, 11, kRawSectorSize}}}}),
+             {{"disc_Track01.wav", 0, 2, 2352},
+              {"disc_Track02.wav", 3, 10, 2352},
+              {"disc_Track03.wav", 11, 11, 2352}}}}),
     [](const auto& Info) { return std::string(Info.param.name); });
 
 // The gap setting is read at each track's start: track 1 is left with its inclusive end at
@@ -1451,9 +1444,9 @@ TEST(GapModes, SettingReadAtEachTracksStart) {
   };
   ASSERT_EQ(disc.Run(), "");
   EXPECT_EQ(disc.host.Log[6], "TrackStart is 00:06:00  Start Block is 450");
-  disc.ExpectFiles({{"disc_Track01.wav", 0, 450, kRawSectorSize},
-                    {"disc_Track02.wav", 450, 899, kRawSectorSize},
-                    {"disc_Track03.wav", 900, kImageSectors - 1, kRawSectorSize}});
+  disc.ExpectFiles({{"disc_Track01.wav", 0, 450, 2352},
+                    {"disc_Track02.wav", 450, 899, 2352},
+                    {"disc_Track03.wav", 900, kImageSectors - 1, 2352}});
 }
 
 // A cancel in the second image a track takes stops it there, deletes it and ends the run.
@@ -1472,7 +1465,7 @@ TEST(GapModes, CancelInALaterImageOfATrack) {
   EXPECT_EQ(Lines(disc.host.Log.end() - 6, disc.host.Log.end()),
             (Lines{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
                    "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
-  disc.ExpectFiles({{"disc_Track01.wav", 0, 2, kRawSectorSize}});
+  disc.ExpectFiles({{"disc_Track01.wav", 0, 2, 2352}});
 }
 
 // The cue sheet of the track files, for each gap setting: its lines, and a second run on it with
@@ -1504,10 +1497,10 @@ TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
        "    INDEX 01 00:00:00\r\n"
        "FILE \"disc_Track04.wav\" WAVE\r\n  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n"
        "    PREGAP 00:00:10\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
-       {{"disc_Track01.iso", 0, 20, kMode1DataSize},
-        {"disc_Track02.wav", 30, 50, kRawSectorSize},
-        {"disc_Track03.wav", 50, 60, kRawSectorSize},
-        {"disc_Track04.wav", 70, 99, kRawSectorSize}}},
+       {{"disc_Track01.iso", 0, 20, 2048},
+        {"disc_Track02.wav", 30, 50, 2352},
+        {"disc_Track03.wav", 50, 60, 2352},
+        {"disc_Track04.wav", 70, 99, 2352}}},
       // Track 1 is written with 2048 bytes a sector: track 2's gap goes with track 2.
       {"appended",
        1,
@@ -1516,10 +1509,10 @@ TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
        "    INDEX 01 00:00:00\r\n"
        "  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n    INDEX 00 00:00:10\r\n"
        "FILE \"disc_Track04.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
-       {{"disc_Track01.iso", 0, 19, kMode1DataSize},
-        {"disc_Track02.wav", 20, 49, kRawSectorSize},
-        {"disc_Track03.wav", 50, 69, kRawSectorSize},
-        {"disc_Track04.wav", 70, 99, kRawSectorSize}}},
+       {{"disc_Track01.iso", 0, 19, 2048},
+        {"disc_Track02.wav", 20, 49, 2352},
+        {"disc_Track03.wav", 50, 69, 2352},
+        {"disc_Track04.wav", 70, 99, 2352}}},
       {"prepended",
        2,
        "    INDEX 00 00:00:00\r\n    INDEX 01 00:00:10\r\n    INDEX 02 00:00:20\r\n"
@@ -1527,10 +1520,10 @@ TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
        "    INDEX 01 00:00:00\r\n"
        "FILE \"disc_Track04.wav\" WAVE\r\n  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n"
        "    INDEX 00 00:00:00\r\n    INDEX 01 00:00:10\r\n    POSTGAP 00:00:10\r\n",
-       {{"disc_Track01.iso", 0, 19, kMode1DataSize},
-        {"disc_Track02.wav", 20, 49, kRawSectorSize},
-        {"disc_Track03.wav", 50, 59, kRawSectorSize},
-        {"disc_Track04.wav", 60, 99, kRawSectorSize}}},
+       {{"disc_Track01.iso", 0, 19, 2048},
+        {"disc_Track02.wav", 20, 49, 2352},
+        {"disc_Track03.wav", 50, 59, 2352},
+        {"disc_Track04.wav", 60, 99, 2352}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1653,7 +1646,7 @@ TEST(CookedImages, TakeTracksAtTheirOwnSectorSize) {
       "FILE \"game (Track 3).bin\" BINARY\n  TRACK 03 AUDIO\n    INDEX 00 00:00:00\n"
       "    INDEX 01 00:00:02\n",
       0, 0, "");
-  WriteCookedImage(disc.dir / "game.iso", 0, 10, kMode1DataSize);
+  WriteCookedImage(disc.dir / "game.iso", 0, 10, 2048);
   testing::WriteImage(disc.dir / "game (Track 3).bin", 5, 0, 100);
   ASSERT_EQ(disc.Run(), "");
   EXPECT_EQ(disc.host.Log,
@@ -1664,9 +1657,9 @@ TEST(CookedImages, TakeTracksAtTheirOwnSectorSize) {
                   {"", "Track 3", "TrackStart is 00:00:02  Start Block is 2", "End Block is 5"},
                   Written("AUDIO", "disc_Track03.wav"),
                   {""}}));
-  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, kMode1DataSize},
-                    {"disc_Track02.iso", 6, 9, kMode1DataSize},
-                    {"disc_Track03.wav", 102, 104, kRawSectorSize}});
+  disc.ExpectFiles({{"disc_Track01.iso", 0, 4, 2048},
+                    {"disc_Track02.iso", 6, 9, 2048},
+                    {"disc_Track03.wav", 102, 104, 2352}});
   // Progress counts sectors, whatever their size: 1, 10 and 11 of 15.
   ASSERT_EQ(disc.host.Progress.size(), 5u + 4u + 3u);
   EXPECT_EQ(disc.host.Progress[0], 7);
@@ -1684,7 +1677,7 @@ TEST(CookedImages, Mode2ImagesOf2336ByteSectors) {
         "FILE psx.bin BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\nTRACK 02 MODE2/2336\n"
         "INDEX 00 00:00:03\nINDEX 01 00:00:05\n",
         0, 0, "");
-    WriteCookedImage(disc.dir / "psx.bin", 0, 8, kMode2DataSize, 2000);
+    WriteCookedImage(disc.dir / "psx.bin", 0, 8, 2336, 2000);
     disc.host.Mode2Index = mode2;
     ASSERT_EQ(disc.Run(), "");
     EXPECT_EQ(disc.host.Log,
@@ -1694,12 +1687,12 @@ TEST(CookedImages, Mode2ImagesOf2336ByteSectors) {
                     Written("MODE2/2336", "disc_Track02.iso"),
                     {""}}));
     EXPECT_TRUE(disc.host.Warnings.empty());
-    std::string last = testing::TrackBytes(8, 8, kMode2DataSize).substr(0, 2000);
-    last.resize(kMode2DataSize, '\0');
+    std::string last = testing::TrackBytes(8, 8, 2336).substr(0, 2000);
+    last.resize(2336, '\0');
     EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track02.iso")) ==
-                testing::TrackBytes(5, 7, kMode2DataSize) + last);
+                testing::TrackBytes(5, 7, 2336) + last);
     EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) ==
-                testing::TrackBytes(0, 3, kMode2DataSize));
+                testing::TrackBytes(0, 3, 2336));
   }
 }
 

@@ -50,29 +50,28 @@ TEST_P(ParseTrackModeTest, CutsToTheKeywordAndChoosesExtensionAndSize) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseTrackModeTest,
     ::testing::Values(
-        TrackCase{"  TRACK 01 MODE1/2352", 0, 0, "MODE1/2352", "iso", kMode1DataSize, false, false},
-        TrackCase{"\t\tTRACK 01 MODE1/2352", 1, 1, "MODE1/2352", "iso", kMode1DataSize, false,
-                  false},
-        TrackCase{"TRACK 02 MODE2/2352", 0, 0, "MODE2/2352", "iso", kRawSectorSize, false, true},
-        TrackCase{"TRACK 02 MODE2/2352", 1, 0, "MODE2/2352", "iso", kMode2DataSize, false, false},
-        TrackCase{"TRACK 03 MODE2/2336", 0, 0, "MODE2/2336", "iso", kMode2DataSize, false, false},
+        TrackCase{"  TRACK 01 MODE1/2352", 0, 0, "MODE1/2352", "iso", 2048, false, false},
+        TrackCase{"\t\tTRACK 01 MODE1/2352", 1, 1, "MODE1/2352", "iso", 2048, false, false},
+        TrackCase{"TRACK 02 MODE2/2352", 0, 0, "MODE2/2352", "iso", 2352, false, true},
+        TrackCase{"TRACK 02 MODE2/2352", 1, 0, "MODE2/2352", "iso", 2336, false, false},
+        TrackCase{"TRACK 03 MODE2/2336", 0, 0, "MODE2/2336", "iso", 2336, false, false},
         // Cooked sectors: as they are, whatever the settings.
-        TrackCase{"TRACK 01 MODE1/2048", 0, 1, "MODE1/2048", "iso", kMode1DataSize, false, false},
-        TrackCase{"TRACK 03 MODE2/2336", 1, 1, "MODE2/2336", "iso", kMode2DataSize, false, false},
+        TrackCase{"TRACK 01 MODE1/2048", 0, 1, "MODE1/2048", "iso", 2048, false, false},
+        TrackCase{"TRACK 03 MODE2/2336", 1, 1, "MODE2/2336", "iso", 2336, false, false},
         // "Extract 2048 for mounting": the Form 1 data of every Mode 2 track, no box.
-        TrackCase{"TRACK 02 MODE2/2352", 2, 0, "MODE2/2352", "iso", kMode1DataSize, false, false},
-        TrackCase{"TRACK 02 MODE2/2336", 2, 0, "MODE2/2336", "iso", kMode1DataSize, false, false},
-        TrackCase{"TRACK 01 MODE1/2352", 2, 0, "MODE1/2352", "iso", kMode1DataSize, false, false},
-        TrackCase{"TRACK 04 AUDIO", 1, 0, "AUDIO", "wav", kRawSectorSize, false, false},
-        TrackCase{"TRACK 04 AUDIO", 0, 1, "AUDIO", "cda", kRawSectorSize, false, false},
-        TrackCase{"AUDIO", 0, 0, "AUDIO", "wav", kRawSectorSize, false, false},
+        TrackCase{"TRACK 02 MODE2/2352", 2, 0, "MODE2/2352", "iso", 2048, false, false},
+        TrackCase{"TRACK 02 MODE2/2336", 2, 0, "MODE2/2336", "iso", 2048, false, false},
+        TrackCase{"TRACK 01 MODE1/2352", 2, 0, "MODE1/2352", "iso", 2048, false, false},
+        TrackCase{"TRACK 04 AUDIO", 1, 0, "AUDIO", "wav", 2352, false, false},
+        TrackCase{"TRACK 04 AUDIO", 0, 1, "AUDIO", "cda", 2352, false, false},
+        TrackCase{"AUDIO", 0, 0, "AUDIO", "wav", 2352, false, false},
         // Anything else is an unknown type: exact, case-sensitive, blanks counted.
-        TrackCase{"TRACK 01 MODE1/2352 ", 0, 0, "MODE1/2352 ", "iso", kRawSectorSize, true, false},
-        TrackCase{"TRACK 01 audio", 0, 0, "audio", "iso", kRawSectorSize, true, false},
-        TrackCase{"TRACK 01 MODE2/2048", 0, 0, "MODE2/2048", "iso", kRawSectorSize, true, false},
-        TrackCase{"TRACK  01 AUDIO", 0, 0, "01 AUDIO", "iso", kRawSectorSize, true, false},
-        TrackCase{"TRACK\t01\tAUDIO", 0, 0, "TRACK\t01\tAUDIO", "iso", kRawSectorSize, true, false},
-        TrackCase{"", 0, 0, "", "iso", kRawSectorSize, true, false}));
+        TrackCase{"TRACK 01 MODE1/2352 ", 0, 0, "MODE1/2352 ", "iso", 2352, true, false},
+        TrackCase{"TRACK 01 audio", 0, 0, "audio", "iso", 2352, true, false},
+        TrackCase{"TRACK 01 MODE2/2048", 0, 0, "MODE2/2048", "iso", 2352, true, false},
+        TrackCase{"TRACK  01 AUDIO", 0, 0, "01 AUDIO", "iso", 2352, true, false},
+        TrackCase{"TRACK\t01\tAUDIO", 0, 0, "TRACK\t01\tAUDIO", "iso", 2352, true, false},
+        TrackCase{"", 0, 0, "", "iso", 2352, true, false}));
 
 struct IndexCase {
   const char* line;

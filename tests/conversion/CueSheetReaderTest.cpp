@@ -10,6 +10,8 @@
 namespace sorrelin {
 namespace {
 
+constexpr std::int64_t kLargestSheet = 1024 * 1024;  // the largest cue sheet read
+
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -186,10 +188,10 @@ TEST(CueSheetReader, RefusesASheetLargerThanAnyCueSheetBeforeReadingIt) {
   constexpr std::int64_t kThreeGigabytes = std::int64_t{3} << 30;
   TempDir dir;
   WriteFileBytes(dir / "t.cue", "FILE \"A.BIN\" BINARY\r\n  TRACK 01 AUDIO\r\n");
-  for (const std::int64_t size : {kLargestCueSheet, kLargestCueSheet + 1, kThreeGigabytes}) {
+  for (const std::int64_t size : {kLargestSheet, kLargestSheet + 1, kThreeGigabytes}) {
     SCOPED_TRACE(size);
     std::filesystem::resize_file(dir / "t.cue", static_cast<std::uintmax_t>(size));
-    if (size == kLargestCueSheet) {
+    if (size == kLargestSheet) {
       EXPECT_NO_THROW(CueSheetReader reader(dir / "t.cue"));
       continue;
     }

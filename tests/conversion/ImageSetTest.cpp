@@ -15,7 +15,7 @@ namespace {
 
 using testing::TempDir;
 
-constexpr std::int64_t S = kRawSectorSize;
+constexpr std::int64_t S = 2352;
 
 // Forty images, read in turn and out of turn: one file open at any time (the first from the
 // check on), each read from its own file, none open after Close.

@@ -18,7 +18,7 @@ std::uint16_t U16(const unsigned char* At) {
 
 TEST(RIFFWave, HeaderBytesFieldByField) {
   constexpr std::int64_t kAudio = 151 * 2352;
-  const auto b = WaveHeaderBytes(MakeWaveHeader(44100, 16, kAudio + kWaveHeaderSize));
+  const auto b = WaveHeaderBytes(MakeWaveHeader(44100, 16, kAudio + 44));
   ASSERT_EQ(b.size(), 44u);
   EXPECT_EQ(std::memcmp(&b[0], "RIFF", 4), 0);
   EXPECT_EQ(U32(&b[4]), kAudio + 36);
@@ -49,16 +49,16 @@ TEST(RIFFWave, HeaderOfOneSectorByteForByte) {
                                      0x04, 0x00, 0x10, 0x00,                           // 4, 16
                                      'd',  'a',  't',  'a',  0x30, 0x09, 0x00, 0x00};  // 2352
   const std::string expected(reinterpret_cast<const char*>(kExpected), sizeof kExpected);
-  const auto program = WaveHeaderBytes(MakeWaveHeader(44100, 16, kAudio + kWaveHeaderSize));
+  const auto program = WaveHeaderBytes(MakeWaveHeader(44100, 16, kAudio + 44));
   EXPECT_EQ(std::string(program.begin(), program.end()), expected);
   EXPECT_EQ(testing::WaveHeaderFor(kAudio), expected);
 }
 
 TEST(RIFFWave, SizesUseTheWhole32BitRange) {
-  const auto empty = WaveHeaderBytes(MakeWaveHeader(44100, 16, kWaveHeaderSize));
+  const auto empty = WaveHeaderBytes(MakeWaveHeader(44100, 16, 44));
   EXPECT_EQ(U32(&empty[4]), 36u);
   EXPECT_EQ(U32(&empty[40]), 0u);
-  const auto largest = WaveHeaderBytes(MakeWaveHeader(44100, 16, kMaxWaveFileLength));
+  const auto largest = WaveHeaderBytes(MakeWaveHeader(44100, 16, std::int64_t{0xFFFFFFFF}));
   EXPECT_EQ(U32(&largest[4]), 0xFFFFFFFFu - 8);
   EXPECT_EQ(U32(&largest[40]), 0xFFFFFFFFu - 44);
 }

@@ -15,7 +15,7 @@ namespace {
 using testing::TempDir;
 
 constexpr std::int64_t kSectors = 10;
-constexpr std::int64_t S = kRawSectorSize;
+constexpr std::int64_t S = 2352;
 
 struct WriteCase {
   const char* name;
@@ -30,7 +30,7 @@ struct WriteCase {
 std::string Partial(std::int64_t Tail, std::int32_t Size) {
   std::string sector = testing::SectorBytes(kSectors).substr(0, Tail);
   sector.resize(S, '\0');
-  return sector.substr(Size == S ? 0 : kSectorHeaderSize, Size);
+  return sector.substr(Size == S ? 0 : 16, Size);
 }
 
 TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
@@ -38,7 +38,7 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
   const WriteCase cases[] = {
       {"one sector when start equals end", 0, 3 * S, 3 * S, S, "iso", TrackBytes(3, 3, S)},
       {"one sector into a WAV", 0, 3 * S, 3 * S, S, "wav", TrackBytes(3, 3, S)},
-      {"user data only", 0, 2 * S, 4 * S, kMode1DataSize, "iso", TrackBytes(2, 4, kMode1DataSize)},
+      {"user data only", 0, 2 * S, 4 * S, 2048, "iso", TrackBytes(2, 4, 2048)},
       {"nothing when end is before start", 0, 5 * S, 4 * S, S, "cda", ""},
       {"only a header when end is before start", 0, 5 * S, 4 * S, S, "wav", ""},
       {"nothing from past the image", 0, 12 * S, 15 * S, S, "cda", "",
@@ -50,8 +50,8 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
       {"a partial last sector padded", 700, 8 * S, kSectors * S + 700, S, "wav",
        TrackBytes(8, 9, S) + Partial(700, S)},
       // A short read that still covers the user data does not stop the copy; the end does.
-      {"a short read covering the user data", 2100, 8 * S, kSectors * S + 2100, kMode1DataSize,
-       "iso", TrackBytes(8, 9, kMode1DataSize) + Partial(2100, kMode1DataSize)},
+      {"a short read covering the user data", 2100, 8 * S, kSectors * S + 2100, 2048, "iso",
+       TrackBytes(8, 9, 2048) + Partial(2100, 2048)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST(WriteTrack, CopiesLongTracksWhereverTheyStart) {
       {"raw, stepped back", 101, S, "cda"},
       {"WAV in step with its file", 7, S, "wav"},
       {"WAV, stepped back", 54, S, "wav"},
-      {"cut sectors", 3, kMode2DataSize, "iso"},
+      {"cut sectors", 3, 2336, "iso"},
       {"WAV, stepped back, to a partial last sector", 155, S, "wav"},
   };
   static_assert(155 + kLong < kImageSectors);
@@ -155,7 +155,7 @@ TEST(WriteTrack, SwapsMotorolaAudioOfAnyLength) {
   state.Images.Open({"FILE IMAGE.BIN MOTOROLA"}, dir / "t.cue", host);
   TrackWriter writer(state, host);
   writer.WriteTrack(3 * S, (kLong - 1) * S, S, 1, "cda", "AUDIO");
-  writer.WriteTrack((kLong - 1) * S, (kLong + 5) * S, kMode1DataSize, 2, "iso", "MODE1/2352");
+  writer.WriteTrack((kLong - 1) * S, (kLong + 5) * S, 2048, 2, "iso", "MODE1/2352");
   writer.WriteTrack(kLong * S, 2 * kLong * S + kTail, S, 3, "wav", "AUDIO");
   std::string last = TrackBytes(kLong, 2 * kLong - 1, S) +
                      testing::SectorBytes(2 * kLong).substr(0, kTail) +
@@ -163,7 +163,7 @@ TEST(WriteTrack, SwapsMotorolaAudioOfAnyLength) {
   EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track01.cda") ==
               swapped(TrackBytes(3, kLong - 1, S)));
   EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track02.iso") ==
-              TrackBytes(kLong - 1, kLong + 5, kMode1DataSize));
+              TrackBytes(kLong - 1, kLong + 5, 2048));
   EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track03.wav") ==
               testing::WaveHeaderFor(static_cast<std::int64_t>(last.size())) + swapped(last));
 }
@@ -175,13 +175,13 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
   TempDir dir;
   testing::WriteImage(dir / "a.bin", 4, 0, 0);
   testing::WriteImage(dir / "b.bin", 3, 0, 10);
-  testing::WriteFileBytes(dir / "c.iso", TrackBytes(20, 22, kMode1DataSize));
+  testing::WriteFileBytes(dir / "c.iso", TrackBytes(20, 22, 2048));
   RunState state;
   state.OutputDirectory = dir.Path();
   state.OutputBaseName = "t";
   testing::FakeHost host;
   state.Images.Open({"FILE a.bin BINARY", "FILE b.bin BINARY", "FILE c.iso BINARY"}, dir / "t.cue",
-                    host, {}, {kRawSectorSize, kRawSectorSize, kMode1DataSize});
+                    host, {}, {2352, 2352, 2048});
   const struct {
     const char* name;
     std::vector<TrackPiece> pieces;
@@ -203,10 +203,10 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
        // The piece past its image's end is the image's lack, not the track's.
        "Warning:  The image ends before this track does: it holds 2 of its 4 sectors"},
       {"cut raw sectors, then cooked ones",
-       {{0, 1 * S, 2 * S}, {2, 0, 3 * kMode1DataSize}},
-       kMode1DataSize,
+       {{0, 1 * S, 2 * S}, {2, 0, 3 * 2048}},
+       2048,
        "iso",
-       TrackBytes(1, 2, kMode1DataSize) + TrackBytes(20, 22, kMode1DataSize)},
+       TrackBytes(1, 2, 2048) + TrackBytes(20, 22, 2048)},
   };
   TrackWriter writer(state, host);
   int number = 1;
@@ -252,7 +252,7 @@ TEST(WriteTrack, PsxLineOnlyForTruncatedMode2RawTracks) {
     testing::FakeHost host;
     state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
     host.Mode2Index = c.mode2;
-    TrackWriter(state, host).WriteTrack(0, S, kMode2DataSize, 1, c.extension, c.mode);
+    TrackWriter(state, host).WriteTrack(0, S, 2336, 1, c.extension, c.mode);
     const bool logged = std::find(host.Log.begin(), host.Log.end(),
                                   "PSX mode set:  Truncating 2352 to 2336") != host.Log.end();
     EXPECT_EQ(logged, c.logged);
@@ -335,8 +335,8 @@ TEST(WriteTrack, TellsTheHostOfDamageOnceAndNotForACancelledTrack) {
   testing::FakeHost host;
   state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
   TrackWriter writer(state, host);
-  writer.WriteTrack(0, 4 * S, kMode1DataSize, 1, "iso", "MODE1/2352");
-  writer.WriteTrack(5 * S, 11 * S, kMode1DataSize, 2, "iso", "MODE1/2352");
+  writer.WriteTrack(0, 4 * S, 2048, 1, "iso", "MODE1/2352");
+  writer.WriteTrack(5 * S, 11 * S, 2048, 2, "iso", "MODE1/2352");
   EXPECT_EQ(host.Problems, std::vector<DataProblem>{DataProblem::DamagedSectors});
   EXPECT_EQ(host.Log[2],
             "Warning:  1 sectors of this track fail their check, the first at block 1 (EDC)");
@@ -346,7 +346,7 @@ TEST(WriteTrack, TellsTheHostOfDamageOnceAndNotForACancelledTrack) {
   host.Log.clear();
   int sectors = 0;  // cancelled past the damaged sector 1
   host.OnMessages = [&sectors](testing::FakeHost& Host, int) { Host.Cancel = ++sectors == 3; };
-  writer.WriteTrack(0, 11 * S, kMode1DataSize, 3, "iso", "MODE1/2352");
+  writer.WriteTrack(0, 11 * S, 2048, 3, "iso", "MODE1/2352");
   EXPECT_EQ(host.Log,
             (std::vector<std::string>{"CUE reports track as MODE1/2352", "_Track03.iso aborted",
                                       "_Track03.iso has been deleted"}));

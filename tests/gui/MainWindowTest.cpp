@@ -1221,9 +1221,8 @@ class MainWindowTest : public WindowSuite {
   // The window names its own choice where the command line names an option.
   void wavTrackTooLongNamesTheWindowsSetting() {
     WriteDisc("FILE IMAGE.BIN BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
-    constexpr std::int64_t kSectorsOver4GiB =
-        (std::int64_t{1} << 32) / sorrelin::kRawSectorSize + 1;
-    std::filesystem::resize_file(Path("IMAGE.BIN"), kSectorsOver4GiB * sorrelin::kRawSectorSize);
+    constexpr std::int64_t kSectorsOver4GiB = (std::int64_t{1} << 32) / 2352 + 1;
+    std::filesystem::resize_file(Path("IMAGE.BIN"), kSectorsOver4GiB * 2352);
     ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
     SeenBox error;
     SaveAs(QPath("out.iso"), {ModalScript::CloseBox(&error)});

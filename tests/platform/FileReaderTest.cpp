@@ -19,7 +19,7 @@ namespace {
 
 using testing::TempDir;
 
-constexpr std::int64_t S = kRawSectorSize;
+constexpr std::int64_t S = 2352;
 
 TEST(FileReader, ReadsPositionsBeyondFourGibibytes) {
   TempDir dir;

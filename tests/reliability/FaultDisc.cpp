@@ -25,7 +25,7 @@ std::string TwoDigits(std::int64_t Value) {
 }
 
 std::string WaveTrack(std::int64_t First, std::int64_t Last) {
-  const std::string audio = TrackBytes(First, Last, kRawSectorSize);
+  const std::string audio = TrackBytes(First, Last, 2352);
   return WaveHeaderFor(static_cast<std::int64_t>(audio.size())) + audio;
 }
 
@@ -48,7 +48,7 @@ std::string WaveTrack(std::int64_t First, std::int64_t Last) {
 }
 
 ::testing::AssertionResult StoppedPartOf(const std::string& Kept, const std::string& Whole) {
-  const auto header = static_cast<std::size_t>(kWaveHeaderSize);
+  const auto header = static_cast<std::size_t>(44);
   if (!Whole.starts_with("RIFF")) return BeginsWhole(Kept, Whole);
   if (Kept.size() < header) return ::testing::AssertionFailure() << "shorter than a header";
   if (Kept.compare(0, header, WaveHeaderFor(static_cast<std::int64_t>(Kept.size() - header))) != 0)
@@ -57,9 +57,9 @@ std::string WaveTrack(std::int64_t First, std::int64_t Last) {
 }
 
 std::string CueTime(std::int64_t Frame) {
-  const std::int64_t seconds = Frame / kFramesPerSecond;
+  const std::int64_t seconds = Frame / 75;
   return TwoDigits(seconds / kSecondsPerMinute) + ":" + TwoDigits(seconds % kSecondsPerMinute) +
-         ":" + TwoDigits(Frame % kFramesPerSecond);
+         ":" + TwoDigits(Frame % 75);
 }
 
 FaultDisc::FaultDisc() {
@@ -67,7 +67,7 @@ FaultDisc::FaultDisc() {
   MakeFolder(Out());
   WriteImage(ImagePath(), kImageSectors);
   WriteFileBytes(CuePath(), StandardCue());
-  WriteFileBytes(DecoyPath(), std::string(kImageSectors * kRawSectorSize, kDecoyByte));
+  WriteFileBytes(DecoyPath(), std::string(kImageSectors * 2352, kDecoyByte));
 }
 
 std::string FaultDisc::StandardCue(const std::string& FileLine) {
@@ -91,7 +91,7 @@ std::string FaultDisc::ExpectedTrack(int Track) const {
   switch (Track) {
     case 1:
       // A track ends with the sector its follower's INDEX 00 points at.
-      return TrackBytes(0, kTrack2Index0, kMode1DataSize);
+      return TrackBytes(0, kTrack2Index0, 2048);
     case 2:
       return WaveTrack(kTrack2Index1, kTrack3Index0);
     case 3:

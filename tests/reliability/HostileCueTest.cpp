@@ -17,10 +17,12 @@
 namespace sorrelin::testing {
 namespace {
 
+constexpr std::int64_t kLargestSheet = 1024 * 1024;  // the largest cue sheet read
+
 using ::testing::IsEmpty;
 
 // A line that leaves the sheet just inside the size limit.
-constexpr std::size_t kHugeLine = kLargestCueSheet - 4096;
+constexpr std::size_t kHugeLine = kLargestSheet - 4096;
 // Far past the size limit: a long run of NULs after the last line.
 constexpr std::size_t kNulRun = 64 * 1024 * 1024;
 constexpr std::size_t kGarbageBytes = 64 * 1024;
@@ -142,9 +144,9 @@ const HostileCue kHostileCues[] = {
     {"OneByteOverTheSizeLimit",
      [](const FaultDisc&) {
        std::string text = FaultDisc::StandardCue();
-       return text + std::string(kLargestCueSheet + 1 - text.size(), '\0');
+       return text + std::string(kLargestSheet + 1 - text.size(), '\0');
      },
-     false, TooLarge(kLargestCueSheet + 1)},
+     false, TooLarge(kLargestSheet + 1)},
     {"NulsAfterTheLastLine",
      [](const FaultDisc&) { return FaultDisc::StandardCue() + std::string(kNulRun, '\0'); }, false,
      TooLarge(FaultDisc::StandardCue().size() + kNulRun)},

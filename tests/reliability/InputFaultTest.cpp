@@ -188,7 +188,7 @@ TEST(ImageFault, ShorterThanTheCueSheetSaysGivesTheTracksItHolds) {
   EXPECT_THAT(run.Broken, IsEmpty());
   EXPECT_EQ(run.Error, std::nullopt);
   EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(1)), disc.ExpectedTrack(1)));
-  const std::string audio = TrackBytes(FaultDisc::kTrack2Index1, kShortImage - 1, kRawSectorSize);
+  const std::string audio = TrackBytes(FaultDisc::kTrack2Index1, kShortImage - 1, 2352);
   EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(2)),
                         WaveHeaderFor(static_cast<std::int64_t>(audio.size())) + audio));
   EXPECT_EQ(ReadFileBytes(disc.TrackPath(3)), WaveHeaderFor(0));
@@ -232,9 +232,8 @@ constexpr std::int64_t kCutTo = FaultDisc::kTrack3Index1 + 20;
 constexpr std::int64_t kGrowBy = 10;
 constexpr int kCopyingTrack3 =
     (FaultDisc::kTrack2Index0 + 1) + (FaultDisc::kTrack3Index0 - FaultDisc::kTrack2Index1 + 1) + 10;
-constexpr std::int64_t kImageReadAhead =
-    FileReader::ReadAheadFor(FaultDisc::kImageSectors * kRawSectorSize);
-static_assert(FaultDisc::kImageSectors * kRawSectorSize > kImageReadAhead);
+constexpr std::int64_t kImageReadAhead = FileReader::ReadAheadFor(FaultDisc::kImageSectors * 2352);
+static_assert(FaultDisc::kImageSectors * 2352 > kImageReadAhead);
 
 // Writes the first Sectors sectors of the disc's image over the image, in place, as a copy of
 // it over itself does.
@@ -245,11 +244,11 @@ void RewriteImage(const FaultDisc& Disc, std::int64_t Sectors) {
 
 const ImageChange kImageChanges[] = {
     {"CutShortInsideTheTrack",
-     [](const FaultDisc& Disc) { ::truncate(Disc.ImagePath().c_str(), kCutTo * kRawSectorSize); },
+     [](const FaultDisc& Disc) { ::truncate(Disc.ImagePath().c_str(), kCutTo * 2352); },
      "Read beyond end of file"},
     {"CutBelowTheReadPosition",
      [](const FaultDisc& Disc) {
-       ::truncate(Disc.ImagePath().c_str(), FaultDisc::kTrack2Index0 * kRawSectorSize);
+       ::truncate(Disc.ImagePath().c_str(), FaultDisc::kTrack2Index0 * 2352);
      },
      "Read beyond end of file"},
     {"RewrittenShorterInPlace", [](const FaultDisc& Disc) { RewriteImage(Disc, kCutTo); },

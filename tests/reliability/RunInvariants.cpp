@@ -73,10 +73,8 @@ bool Skipped(const fs::path& Path, const std::vector<fs::path>& Skip) {
 
 // True when Bytes begin with a WAV header that states their length.
 bool IsTrueWave(const std::string& Bytes) {
-  return Bytes.size() >= static_cast<std::size_t>(kWaveHeaderSize) &&
-         Bytes.compare(0, kWaveHeaderSize,
-                       WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()) - kWaveHeaderSize)) ==
-             0;
+  return Bytes.size() >= static_cast<std::size_t>(44) &&
+         Bytes.compare(0, 44, WaveHeaderFor(static_cast<std::int64_t>(Bytes.size()) - 44)) == 0;
 }
 
 // The messages a file error shows, by its code, as users read them: the file layer's codes,
@@ -160,7 +158,7 @@ struct SectorReading {
 SectorReading ReadingOf(std::int32_t ReadSize, std::int32_t SectorSize) {
   const auto read = static_cast<std::size_t>(ReadSize);
   const auto size = static_cast<std::size_t>(SectorSize);
-  const std::size_t from = read == kRawSectorSize && size != read ? kSectorHeaderSize : 0;
+  const std::size_t from = read == 2352 && size != read ? 16 : 0;
   return {read, size, from, std::max(read, from + size)};
 }
 
@@ -174,7 +172,7 @@ bool IsRunsFrom(std::string_view Body, std::size_t At, const std::vector<std::st
   if (At == Body.size()) return true;
   std::string scratch;
   for (const std::string& image : Images) {
-    for (const std::int32_t readSize : {kRawSectorSize, kMode2DataSize, kMode1DataSize}) {
+    for (const std::int32_t readSize : {2352, 2336, 2048}) {
       const SectorReading r = ReadingOf(readSize, SectorSize);
       const auto sectors = static_cast<std::int64_t>((image.size() + r.ReadSize - 1) / r.ReadSize);
       for (std::int64_t start = 0; start < (First ? sectors : std::min<std::int64_t>(sectors, 1));
@@ -229,13 +227,12 @@ std::string TrackFileProblem(const std::string& Name, const std::string& Bytes,
   if (!Name.starts_with(BaseName) || !std::regex_match(suffix, match, kTrackName))
     return "not a track file name";
   if (match[2] != "wav") {
-    for (const std::int32_t size : {kRawSectorSize, kMode2DataSize, kMode1DataSize})
+    for (const std::int32_t size : {2352, 2336, 2048})
       if (IsSectorRunOfAny(Bytes, Images, size, CutShort)) return {};
     return "not the image's sectors in order";
   }
   if (!IsTrueWave(Bytes)) return "its header does not state its length";
-  if (!IsSectorRunOfAny(std::string_view(Bytes).substr(kWaveHeaderSize), Images, kRawSectorSize,
-                        CutShort))
+  if (!IsSectorRunOfAny(std::string_view(Bytes).substr(44), Images, 2352, CutShort))
     return "its audio is not the image's sectors in order";
   return {};
 }

@@ -12,8 +12,8 @@
 namespace sorrelin::testing {
 
 std::string SectorBytes(std::int64_t Number) {
-  std::string bytes(kRawSectorSize, '\0');
-  for (std::int32_t i = 0; i < kRawSectorSize; ++i)
+  std::string bytes(2352, '\0');
+  for (std::int32_t i = 0; i < 2352; ++i)
     bytes[i] = static_cast<char>((Number * 131 + i * 7 + (i >> 8)) & 0xFF);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((Number >> (8 * i)) & 0xFF);
   return bytes;
@@ -29,7 +29,7 @@ void WriteImage(const std::string& Path, std::int64_t Sectors, std::int64_t Tail
 
 std::string TrackBytes(std::int64_t First, std::int64_t Last, std::int32_t Size) {
   std::string bytes;
-  const std::size_t from = Size == kRawSectorSize ? 0 : kSectorHeaderSize;
+  const std::size_t from = Size == 2352 ? 0 : 16;
   for (std::int64_t n = First; n <= Last; ++n)
     bytes += SectorBytes(n).substr(from, static_cast<std::size_t>(Size));
   return bytes;
