@@ -702,6 +702,19 @@ class MainWindowTest : public WindowSuite {
     QVERIFY(ReadFileBytes(Path("gaps_Track03.cda")) == TrackBytes(600, 999, 2352));
   }
 
+  // With the check box on, the run writes the cue sheet for the tracks after the last one.
+  void cueSheetForTheTracks() {
+    WriteDisc(kThreeTracks);
+    QTest::mouseClick(options_->CueSheetCheckBox, Qt::LeftButton);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("set.iso"));
+    VerifyScriptDone();
+    VerifyLogEnd(*form_,
+                 {"set_Track03.wav has been written", "", "set_Tracks.cue has been written"});
+    const std::string sheet = ReadFileBytes(Path("set_Tracks.cue"));
+    QVERIFY(sheet.starts_with("FILE \"set_Track01.iso\" BINARY\r\n  TRACK 01 MODE1/2048\r\n"));
+  }
+
   // The window stays live during a run: an Options change and a Cancel click made while it
   // goes arrive through the event loop, as a user's do, and act on that same run.
   void inputDuringRunArrivesThroughTheEventLoop() {
