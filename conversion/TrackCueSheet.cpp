@@ -105,7 +105,7 @@ std::string CueModeOf(const std::string& Mode, std::int32_t SectorSize) {
 
 std::string CueTime(std::int64_t Frames) {
   const auto field = [](std::int64_t Value) {
-    return (Value < 10 ? "0" : "") + std::to_string(Value);
+    return std::string(Value < 10 ? 1 : 0, '0') + std::to_string(Value);
   };
   return field(Frames / (60 * kFramesPerSecond)) + ":" + field(Frames / kFramesPerSecond % 60) +
          ":" + field(Frames % kFramesPerSecond);
