@@ -709,8 +709,11 @@ class MainWindowTest : public WindowSuite {
     ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
     SaveAs(QPath("set.iso"));
     VerifyScriptDone();
-    VerifyLogEnd(*form_,
-                 {"set_Track03.wav has been written", "", "set_Tracks.cue has been written"});
+    // The sheet's line follows the last track's, before what the window adds after a run.
+    const QStringList log = LogOf(*form_);
+    const qsizetype sheetLine = log.indexOf("set_Tracks.cue has been written");
+    QVERIFY(sheetLine >= 2);
+    QCOMPARE(log.mid(sheetLine - 2, 2), (QStringList{"set_Track03.wav has been written", ""}));
     const std::string sheet = ReadFileBytes(Path("set_Tracks.cue"));
     QVERIFY(sheet.starts_with("FILE \"set_Track01.iso\" BINARY\r\n  TRACK 01 MODE1/2048\r\n"));
   }
