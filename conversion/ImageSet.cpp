@@ -143,6 +143,10 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
   }
 
   const std::string folder = FolderPart(CuePath);
+  // Sized once: growing them image by image would touch their pages again at each doubling.
+  images_.reserve(lines.size());
+  lineImages_.reserve(lines.size());
+  identities_.reserve(lines.size());
   FolderIndex index(folder);  // read once, and only when a name is not found as written
   const auto betweenSteps = [&Host] { CheckCancel(Host); };
   for (std::size_t i = 0; i < lines.size(); ++i) {
