@@ -203,7 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   host.CueName = stage.CuePath;
   host.OutputAnswer = out + kBaseName + ".bin";
   host.BinAnswer = stage.ImagePath;
-  host.Mode2Index = static_cast<int>(h & 1);
+  // "Extract 2048 for mounting" in a quarter of the runs.
+  host.Mode2Index = static_cast<int>((h & 1) + ((h >> 5) & 1));
   host.AudioIndex = static_cast<int>((h >> 1) & 1);
   host.GapIndex = static_cast<int>((h >> 2) % 3);
   host.WriteCue = ((h >> 4) & 1) != 0;

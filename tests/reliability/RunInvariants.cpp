@@ -147,7 +147,8 @@ std::string_view PaddedSector(const std::string& Image, std::int64_t Number, std
 }
 
 // How a track file takes the sectors of an image read in sectors of ReadSize bytes, SectorSize
-// bytes of each: from byte 16 when a raw sector is cut, else from its start, padded.
+// bytes of each: from byte 16 when a raw sector is cut, else from its start, padded; Form 1
+// data taken out of Mode 2 sectors comes from byte 24 of a raw sector, 8 of a cooked one.
 struct SectorReading {
   std::size_t ReadSize;
   std::size_t Size;
@@ -155,11 +156,16 @@ struct SectorReading {
   std::size_t Whole;
 };
 
-SectorReading ReadingOf(std::int32_t ReadSize, std::int32_t SectorSize) {
+std::vector<SectorReading> ReadingsOf(std::int32_t ReadSize, std::int32_t SectorSize) {
   const auto read = static_cast<std::size_t>(ReadSize);
   const auto size = static_cast<std::size_t>(SectorSize);
   const std::size_t from = read == 2352 && size != read ? 16 : 0;
-  return {read, size, from, std::max(read, from + size)};
+  std::vector<SectorReading> readings = {{read, size, from, std::max(read, from + size)}};
+  if (size == 2048 && (read == 2352 || read == 2336)) {
+    const std::size_t form1 = read == 2352 ? 24 : 8;
+    readings.push_back({read, size, form1, std::max(read, form1 + size)});
+  }
+  return readings;
 }
 
 // True when Body, from its byte At, is runs of consecutive sectors of the images, SectorSize
@@ -173,22 +179,24 @@ bool IsRunsFrom(std::string_view Body, std::size_t At, const std::vector<std::st
   std::string scratch;
   for (const std::string& image : Images) {
     for (const std::int32_t readSize : {2352, 2336, 2048}) {
-      const SectorReading r = ReadingOf(readSize, SectorSize);
-      const auto sectors = static_cast<std::int64_t>((image.size() + r.ReadSize - 1) / r.ReadSize);
-      for (std::int64_t start = 0; start < (First ? sectors : std::min<std::int64_t>(sectors, 1));
-           ++start) {
-        std::size_t at = At;
-        for (std::int64_t n = start; n < sectors && at < Body.size(); ++n) {
-          const std::string_view piece = Body.substr(at, r.Size);
-          if (piece.size() < r.Size && !CutShort) break;
-          if (PaddedSector(image, n, r.ReadSize, r.Whole, scratch).substr(r.From, piece.size()) !=
-              piece)
-            break;
-          at += piece.size();
-          if (at == Body.size()) return true;
-          if (n + 1 == sectors &&
-              IsRunsFrom(Body, at, Images, SectorSize, CutShort, /*First=*/false))
-            return true;
+      for (const SectorReading& r : ReadingsOf(readSize, SectorSize)) {
+        const auto sectors =
+            static_cast<std::int64_t>((image.size() + r.ReadSize - 1) / r.ReadSize);
+        for (std::int64_t start = 0; start < (First ? sectors : std::min<std::int64_t>(sectors, 1));
+             ++start) {
+          std::size_t at = At;
+          for (std::int64_t n = start; n < sectors && at < Body.size(); ++n) {
+            const std::string_view piece = Body.substr(at, r.Size);
+            if (piece.size() < r.Size && !CutShort) break;
+            if (PaddedSector(image, n, r.ReadSize, r.Whole, scratch).substr(r.From, piece.size()) !=
+                piece)
+              break;
+            at += piece.size();
+            if (at == Body.size()) return true;
+            if (n + 1 == sectors &&
+                IsRunsFrom(Body, at, Images, SectorSize, CutShort, /*First=*/false))
+              return true;
+          }
         }
       }
     }
@@ -416,7 +424,8 @@ std::vector<std::string> LogProblems(const std::vector<std::string>& Log, const 
       unlogged.push_back(entry.path().filename().string());
   const bool writerStopped =
       !Log.empty() && (Log.back().starts_with("CUE reports track as ") ||
-                       Log.back() == "PSX mode set:  Truncating 2352 to 2336");
+                       Log.back() == "PSX mode set:  Truncating 2352 to 2336" ||
+                       Log.back() == "Mode 2 set:  Extracting 2048 bytes of Form 1 data");
   if (unlogged.size() > 1 || (unlogged.size() == 1 && !(EndedByError && writerStopped)))
     for (const std::string& name : unlogged) problems.push_back(name + " is there but not logged");
   return problems;
