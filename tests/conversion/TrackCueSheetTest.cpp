@@ -34,6 +34,13 @@ TEST(TrackCueSheet, PlacesEachGapAsItsFileHoldsIt) {
   CueTrack appended = Track("d_Track02.cda", false, 2, "AUDIO");
   appended.Lines = {{"TITLE", "TITLE \"Two\""}};
   appended.Index00InPrevious = 4425;
+  CueTrack third = Track("d_Track03.cda", false, 3, "AUDIO");
+  third.Lines = {{"TITLE", "TITLE \"Three\""}};
+  third.Index00 = true;
+  third.Index01 = 2;
+  CueTrack fourth = Track("d_Track04.cda", false, 4, "AUDIO");
+  fourth.Index00InPrevious = 10;
+  CueTrack fifth = Track("d_Track05.cda", false, 5, "AUDIO");
   CueTrack data = Track("d_Track01.iso", false, 1, "MODE1/2048");
   data.Index00 = true;
   data.Index01 = 75;
@@ -50,11 +57,29 @@ TEST(TrackCueSheet, PlacesEachGapAsItsFileHoldsIt) {
        {prepended},
        Crlf({"FILE \"d_Track02.wav\" WAVE", "  TRACK 02 AUDIO", "    INDEX 00 00:00:00",
              "    INDEX 01 00:02:00", "    INDEX 02 00:04:00", "    INDEX 04 00:04:01"})},
+      // The track after one that begins in the file before gives its TRACK line first.
       {"appended to the track before",
-       {first, appended},
-       Crlf({"FILE \"d_Track01.cda\" BINARY", "  TRACK 01 AUDIO", "    INDEX 01 00:00:00",
-             "  TRACK 02 AUDIO", "    TITLE \"Two\"", "    INDEX 00 00:59:00",
-             "FILE \"d_Track02.cda\" BINARY", "    INDEX 01 00:00:00"})},
+       {first, appended, third, fourth, fifth},
+       Crlf({"FILE \"d_Track01.cda\" BINARY",
+             "  TRACK 01 AUDIO",
+             "    INDEX 01 00:00:00",
+             "  TRACK 02 AUDIO",
+             "    TITLE \"Two\"",
+             "    INDEX 00 00:59:00",
+             "FILE \"d_Track02.cda\" BINARY",
+             "    INDEX 01 00:00:00",
+             "  TRACK 03 AUDIO",
+             "    TITLE \"Three\"",
+             "FILE \"d_Track03.cda\" BINARY",
+             "    INDEX 00 00:00:00",
+             "    INDEX 01 00:00:02",
+             "  TRACK 04 AUDIO",
+             "    INDEX 00 00:00:10",
+             "FILE \"d_Track04.cda\" BINARY",
+             "    INDEX 01 00:00:00",
+             "  TRACK 05 AUDIO",
+             "FILE \"d_Track05.cda\" BINARY",
+             "    INDEX 01 00:00:00"})},
       {"a data track whose file begins before its INDEX 01",
        {data},
        Crlf({"FILE \"d_Track01.iso\" BINARY", "  TRACK 01 MODE1/2048", "    INDEX 00 00:00:00",

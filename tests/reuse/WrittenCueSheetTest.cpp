@@ -151,8 +151,7 @@ TEST_F(WrittenSheet, CueprintReadsWhatTheSourceSheetSays) {
 // its own FILE line before its INDEX 01; the next track's FILE line must then follow that
 // track's TRACK line, or libcue rejects the sheet ("too many files specified"): after an audio
 // track with no INDEX 00, and after a cooked track, which keeps its follower's gap out.
-// DISABLED: the writer puts that FILE line first; enable once it writes the TRACK line first.
-TEST_F(WrittenSheet, DISABLED_CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
+TEST_F(WrittenSheet, CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
   const std::string sheets[] = {
       "FILE \"IMAGE.BIN\" BINARY\r\n"
       "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
