@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct WavPackLibrary {
 #undef SORRELIN_FUNCTION
 };
 
+// The read-ahead of a correction file, which is read in step with the stream, a block at a time.
+constexpr std::size_t kCorrectionReadAhead = 256 * 1024;
+
 // Samples a call decodes when the stream does not say how long its blocks are.
 constexpr std::int64_t kFallbackBlock = 4096;
 
@@ -44,7 +48,11 @@ class WavPackDecoder final : public DecodedAudio {
   WavPackDecoder(FileReader File, const std::string& Path)
       : DecodedAudio(Path, FileNamePart(Path)),
         wavpack_(&Load<WavPackLibrary>()),
-        file_(std::move(File)) {
+        main_{this, std::move(File)} {
+    // The correction file of a hybrid stream lies beside it under its name and a "c", as the
+    // encoder writes it and its own unpacker looks for it; with it the stream is lossless.
+    if (auto correction = FileReader::TryOpen(Path + "c", kCorrectionReadAhead))
+      correction_.emplace(Input{this, std::move(*correction)});
     try {
       OpenStream();
       CheckShape();
@@ -60,7 +68,8 @@ class WavPackDecoder final : public DecodedAudio {
 
   void Close() override {
     CloseStream();
-    file_.Close();
+    main_.File.Close();
+    if (correction_) correction_->File.Close();
   }
 
  protected:
@@ -83,25 +92,34 @@ class WavPackDecoder final : public DecodedAudio {
   static int OnCanSeek(void*) { return 1; }
   static int OnClose(void*) { return 0; }
 
+  // A file libwavpack reads through the callbacks, and the decoder it reads for.
+  struct Input {
+    WavPackDecoder* Self;
+    FileReader File;
+  };
+  static Input& Of(void* Id) { return *static_cast<Input*>(Id); }
+
   const WavPackLibrary* wavpack_;
-  FileReader file_;  // the WavPack file
+  Input main_;                       // the WavPack file
+  std::optional<Input> correction_;  // its correction file, when there is one
   WavpackStreamReader64 reader_{};
   WavpackContext* stream_ = nullptr;
-  std::exception_ptr failure_;           // an error of file_, kept while libwavpack unwinds
+  std::exception_ptr failure_;           // an error of a file, kept while libwavpack unwinds
   std::int64_t block_ = kFallbackBlock;  // samples a block holds; blocks begin at its multiples
   std::int64_t next_ = 0;                // the sample the next DecodeNext begins at
   int errors_ = 0;                       // libwavpack's count of damaged blocks so far
   std::vector<std::int32_t> samples_;
 };
 
-WavPackDecoder& Of(void* Self) { return *static_cast<WavPackDecoder*>(Self); }
-
 void WavPackDecoder::OpenStream() {
   reader_ = {OnRead,     nullptr,  OnPosition, OnSeekTo, OnSeekBy,
              OnPushBack, OnLength, OnCanSeek,  nullptr,  OnClose};
-  file_.Seek(0);
+  main_.File.Seek(0);
+  if (correction_) correction_->File.Seek(0);
   char error[80] = {};
-  stream_ = wavpack_->WavpackOpenFileInputEx64(&reader_, this, nullptr, error, 0, 0);
+  stream_ =
+      wavpack_->WavpackOpenFileInputEx64(&reader_, &main_, correction_ ? &*correction_ : nullptr,
+                                         error, correction_ ? OPEN_WVC : 0, 0);
   Rethrow();
   if (stream_ == nullptr) ThrowDamaged(0);
   errors_ = wavpack_->WavpackGetNumErrors(stream_);
@@ -180,29 +198,29 @@ std::int64_t WavPackDecoder::SeekTo(std::int64_t Sample) {
   return 0;
 }
 
-int32_t WavPackDecoder::OnRead(void* Self, void* Data, int32_t Count) {
-  WavPackDecoder& self = Of(Self);
+int32_t WavPackDecoder::OnRead(void* Id, void* Data, int32_t Count) {
+  Input& input = Of(Id);
   try {
     auto* out = static_cast<unsigned char*>(Data);
-    const auto got = self.file_.Read(static_cast<std::size_t>(std::max(Count, 0)), out);
+    const auto got = input.File.Read(static_cast<std::size_t>(std::max(Count, 0)), out);
     if (got.data() != out) std::memcpy(out, got.data(), got.size());
     return static_cast<int32_t>(got.size());
   } catch (...) {
-    self.failure_ = std::current_exception();
+    input.Self->failure_ = std::current_exception();
     return 0;
   }
 }
 
-int64_t WavPackDecoder::OnPosition(void* Self) { return Of(Self).file_.Position(); }
+int64_t WavPackDecoder::OnPosition(void* Self) { return Of(Self).File.Position(); }
 
 int WavPackDecoder::OnSeekTo(void* Self, int64_t Offset) {
   if (Offset < 0) return -1;
-  Of(Self).file_.Seek(Offset);
+  Of(Self).File.Seek(Offset);
   return 0;
 }
 
 int WavPackDecoder::OnSeekBy(void* Self, int64_t Delta, int Whence) {
-  FileReader& file = Of(Self).file_;
+  FileReader& file = Of(Self).File;
   const std::int64_t from = Whence == SEEK_SET   ? 0
                             : Whence == SEEK_END ? file.Size()
                                                  : file.Position();
@@ -210,13 +228,13 @@ int WavPackDecoder::OnSeekBy(void* Self, int64_t Delta, int Whence) {
 }
 
 int WavPackDecoder::OnPushBack(void* Self, int Byte) {
-  FileReader& file = Of(Self).file_;
+  FileReader& file = Of(Self).File;
   if (file.Position() == 0) return EOF;
   file.Seek(file.Position() - 1);
   return Byte;
 }
 
-int64_t WavPackDecoder::OnLength(void* Self) { return Of(Self).file_.Size(); }
+int64_t WavPackDecoder::OnLength(void* Self) { return Of(Self).File.Size(); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // WavPackImage: a WavPack file used as a disc image, decoded by WavPack's own library
 // (libwavpack). Its image is its audio as CD audio bytes, which it must hold: 16-bit integer
-// stereo at 44100 Hz. A hybrid file is decoded from its lossy part alone (its correction file
-// is not looked for), as it would be without one.
+// stereo at 44100 Hz. A hybrid file is decoded with its correction file (NAME + "c") when that
+// lies beside it, losslessly; without one, from its lossy part alone.
 #pragma once
 
 #include <memory>

@@ -35,6 +35,7 @@ struct AudioFile {
   std::int64_t Samples;
   std::string Prefix = "";
   AudioFormat Format = AudioFormat::Flac;
+  std::vector<std::string> Options = {};  // to the encoder
 };
 
 // A track file: Sectors sectors of the generated audio from sample First, zeros past the end of
@@ -56,7 +57,8 @@ std::string TrackAudio(const AudioTrack& Track) {
 void WriteAudioFiles(const Disc& D, const std::vector<AudioFile>& Files) {
   for (const AudioFile& file : Files) {
     const std::string path = D.dir / file.Name;
-    testing::WriteAudio(file.Format, path, CdAudio(file.Samples, file.First));
+    testing::WriteAudio(file.Format, path, CdAudio(file.Samples, file.First), 16, 2, 44100,
+                        file.Options);
     if (!file.Prefix.empty()) WriteFileBytes(path, file.Prefix + ReadFileBytes(path));
   }
 }
@@ -104,6 +106,11 @@ TEST(AudioImage, TracksHoldTheDecodedSamples) {
       {"one WavPack declared WAVE",
        WholeDiscSheet("disc.wv", "WAVE"),
        {{"disc.wv", 0, kWholeDisc, "", AudioFormat::WavPack}},
+       kWholeDiscTracks},
+      // Lossy at 384 kbit/s; its correction file beside it makes it lossless.
+      {"one hybrid WavPack and its correction file",
+       WholeDiscSheet("disc.wv", "WV"),
+       {{"disc.wv", 0, kWholeDisc, "", AudioFormat::WavPack, {"-b384", "-c"}}},
        kWholeDiscTracks},
       {"one AIFF declared AIFF",
        WholeDiscSheet("disc.aiff", "AIFF"),
