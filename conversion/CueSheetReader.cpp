@@ -10,6 +10,8 @@
 #include "conversion/CueLineParsers.h"
 #include "conversion/RunError.h"
 #include "conversion/SectorGeometry.h"
+#include "platform/FileSystem.h"
+#include "platform/LocalPath.h"
 #include "platform/TextFile.h"
 #include "platform/TextRules.h"
 
@@ -75,6 +77,9 @@ void TabsBetweenWordsToBlanks(std::string& Line) {
 }  // namespace
 
 CueSheetReader::CueSheetReader(const std::string& Path) : path_(Path) {
+  // A folder reads as a denied access and a pipe as a failed seek; neither is a cue sheet.
+  if (KindOf(Path) == PathKind::Other)
+    throw Placed(RunError(FileNamePart(Path) + " is not a regular file"), Path);
   TextFile text(Path);
   if (text.Size() > kLargestCueSheet)
     throw Placed(RunError("The cue sheet is too large (" + std::to_string(text.Size()) +

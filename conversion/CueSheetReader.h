@@ -45,7 +45,8 @@ struct TrackLines {
 class CueSheetReader {
  public:
   // Reads the whole cue sheet Path and sorts its lines. Throws IOError, and RunError for a file
-  // larger than kLargestCueSheet, found before anything of it is read.
+  // larger than kLargestCueSheet or for a folder, FIFO, socket or device ("NAME is not a
+  // regular file"), found before anything of it is read.
   explicit CueSheetReader(const std::string& Path);
 
   // The text of every FILE line: the first layout line, whatever its word, and every later

@@ -1,5 +1,6 @@
 // Tests of the cue sheet reader: which lines it hands out as layout lines, and how.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -202,6 +203,24 @@ TEST(CueSheetReader, RefusesASheetLargerThanAnyCueSheetBeforeReadingIt) {
       EXPECT_EQ(std::string(e.what()), "The cue sheet is too large (" + std::to_string(size) +
                                            " bytes); a cue sheet is a small text file");
       EXPECT_EQ(e.Path(), dir / "t.cue");
+    }
+  }
+}
+
+// A folder or a pipe given as the cue sheet is refused as what it is, before it is opened (a
+// pipe's reader would otherwise fail with a seek error, a folder's with a denied access).
+TEST(CueSheetReader, RefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "folder.cue");
+  ASSERT_EQ(::mkfifo((dir / "pipe.cue").c_str(), 0644), 0);
+  for (const char* name : {"folder.cue", "pipe.cue"}) {
+    SCOPED_TRACE(name);
+    try {
+      CueSheetReader reader(dir / name);
+      ADD_FAILURE() << "read";
+    } catch (const RunError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string(name) + " is not a regular file");
+      EXPECT_EQ(e.Path(), dir / name);
     }
   }
 }

@@ -68,17 +68,17 @@ const StartFault kStartFaults[] = {
        ::unlink(Disc.CuePath().c_str());
        ::mkdir(Disc.CuePath().c_str(), 0755);
      },
-     "File access denied", 0},
-    // Opening a FIFO must not wait for a writer; it cannot be read by position.
+     "disc.cue is not a regular file", 0},
+    // Opening a FIFO must not wait for a writer; it is refused before it is opened.
     {"CueSheetIsAFifo",
      [](FaultDisc& Disc, FakeHost&) {
        ::unlink(Disc.CuePath().c_str());
        ::mkfifo(Disc.CuePath().c_str(), 0644);
      },
-     "I/O error 29", 0},
+     "disc.cue is not a regular file", 0},
     // A device is no cue sheet: /dev/zero would be one endless line.
     {"CueSheetIsADevice", [](FaultDisc&, FakeHost& Host) { Host.CueName = "/dev/zero"; },
-     "I/O error 29", 0},
+     "zero is not a regular file", 0},
     // A sysfs attribute that cannot be shown opens, has a size, and fails every read: a cue
     // sheet whose reading fails.
     {"CueSheetCannotBeRead",
