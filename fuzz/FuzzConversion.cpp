@@ -4,8 +4,8 @@
 // of audio as the FLAC file AUDIO.FLAC and the WavPack file AUDIO.WV (made by their encoders);
 // beside them lie a FIFO and a folder under image-like names, and outside their folder a decoy
 // image. The host answers every dialog and warning, takes its settings (the gaps and the cue
-// sheet of the tracks among them) and a Cancel at some sector from the input, and writes into a
-// fresh folder. After every run the rules of RunInvariants must hold, the log must end as a
+// sheet of the tracks among them) and a Cancel at some sector or step from the input, and writes
+// into a fresh folder. After every run the rules of RunInvariants must hold, the log must end as a
 // cancel says, a short image's warnings must agree with the track files and with what the host
 // was told, and what sorrelin-cli would print of the run must hold no control byte; any breach
 // aborts.
@@ -212,6 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   bool cancelled = false;
   host.OnMessages = [cancelAt, &cancelled](FakeHost& Host, int Call) {
     if (Call == cancelAt) Host.Cancel = cancelled = true;
+  };
+  // For one input in sixteen the Cancel comes in one of the steps before the first track.
+  const int cancelAtStep = (h >> 16) % 16 == 0 ? static_cast<int>((h >> 20) % 4) + 1 : 0;
+  host.OnStep = [cancelAtStep, &cancelled](FakeHost& Host, int Step) {
+    if (Step == cancelAtStep) Host.Cancel = cancelled = true;
   };
 
   const GuardedRun run = RunGuarded(host, stage.World.Path(), {out});
