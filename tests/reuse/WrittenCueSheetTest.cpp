@@ -149,7 +149,7 @@ TEST_F(WrittenSheet, CueprintReadsWhatTheSourceSheetSays) {
 
 // With Append, a track whose gap went to the track before begins in that file's block and has
 // its own FILE line before its INDEX 01; the next track's FILE line must then follow that
-// track's TRACK line, or libcue rejects the sheet ("too many files specified"): after an audio
+// track's TRACK line, or libcue rejects the sheet ("too many files specified"): before an audio
 // track with no INDEX 00, and after a cooked track, which keeps its follower's gap out.
 TEST_F(WrittenSheet, CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
   const std::string sheets[] = {
@@ -172,6 +172,17 @@ TEST_F(WrittenSheet, CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
     const Ran written = Run({"cueprint", "-d", "%N\n", "-t", "%n\n", out + "/disc_Tracks.cue"});
     EXPECT_EQ(written.err, "");
     EXPECT_EQ(written.out, source.out);
+    // And this program reads that layout back into the same files.
+    Convert(out + "/disc_Tracks.cue", out + "-again", "append", false);
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / out)) {
+      const std::string file = entry.path().filename();
+      if (file == "disc_Tracks.cue") continue;
+      SCOPED_TRACE(file);
+      EXPECT_TRUE(ReadFileBytes(dir_ / (out + "-again/" + file)) == ReadFileBytes(entry.path()));
+      ++compared;
+    }
+    EXPECT_EQ(compared, 3);
   }
 }
 
