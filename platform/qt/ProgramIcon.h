@@ -6,8 +6,8 @@
 
 namespace sorrelin {
 
-// The desktop theme's icon "sorrelin" (as installed beside the desktop entry), and where the
-// theme has none, the built-in pictures of 16 to 256 pixels.
+// Pictures of 16 to 256 pixels: each from the desktop theme's icon "sorrelin" (as installed
+// beside the desktop entry) where the theme has that size, else the built-in one.
 QIcon ProgramIcon();
 
 // The built-in pictures alone.
