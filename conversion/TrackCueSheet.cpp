@@ -134,7 +134,8 @@ std::string TrackCueSheetText(const std::vector<PassedLine>& DiscLines,
     }
     if (!track.Index00InPrevious && track.Index00) sheet.Index(0, 0);
     TrackTail(sheet, track);
-    previousChangedFile = track.Index00InPrevious.has_value();
+    // A TRACK line written before its FILE line changes the file inside the track, whichever way.
+    previousChangedFile = track.Index00InPrevious.has_value() || previousChangedFile;
   }
   return sheet.Take();
 }

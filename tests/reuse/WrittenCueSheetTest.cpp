@@ -150,7 +150,8 @@ TEST_F(WrittenSheet, CueprintReadsWhatTheSourceSheetSays) {
 // With Append, a track whose gap went to the track before begins in that file's block and has
 // its own FILE line before its INDEX 01; the next track's FILE line must then follow that
 // track's TRACK line, or libcue rejects the sheet ("too many files specified"): before an audio
-// track with no INDEX 00, and after a cooked track, which keeps its follower's gap out.
+// track with no INDEX 00 (and the next after it), and after a cooked track, which keeps its
+// follower's gap out.
 TEST_F(WrittenSheet, CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
   const std::string sheets[] = {
       "FILE \"IMAGE.BIN\" BINARY\r\n"
@@ -161,6 +162,12 @@ TEST_F(WrittenSheet, CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
       "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
       "  TRACK 02 MODE1/2352\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
       "  TRACK 03 AUDIO\r\n    INDEX 00 00:08:00\r\n    INDEX 01 00:09:00\r\n",
+      // Two such tracks in a row.
+      "FILE \"IMAGE.BIN\" BINARY\r\n"
+      "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
+      "  TRACK 03 AUDIO\r\n    INDEX 01 00:08:00\r\n"
+      "  TRACK 04 AUDIO\r\n    INDEX 01 00:10:00\r\n",
   };
   for (std::size_t i = 0; i < std::size(sheets); ++i) {
     SCOPED_TRACE(sheets[i]);
@@ -182,7 +189,7 @@ TEST_F(WrittenSheet, CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
       EXPECT_TRUE(ReadFileBytes(dir_ / (out + "-again/" + file)) == ReadFileBytes(entry.path()));
       ++compared;
     }
-    EXPECT_EQ(compared, 3);
+    EXPECT_GE(compared, 3);
   }
 }
 
