@@ -107,11 +107,18 @@ void PlaceWindow(QWidget* Window, int Left, int Top, int Width, int Height) {
 }
 
 void PlaceBeside(QWidget* Window, const QWidget* Anchor, QPoint Offset) {
-  const QRect frame = Window->frameGeometry();
+  QRect frame = Window->frameGeometry();
+  // A window not framed yet is moved by its inner corner: it is placed as if its frame will be
+  // the anchor's, so that the frame, once there, stands where it belongs.
+  QPoint margin;
+  if (frame.size() == Window->geometry().size()) {
+    margin = Anchor->geometry().topLeft() - Anchor->frameGeometry().topLeft();
+    frame.setSize(frame.size() + (Anchor->frameGeometry().size() - Anchor->geometry().size()));
+  }
   const QRect place =
       OnScreen(QRect(Anchor->frameGeometry().topLeft() + Offset, frame.size()), Anchor->screen());
   if (place.size() != frame.size()) Window->resize(Window->size() - (frame.size() - place.size()));
-  Window->move(place.topLeft());
+  Window->move(place.topLeft() + margin);
 }
 
 }  // namespace sorrelin
