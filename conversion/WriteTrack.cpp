@@ -257,9 +257,10 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
   const auto count = static_cast<std::size_t>(SectorSize);
   // A raw sector cut to fewer bytes gives its user data; any other sector is written from its
   // start, padded when it is shorter than what the track writes.
-  // Form 1 data, taken out of Mode 2 sectors, lies after their subheader.
+  // Form 1 data, taken out of Mode 2 sectors, lies after their subheader; an image of
+  // 2048-byte sectors holds nothing else, whatever a line of the sheet calls its track.
   const std::size_t from =
-      extracting_ ? (readSize == kRawSectorSize ? kForm1DataInRaw : kForm1DataInCooked)
+      ExtractsFrom(readSize) ? (readSize == kRawSectorSize ? kForm1DataInRaw : kForm1DataInCooked)
       : readSize == kRawSectorSize && count != kRawSectorSize ? kSectorHeaderSize
                                                               : 0;
   const std::size_t whole = std::max(readSize, from + count);
@@ -351,10 +352,14 @@ void TrackWriter::StartChecks(const std::string& Mode, std::int32_t SectorSize) 
 
 // Each whole sector as it is copied: a raw one checked, and, when Form 1 data is taken out, a
 // Form 2 sector counted (a raw one only when it carries the sync pattern).
+bool TrackWriter::ExtractsFrom(std::size_t ReadSize) const {
+  return extracting_ && ReadSize != static_cast<std::size_t>(kMode1DataSize);
+}
+
 void TrackWriter::Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize) {
   const bool raw = Sector.size() == static_cast<std::size_t>(kRawSectorSize);
   if (checking_ && raw) checker_.Check(Sector, BinPosition / kRawSectorSize);
-  if (!extracting_ || Sector.size() != ReadSize) return;
+  if (!ExtractsFrom(ReadSize) || Sector.size() != ReadSize) return;
   if (raw ? HasSync(Sector) && IsForm2(Sector) : IsCookedForm2(Sector)) ++form2Sectors_;
 }
 

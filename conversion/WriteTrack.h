@@ -85,6 +85,9 @@ class TrackWriter {
   void StateWhatTheWaveHolds();
   void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, bool WholeSectors);
   void StartChecks(const std::string& Mode, std::int32_t SectorSize);
+  // True when Form 1 data is taken out of the sectors of an image of ReadSize-byte sectors:
+  // raw or 2336-byte Mode 2 sectors, not those that hold only user data.
+  bool ExtractsFrom(std::size_t ReadSize) const;
   void Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize);
   void ReportChecks();
   void ReportShortImage(std::int64_t SectorsAsked);

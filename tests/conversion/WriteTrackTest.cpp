@@ -226,6 +226,28 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
   }
 }
 
+// A sheet whose lines contradict each other can give a Mode 2 track (by its place) the image of
+// a MODE1/2048 track: its 2048-byte sectors hold user data only, so extracting Form 1 data from
+// them copies them as they are, and none counts as Form 2.
+TEST(WriteTrack, ExtractsNothingFromSectorsOfUserDataOnly) {
+  using testing::TrackBytes;
+  TempDir dir;
+  testing::WriteFileBytes(dir / "c.iso", TrackBytes(20, 22, 2048));
+  RunState state;
+  state.OutputDirectory = dir.Path();
+  state.OutputBaseName = "t";
+  testing::FakeHost host;
+  host.Mode2Index = 2;  // "Extract 2048 for mounting"
+  state.Images.Open({"FILE c.iso BINARY"}, dir / "t.cue", host, {}, {2048});
+  TrackWriter writer(state, host);
+  const std::vector<TrackPiece> pieces = {{0, 0, 3 * 2048}};
+  writer.WriteTrack(pieces, 2048, 1, "iso", "MODE2/2352");
+  EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track01.iso") == TrackBytes(20, 22, 2048));
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"CUE reports track as MODE2/2352",
+                                                "Mode 2 set:  Extracting 2048 bytes of Form 1 data",
+                                                "t_Track01.iso has been written"}));
+}
+
 TEST(WriteTrack, NamesFilesWithTwoDigitsAtLeast) {
   EXPECT_EQ(TrackSuffix(1, "iso"), "_Track01.iso");
   EXPECT_EQ(TrackSuffix(7, "iso"), "_Track07.iso");
