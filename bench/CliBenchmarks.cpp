@@ -58,13 +58,7 @@ void CompareCli(benchmark::State& State, const TempDir* Scratch, std::string Cli
          return TimedChild({"/usr/bin/cat", Disc->BinPath}, {copy, false});
        }},
   };
-  Tidy(*Scratch);
-  try {
-    RunRounds(State, measured, yardsticks, [&] { Tidy(*Scratch); });
-  } catch (const std::exception& e) {
-    State.SkipWithError(e.what());
-    return;
-  }
+  if (!TryRounds(State, measured, yardsticks, [&] { Tidy(*Scratch); })) return;
   State.SetBytesProcessed(State.iterations() * Disc->Bytes);
   State.counters["image_MB"] = static_cast<double>(Disc->Bytes) / 1e6;
   State.counters["page_faults"] = *std::min_element(faults.begin(), faults.end());
@@ -87,13 +81,7 @@ void CompareChecks(benchmark::State& State, const TempDir* Scratch, std::string 
          return TimedChild({"/usr/bin/cp", "--reflink=never", Disc->BinPath, copy});
        }},
   };
-  Tidy(*Scratch);
-  try {
-    RunRounds(State, measured, yardsticks, [&] { Tidy(*Scratch); });
-  } catch (const std::exception& e) {
-    State.SkipWithError(e.what());
-    return;
-  }
+  if (!TryRounds(State, measured, yardsticks, [&] { Tidy(*Scratch); })) return;
   State.SetBytesProcessed(State.iterations() * Disc->Bytes);
   State.counters["image_MB"] = static_cast<double>(Disc->Bytes) / 1e6;
   State.counters["target"] = Target;

@@ -94,14 +94,9 @@ std::vector<std::string> CliArgs(const std::string& CliPath, const std::string& 
 
 void CompareRuns(benchmark::State& State, const TempDir* Scratch, std::vector<std::string> Measured,
                  std::vector<Yardstick> Yardsticks, double Bytes, double Target) {
-  Tidy(*Scratch);
-  try {
-    RunRounds(
-        State, [&] { return TimedChild(Measured); }, Yardsticks, [&] { Tidy(*Scratch); });
-  } catch (const std::exception& e) {
-    State.SkipWithError(e.what());
+  if (!TryRounds(
+          State, [&] { return TimedChild(Measured); }, Yardsticks, [&] { Tidy(*Scratch); }))
     return;
-  }
   State.counters["image_MB"] = Bytes / 1e6;
   if (Target > 0) State.counters["target"] = Target;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <vector>
 
 namespace sorrelin::bench {
@@ -64,6 +65,18 @@ void RunRounds(benchmark::State& State, const TimedRun& Measured,
   }
   for (std::size_t i = 0; i < Yardsticks.size(); ++i)
     State.counters[Yardsticks[i].RatioName] = Median(ratios[i]);
+}
+
+bool TryRounds(benchmark::State& State, const TimedRun& Measured,
+               const std::vector<Yardstick>& Yardsticks, const std::function<void()>& Tidy) {
+  Tidy();
+  try {
+    RunRounds(State, Measured, Yardsticks, Tidy);
+  } catch (const std::exception& e) {
+    State.SkipWithError(e.what());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sorrelin::bench

@@ -36,4 +36,9 @@ struct Yardstick {
 void RunRounds(benchmark::State& State, const TimedRun& Measured,
                const std::vector<Yardstick>& Yardsticks, const std::function<void()>& Tidy);
 
+// RunRounds after a first Tidy, as a benchmark's body runs it: false, with the benchmark skipped
+// under the error's message, when a run fails.
+bool TryRounds(benchmark::State& State, const TimedRun& Measured,
+               const std::vector<Yardstick>& Yardsticks, const std::function<void()>& Tidy);
+
 }  // namespace sorrelin::bench

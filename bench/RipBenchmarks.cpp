@@ -93,13 +93,7 @@ void CompareRip(benchmark::State& State, const TempDir* Scratch, std::string Cli
     Scratch->Empty("out");
     ::sync();
   };
-  tidy();
-  try {
-    RunRounds(State, cli, {{"cli/decoder", [&] { return TimedChild(decoder); }}}, tidy);
-  } catch (const std::exception& e) {
-    State.SkipWithError(e.what());
-    return;
-  }
+  if (!TryRounds(State, cli, {{"cli/decoder", [&] { return TimedChild(decoder); }}}, tidy)) return;
   State.counters["image_MB"] = static_cast<double>(kRipBytes) / 1e6;
   State.counters["target"] = kRipTarget;
 }
