@@ -73,6 +73,18 @@ void WriteCueSheet(const std::string& Path, const std::string& Text) {
   if (!out.flush()) throw std::runtime_error("cannot write " + Path);
 }
 
+// A disc of whole sectors, ApproxBytes cut down to a sector, whose image and cue sheet are
+// Folder + Name + ".bin" and ".cue".
+BenchDisc DiscOfSectors(const std::string& Folder, const std::string& Name, DiscLayout Layout,
+                        std::int64_t ApproxBytes) {
+  BenchDisc disc;
+  disc.Layout = Layout;
+  disc.BinPath = Folder + Name + ".bin";
+  disc.CuePath = Folder + Name + ".cue";
+  disc.Bytes = ApproxBytes / kSector * kSector;
+  return disc;
+}
+
 }  // namespace
 
 const char* LayoutName(DiscLayout Layout) {
@@ -89,12 +101,8 @@ const char* LayoutName(DiscLayout Layout) {
 
 BenchDisc WriteBenchDisc(const std::string& Folder, const std::string& Name, DiscLayout Layout,
                          std::int64_t ApproxBytes, int AudioTracks) {
-  BenchDisc disc;
-  disc.Layout = Layout;
-  disc.BinPath = Folder + Name + ".bin";
-  disc.CuePath = Folder + Name + ".cue";
-  const std::int64_t sectors = ApproxBytes / kSector;
-  disc.Bytes = sectors * kSector;
+  BenchDisc disc = DiscOfSectors(Folder, Name, Layout, ApproxBytes);
+  const std::int64_t sectors = disc.Bytes / kSector;
 
   // A data track fills the first 40 % of the disc, equal audio tracks the rest.
   const bool audioOnly = Layout == DiscLayout::Audio;
@@ -129,12 +137,8 @@ BenchDisc WriteBenchDisc(const std::string& Folder, const std::string& Name, Dis
 
 BenchDisc WriteEncodedDisc(const std::string& Folder, const std::string& Name, DiscLayout Layout,
                            std::int64_t ApproxBytes) {
-  BenchDisc disc;
-  disc.Layout = Layout;
-  disc.BinPath = Folder + Name + ".bin";
-  disc.CuePath = Folder + Name + ".cue";
-  const std::int64_t sectors = ApproxBytes / kSector;
-  disc.Bytes = sectors * kSector;
+  const BenchDisc disc = DiscOfSectors(Folder, Name, Layout, ApproxBytes);
+  const std::int64_t sectors = disc.Bytes / kSector;
   const bool mode1 = Layout == DiscLayout::MixedMode;
   WriteCueSheet(disc.CuePath, "FILE \"" + Name + ".bin\" BINARY\r\n  TRACK 01 " +
                                   (mode1 ? "MODE1/2352" : "MODE2/2352") +
@@ -144,10 +148,7 @@ BenchDisc WriteEncodedDisc(const std::string& Folder, const std::string& Name, D
 }
 
 BenchDisc WriteSparseDisc(const std::string& Folder, const std::string& Name, std::int64_t Bytes) {
-  BenchDisc disc;
-  disc.BinPath = Folder + Name + ".bin";
-  disc.CuePath = Folder + Name + ".cue";
-  disc.Bytes = Bytes / kSector * kSector;
+  const BenchDisc disc = DiscOfSectors(Folder, Name, DiscLayout::MixedMode, Bytes);
   WriteCueSheet(
       disc.CuePath,
       "FILE \"" + Name + ".bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");

@@ -259,8 +259,9 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
   // start, padded when it is shorter than what the track writes.
   // Form 1 data, taken out of Mode 2 sectors, lies after their subheader; an image of
   // 2048-byte sectors holds nothing else, whatever a line of the sheet calls its track.
+  const bool form1 = ExtractsFrom(readSize);
   const std::size_t from =
-      ExtractsFrom(readSize) ? (readSize == kRawSectorSize ? kForm1DataInRaw : kForm1DataInCooked)
+      form1 ? (readSize == kRawSectorSize ? kForm1DataInRaw : kForm1DataInCooked)
       : readSize == kRawSectorSize && count != kRawSectorSize ? kSectorHeaderSize
                                                               : 0;
   const std::size_t whole = std::max(readSize, from + count);
@@ -272,8 +273,8 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     if (image.AtEnd()) break;
     if (BinPosition > Piece.EndByte) break;
     std::size_t got = 0;
-    const unsigned char* const sector = NextSector(batch, readSize, whole, got);
-    if (inspecting_) Inspect({sector, got}, readSize);
+    const unsigned char* const sector = NextSector(image, batch, readSize, whole, got);
+    if (inspecting_) Inspect({sector, got}, readSize, form1);
     const unsigned char* const bytes = sector + from;
     if (sector == SectorBuffer.data())  // taken by the next sector
       std::memcpy(batch.Make(count), bytes, count);
@@ -293,12 +294,12 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
 // zeros to Whole so that no earlier sector's bytes reach the output. Swapped samples are
 // swapped where they lie, so that they go out as a plain copy does; the image reads those
 // bytes again when a later track takes them.
-const unsigned char* TrackWriter::NextSector(ReadAheadUser& User, std::size_t ReadSize,
-                                             std::size_t Whole, std::size_t& Got) {
-  FileReader& image = Image().BinFile;
+const unsigned char* TrackWriter::NextSector(FileReader& Image, ReadAheadUser& User,
+                                             std::size_t ReadSize, std::size_t Whole,
+                                             std::size_t& Got) {
   const std::span<const unsigned char> sector =
-      swapsSamples_ ? image.ReadToChange(ReadSize, SectorBuffer.data(), &User)
-                    : image.Read(ReadSize, SectorBuffer.data(), &User);
+      swapsSamples_ ? Image.ReadToChange(ReadSize, SectorBuffer.data(), &User)
+                    : Image.Read(ReadSize, SectorBuffer.data(), &User);
   Got = sector.size();
   if (Got >= Whole) {
     if (swapsSamples_) SwapSamples(const_cast<unsigned char*>(sector.data()), Got);
@@ -356,10 +357,10 @@ bool TrackWriter::ExtractsFrom(std::size_t ReadSize) const {
   return extracting_ && ReadSize != static_cast<std::size_t>(kMode1DataSize);
 }
 
-void TrackWriter::Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize) {
+void TrackWriter::Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize, bool Form1) {
   const bool raw = Sector.size() == static_cast<std::size_t>(kRawSectorSize);
   if (checking_ && raw) checker_.Check(Sector, BinPosition / kRawSectorSize);
-  if (!ExtractsFrom(ReadSize) || Sector.size() != ReadSize) return;
+  if (!Form1 || Sector.size() != ReadSize) return;
   if (raw ? HasSync(Sector) && IsForm2(Sector) : IsCookedForm2(Sector)) ++form2Sectors_;
 }
 

@@ -80,15 +80,17 @@ class TrackWriter {
   void CopyPieces(std::span<const TrackPiece> Pieces, std::int64_t OutputStart,
                   std::int32_t SectorSize);
   void CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart, std::int32_t SectorSize);
-  const unsigned char* NextSector(ReadAheadUser& User, std::size_t ReadSize, std::size_t Whole,
-                                  std::size_t& Got);
+  // The next sector of Image, the image of the piece being copied.
+  const unsigned char* NextSector(FileReader& Image, ReadAheadUser& User, std::size_t ReadSize,
+                                  std::size_t Whole, std::size_t& Got);
   void StateWhatTheWaveHolds();
   void PlaceReads(std::int64_t StartByte, std::int64_t OutputStart, bool WholeSectors);
   void StartChecks(const std::string& Mode, std::int32_t SectorSize);
   // True when Form 1 data is taken out of the sectors of an image of ReadSize-byte sectors:
   // raw or 2336-byte Mode 2 sectors, not those that hold only user data.
   bool ExtractsFrom(std::size_t ReadSize) const;
-  void Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize);
+  // Checks Sector and, when Form1 (ExtractsFrom the piece's image), counts it if it is Form 2.
+  void Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize, bool Form1);
   void ReportChecks();
   void ReportShortImage(std::int64_t SectorsAsked);
   void ReportForm2();
