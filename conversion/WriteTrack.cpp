@@ -268,7 +268,13 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
   PlaceReads(Piece.StartByte, OutputStart, readSize == count);
   image.Seek(Piece.StartByte);
   BinPosition = Piece.StartByte;
-  Batch batch(OutputFile, Store, OutputStart);
+  std::int64_t copied = 0;
+  if (CopiesInKernel(Piece, OutputStart, readSize, count, form1)) {
+    copied = CopyInKernel(Piece, OutputStart, readSize);
+    if (copied > 0 && host_.ReadCancelRequested()) return;
+  }
+  // What is left: a partial last sector, or all that the system did not copy.
+  Batch batch(OutputFile, Store, OutputStart + copied);
   for (;;) {
     if (image.AtEnd()) break;
     if (BinPosition > Piece.EndByte) break;
@@ -287,6 +293,71 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     if (got < readSize || host_.ReadCancelRequested()) break;
   }
   batch.Write();
+}
+
+// The bytes of Piece's sectors go to the track file as they lie in the image (whole sectors of
+// the size read, neither inspected nor changed on the way), and the system, copying them
+// inside the kernel, is faster than the copy loop only where each lands at the place within
+// the page that it has in the image: elsewhere it measures half as slow again as the loop,
+// which places the read-ahead to suit the write.
+bool TrackWriter::CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
+                                 std::size_t ReadSize, std::size_t Count, bool Form1) {
+  const FileReader& image = Image().BinFile;
+  const bool checked = checking_ && ReadSize == static_cast<std::size_t>(kRawSectorSize);
+  return kernelCopies_ && ReadSize == Count && !swapsSamples_ && !checked && !Form1 &&
+         image.Descriptor() >= 0 && InPage(OutputStart - image.Base() - Piece.StartByte) == 0;
+}
+
+// Copies the whole sectors of Piece from BinPosition on inside the kernel into the track file
+// from its byte OutputStart on, a read-ahead's worth at a time. After each piece the progress
+// goes through the positions the copy loop shows after each sector, and the window and Cancel
+// are tended. Returns the bytes of the sectors copied; where the system stopped short it copies
+// no more this run, and the track file and the image's position stand after the last whole
+// sector it copied.
+std::int64_t TrackWriter::CopyInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
+                                       std::size_t ReadSize) {
+  FileReader& image = Image().BinFile;
+  const auto sector = static_cast<std::int64_t>(ReadSize);
+  const std::int64_t start = BinPosition;
+  if (start > Piece.EndByte) return 0;
+  // Whole sectors that begin at or before the piece's end; a partial last one is padded.
+  const std::int64_t sectors =
+      std::min((Piece.EndByte - start) / sector + 1, (image.Size() - start) / sector);
+  std::int64_t end = start + std::max<std::int64_t>(sectors, 0) * sector;
+  const auto piece = static_cast<std::int64_t>(image.ReadAheadSize());
+  std::int64_t done = start;  // the end of the last whole sector copied
+  std::int64_t at = start;    // the next byte to copy
+  bool stopping = false;      // cancelled
+  while (at < end) {
+    // Each copy ends where the track file's offset is a multiple of the piece size: the
+    // system then makes the file's pages in large runs. Copies of whole sectors, which end
+    // elsewhere, measured a quarter slower than the copy loop.
+    const std::int64_t outAt = OutputStart + (at - start);
+    const std::int64_t asked = std::min(end - at, (outAt / piece + 1) * piece - outAt);
+    const auto got = static_cast<std::int64_t>(OutputFile.CopyInKernel(
+        image.Descriptor(), image.Base() + at, static_cast<std::size_t>(asked)));
+    at += got;
+    for (; done + sector <= at; done += sector) {
+      image.Seek(done + sector);
+      ++sectorsWritten_;
+      ShowProgress();
+    }
+    if (got < asked) {
+      kernelCopies_ = false;
+      break;
+    }
+    if (stopping) continue;
+    host_.ProcessMessages();
+    // As in the copy loop, a cancel stops the copy after the sector being copied: the rest of
+    // that sector is copied first, without tending the window again.
+    stopping = host_.ReadCancelRequested();
+    if (stopping) end = std::min(end, at > done ? done + sector : done);
+  }
+  // The rest of a sector the system left unfinished is the copy loop's to write again.
+  if (done < at) OutputFile.Seek(OutputStart + (done - start));
+  BinPosition = done;
+  image.Seek(done);
+  return done - start;
 }
 
 // The next sector of the image, ReadSize bytes: where it lies in the read-ahead, or in

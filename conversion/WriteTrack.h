@@ -2,8 +2,9 @@
 // one stretch of sectors after another (a track may run on from one image into the next): raw
 // sectors (whole or their user data) or cooked ones (as they are) for "iso" and "cda", a
 // RIFF/WAVE header and whole sectors for "wav". It reports each step in the run log, keeps the
-// progress position and the window live after every sector, and deletes the file when the user
-// cancelled during it.
+// progress position and the window live after every sector (after every piece where the system
+// copies a track's bytes inside the kernel), and deletes the file when the user cancelled
+// during it.
 #pragma once
 
 #include <array>
@@ -80,6 +81,11 @@ class TrackWriter {
   void CopyPieces(std::span<const TrackPiece> Pieces, std::int64_t OutputStart,
                   std::int32_t SectorSize);
   void CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart, std::int32_t SectorSize);
+  // True when Piece's whole sectors are best copied inside the kernel (CopyInKernel).
+  bool CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputStart, std::size_t ReadSize,
+                      std::size_t Count, bool Form1);
+  std::int64_t CopyInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
+                            std::size_t ReadSize);
   // The next sector of Image, the image of the piece being copied.
   const unsigned char* NextSector(FileReader& Image, ReadAheadUser& User, std::size_t ReadSize,
                                   std::size_t Whole, std::size_t& Got);
@@ -120,6 +126,9 @@ class TrackWriter {
   bool extracting_ = false;        // the track's Mode 2 sectors give their Form 1 data alone
   std::int64_t form2Sectors_ = 0;  // of this track, when extracting
   bool inspecting_ = false;        // checking or extracting: every sector goes to Inspect
+  // The system copies images into track files inside the kernel; false once it stopped short,
+  // for the rest of the run (the files lie on different file systems, or one does not serve it).
+  bool kernelCopies_ = true;
 };
 
 }  // namespace sorrelin

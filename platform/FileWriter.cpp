@@ -140,6 +140,20 @@ void FileWriter::WritePieces(iovec* Pieces, int Count) {
   }
 }
 
+std::size_t FileWriter::CopyInKernel(int In, std::int64_t Offset, std::size_t Count) {
+  Flush();
+  std::size_t done = 0;
+  while (done < Count) {
+    loff_t from = Offset + static_cast<std::int64_t>(done);
+    const ssize_t put = ::copy_file_range(In, &from, file_.Get(), nullptr, Count - done, 0);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+    pos_ += put;
+  }
+  return done;
+}
+
 void FileWriter::Seek(std::int64_t Offset) {
   Flush();
   if (::lseek(file_.Get(), Offset, SEEK_SET) < 0) ThrowIOError(errno, file_.Path());

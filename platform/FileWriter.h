@@ -60,6 +60,13 @@ class FileWriter {
   // lie: after what is gathered, one system call for them all and no copy. Pieces is used up
   // (its entries change). Throws IOError like Write.
   void WritePieces(iovec* Pieces, int Count);
+  // Appends up to Count bytes of the file open on In, from its byte Offset on, copied by the
+  // system inside the kernel (copy_file_range) after what is gathered, with no pass through
+  // this process. Returns how many it copied: all, or fewer where the system stopped (the end of
+  // In, a file system or a pair of files that this copy does not serve, an error of either
+  // file), all of which the caller copies its own way, so meeting any error there. Throws
+  // IOError when what is gathered cannot be written.
+  std::size_t CopyInKernel(int In, std::int64_t Offset, std::size_t Count);
   // Writes out what is gathered and moves the position. Throws IOError.
   void Seek(std::int64_t Offset);
   // The count of bytes the file holds, after an attempt to write out what is gathered (what

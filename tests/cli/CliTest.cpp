@@ -738,6 +738,43 @@ TEST(Cli, PartialWritesOfTheSystemAreContinued) {
   }
 }
 
+// A track whose bytes lie in the image as they go out is copied by the system inside the kernel.
+// Where the system refuses that copy (files on two file systems, one that does not serve it),
+// fails in it, or takes it in parts, the writer goes on with its own copy from the last whole
+// sector: the files and the log are those of any run.
+TEST(Cli, CopiesInsideTheKernelOrOnWhereTheSystemStops) {
+  const auto stops = [](std::size_t Bytes, int Error) {
+    return std::to_string(Bytes) + ":" + std::to_string(Error);
+  };
+  const struct {
+    const char* name;
+    const char* variable;
+    std::string value;
+  } cases[] = {
+      {"copied in the kernel", "SORRELIN_SHIM_NONE", ""},
+      {"on two file systems", "SORRELIN_SHIM_COPY_STOPS", stops(0, EXDEV)},
+      {"not served", "SORRELIN_SHIM_COPY_STOPS", stops(0, EOPNOTSUPP)},
+      {"not made by the system", "SORRELIN_SHIM_COPY_STOPS", stops(0, ENOSYS)},
+      {"refused inside a sector", "SORRELIN_SHIM_COPY_STOPS", stops(300'000, EINVAL)},
+      {"failing inside a later piece", "SORRELIN_SHIM_COPY_STOPS", stops(700'001, EIO)},
+      {"taken in parts", "SORRELIN_SHIM_WRITE_LIMIT", "4097"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Disc disc(kThreeTracks, 1000);
+    CliResult result;
+    {
+      const ShimScope shim({{c.variable, c.value}});
+      result = RunCli({"--no-check", "disc.cue", "out/disc.iso"}, disc.dir.Path());
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, JoinLines(ThreeTracksLog(false, ".wav")));
+    disc.ExpectFiles({{"disc_Track01.iso", 0, 450, 2352},
+                      {"disc_Track02.wav", 600, 751, 2352},
+                      {"disc_Track03.wav", 900, 999, 2352}});
+  }
+}
+
 // SIGTERM arriving while the image is opened, before the first track: the run ends at its next
 // step with the cancel logged, nothing written, and the status of SIGTERM.
 TEST(Cli, SignalBeforeTheFirstTrackWritesNothing) {

@@ -1,8 +1,11 @@
 // SystemCallShim: a library preloaded into sorrelin-cli by the tests (LD_PRELOAD) to make the
 // system behave in ways it may, but seldom does, on demand:
-// - SORRELIN_SHIM_WRITE_LIMIT=N: every write() and writev() to a descriptor above 2 (a track
-//   file) takes at most N bytes, a partial write that is no error, as a pipe, a socket or a
-//   signal can leave one;
+// - SORRELIN_SHIM_WRITE_LIMIT=N: every write(), writev() and copy_file_range() to a descriptor
+//   above 2 (a track file) takes at most N bytes, a partial write that is no error, as a pipe, a
+//   socket or a signal can leave one;
+// - SORRELIN_SHIM_COPY_STOPS=M:E: copy_file_range() copies M bytes in all (the call that reaches
+//   M is cut there), then fails with errno E, as a file system that does not serve it or a disk
+//   fault makes it;
 // - SORRELIN_SHIM_TERM_ON_OPEN=SUFFIX: the first open() of a path that ends with SUFFIX first
 //   sends the process SIGTERM, a signal arriving in that step of the run.
 #include <dlfcn.h>
@@ -11,6 +14,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +66,26 @@ ssize_t writev(int Fd, const iovec* Pieces, int Count) {
   iovec first = Pieces[0];
   if (first.iov_len > limit) first.iov_len = limit;
   return next(Fd, &first, 1);
+}
+
+ssize_t copy_file_range(int In, off64_t* InOffset, int Out, off64_t* OutOffset, size_t Count,
+                        unsigned Flags) {
+  static auto* next =
+      Next<ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
+  static std::size_t copied = 0;
+  if (const std::size_t limit = WriteLimit(Out); limit != 0 && Count > limit) Count = limit;
+  if (const char* stops = std::getenv("SORRELIN_SHIM_COPY_STOPS"); stops != nullptr) {
+    char* rest = nullptr;
+    const std::size_t total = std::strtoul(stops, &rest, 10);
+    if (copied >= total) {
+      errno = static_cast<int>(std::strtol(rest + 1, nullptr, 10));
+      return -1;
+    }
+    if (Count > total - copied) Count = total - copied;
+  }
+  const ssize_t put = next(In, InOffset, Out, OutOffset, Count, Flags);
+  if (put > 0) copied += static_cast<std::size_t>(put);
+  return put;
 }
 
 int open(const char* Path, int Flags, ...) {

@@ -226,6 +226,113 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
   }
 }
 
+// A track whose sectors lie in its images at the place within the page that they take in the
+// track file, and go out whole and unchanged, is copied by the system in pieces: the window and
+// Cancel are tended once a piece, not once a sector, while the progress still goes through every
+// sector's position. Every byte arrives, through the pieces of several images, to a partial last
+// sector; a cancel stops the copy within a piece. Any other track goes sector by sector.
+TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
+  using testing::TrackBytes;
+  // 256 sectors are 147 pages: sectors that many apart have one place within the page.
+  constexpr std::int64_t kInStep = 256;
+  constexpr std::int64_t kFirst = 4 * kInStep;  // sectors of a.bin
+  constexpr std::int64_t kSecond = 1300;        // sectors of b.bin, and a partial one
+  constexpr std::int64_t kTail = 700;
+  std::string partial = testing::SectorBytes(kFirst + kSecond).substr(0, kTail);
+  partial.resize(S, '\0');
+  const struct {
+    const char* name;
+    std::vector<TrackPiece> pieces;
+    const char* mode;
+    bool check;
+    int cancelAt;  // the call of ProcessMessages that presses Cancel; 0 for none
+    std::string expected;
+    std::int64_t sectors;  // written, each with its progress
+    bool inKernel;
+    const char* warning = nullptr;  // the log line after "has been written", if any
+  } cases[] = {
+      {"from an image's start",
+       {{0, 0, (kFirst - 1) * S}},
+       "AUDIO",
+       true,
+       0,
+       TrackBytes(0, kFirst - 1, S),
+       kFirst,
+       true},
+      {"through two images to a partial last sector",
+       {{0, 3 * kInStep * S, (kFirst - 1) * S}, {1, 0, kSecond * S + kTail}},
+       "AUDIO",
+       true,
+       0,
+       TrackBytes(3 * kInStep, kFirst + kSecond - 1, S) + partial,
+       kFirst - 3 * kInStep + kSecond + 1,
+       true},
+      {"past its image's end",
+       {{1, kInStep * S, (kSecond + 5) * S}},
+       "AUDIO",
+       true,
+       0,
+       TrackBytes(kFirst + kInStep, kFirst + kSecond - 1, S) + partial,
+       kSecond - kInStep + 1,
+       true,
+       "Warning:  The image ends before this track does: it holds 1045 of its 1050 sectors"},
+      {"unchecked data",
+       {{0, 0, 299 * S}},
+       "MODE2/2352",
+       false,
+       0,
+       TrackBytes(0, 299, S),
+       300,
+       true},
+      {"checked data", {{0, 0, 299 * S}}, "MODE2/2352", true, 0, TrackBytes(0, 299, S), 300, false},
+      {"a sector out of place",
+       {{0, S, 300 * S}},
+       "AUDIO",
+       true,
+       0,
+       TrackBytes(1, 300, S),
+       300,
+       false},
+  };
+  TempDir dir;
+  testing::WriteImage(dir / "a.bin", kFirst, 0, 0);
+  testing::WriteImage(dir / "b.bin", kSecond, kTail, kFirst);
+  RunState state;
+  state.OutputDirectory = dir.Path();
+  state.OutputBaseName = "t";
+  testing::FakeHost host;
+  state.Images.Open({"FILE a.bin BINARY", "FILE b.bin BINARY"}, dir / "t.cue", host);
+  TrackWriter writer(state, host);
+  int number = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Log.clear();
+    host.Progress.clear();
+    host.MessageCalls = 0;
+    host.Check = c.check;
+    writer.WriteTrack(c.pieces, S, number, "cda", c.mode);
+    const std::string name = "t" + TrackSuffix(number++, "cda");
+    EXPECT_TRUE(testing::ReadFileBytes(dir / name) == c.expected);
+    std::vector<std::string> log{"CUE reports track as " + std::string(c.mode),
+                                 name + " has been written"};
+    if (c.warning != nullptr) log.push_back(c.warning);
+    EXPECT_EQ(host.Log, log);
+    EXPECT_EQ(static_cast<std::int64_t>(host.Progress.size()), c.sectors);
+    EXPECT_EQ(host.MessageCalls < c.sectors / 20, c.inKernel) << host.MessageCalls;
+  }
+
+  // Cancelled in its second piece: the copy stops there, and the file goes.
+  host.Log.clear();
+  host.MessageCalls = 0;
+  host.OnMessages = [](testing::FakeHost& Host, int Call) { Host.Cancel = Call == 2; };
+  writer.WriteTrack({{{0, 0, (kFirst - 1) * S}, {1, 0, kSecond * S}}}, S, number, "cda", "AUDIO");
+  EXPECT_LE(host.MessageCalls, 3);
+  const std::string name = "t" + TrackSuffix(number, "cda");
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"CUE reports track as AUDIO", name + " aborted",
+                                                name + " has been deleted"}));
+  EXPECT_FALSE(testing::FileExists(dir / name));
+}
+
 // A sheet whose lines contradict each other can give a Mode 2 track (by its place) the image of
 // a MODE1/2048 track: its 2048-byte sectors hold user data only, so extracting Form 1 data from
 // them copies them as they are, and none counts as Form 2.

@@ -1,6 +1,8 @@
 // Tests of the file writer's create: a name is always made anew, never opened with what stood
 // there, and an entry that another program puts at the name in the instant between the removal
 // and the create is refused, not written into (the race is driven by the create's test hook).
+// And the copy the system makes inside the kernel, in its place among the file's writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +134,29 @@ TEST(FileWriter, CreateWithoutLeaveToReplaceKeepsAnyEntry) {
   ASSERT_EQ(::unlink(track.c_str()), 0);
   EXPECT_EQ(CreateError(track, ExistingEntry::Refuse), "");
   EXPECT_EQ(ReadFileBytes(track), "new");
+}
+
+// Bytes copied by the system follow those gathered before them; a copy from near the end of
+// its source gives what is there, and one from a source the system cannot copy from inside
+// the kernel (a pipe) gives nothing and leaves the file for the writer's own writes.
+TEST(FileWriter, CopiesInsideTheKernelAfterWhatIsGathered) {
+  testing::TempDir dir;
+  WriteFileBytes(dir / "source", "0123456789");
+  const int source = ::open((dir / "source").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(source, 0);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  ASSERT_EQ(::write(pipe[1], "xyz", 3), 3);
+  FileWriter file = FileWriter::Create(dir / "copy");
+  file.Write("ab", 2);
+  EXPECT_EQ(file.CopyInKernel(source, 2, 5), 5u);
+  EXPECT_EQ(file.CopyInKernel(source, 8, 5), 2u);
+  EXPECT_EQ(file.CopyInKernel(source, 10, 5), 0u);
+  EXPECT_EQ(file.CopyInKernel(pipe[0], 0, 3), 0u);
+  file.Write("c", 1);
+  file.Close();
+  EXPECT_EQ(ReadFileBytes(dir / "copy"), "ab2345689c");
+  for (const int fd : {source, pipe[0], pipe[1]}) ::close(fd);
 }
 
 }  // namespace
