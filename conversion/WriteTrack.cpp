@@ -309,7 +309,7 @@ bool TrackWriter::CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputSta
 }
 
 // Copies the whole sectors of Piece from BinPosition on inside the kernel into the track file
-// from its byte OutputStart on, a read-ahead's worth at a time. After each piece the progress
+// from its byte OutputStart on, a full read-ahead's worth at a time. After each piece the progress
 // goes through the positions the copy loop shows after each sector, and the window and Cancel
 // are tended. Returns the bytes of the sectors copied; where the system stopped short it copies
 // no more this run, and the track file and the image's position stand after the last whole
@@ -324,14 +324,15 @@ std::int64_t TrackWriter::CopyInKernel(const TrackPiece& Piece, std::int64_t Out
   const std::int64_t sectors =
       std::min((Piece.EndByte - start) / sector + 1, (image.Size() - start) / sector);
   std::int64_t end = start + std::max<std::int64_t>(sectors, 0) * sector;
-  const auto piece = static_cast<std::int64_t>(image.ReadAheadSize());
+  constexpr auto piece = static_cast<std::int64_t>(FileReader::kReadAhead);
   std::int64_t done = start;  // the end of the last whole sector copied
   std::int64_t at = start;    // the next byte to copy
   bool stopping = false;      // cancelled
   while (at < end) {
-    // Each copy ends where the track file's offset is a multiple of the piece size: the
-    // system then makes the file's pages in large runs. Copies of whole sectors, which end
-    // elsewhere, measured a quarter slower than the copy loop.
+    // Each copy ends where the track file's offset is a multiple of the piece size, a power of
+    // two: the system then makes the file's pages in large runs. Copies of whole sectors, or
+    // pieces of the smaller read-ahead of a small image, which end elsewhere, measured a
+    // quarter slower than the copy loop.
     const std::int64_t outAt = OutputStart + (at - start);
     const std::int64_t asked = std::min(end - at, (outAt / piece + 1) * piece - outAt);
     const auto got = static_cast<std::int64_t>(OutputFile.CopyInKernel(

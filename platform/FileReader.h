@@ -70,8 +70,6 @@ class FileReader {
                           std::size_t ReadAhead = kReadAhead);
 
   bool IsOpen() const noexcept { return file_.IsOpen() || source_ != nullptr; }
-  // The bytes each refill asks for at most.
-  std::size_t ReadAheadSize() const noexcept { return readAhead_; }
   // The descriptor of the open file; -1 for a reader of a source, or closed.
   int Descriptor() const noexcept { return file_.Get(); }
 
