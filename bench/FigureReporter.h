@@ -3,7 +3,8 @@
 // and the peak memory and page faults of sorrelin-cli, each with its verdict.
 //
 // It knows runs by name: "Copy/<layout>", "Core/<layout>/<setting>", "Cli/<disc>/<setting>",
-// "Rip/<format>", "Window/<platform>/<layout>/<setting>", "CliMemory/<size>" and
+// "Rip/<format>", "Window/<platform>/<layout>/<setting>",
+// "WindowProcess/<platform>/<disc>/<setting>", "CliMemory/<size>" and
 // "CliImages/<images>". Conversion and copy runs carry the counter "image_MB" (the image's size
 // in 10^6 bytes); ratios measured in alternation are counters named "<measured>/<yardstick>"
 // ("core/copy", "cli/cp", "cli/cat", "window/core", "window/cli", "cli/decoder",
