@@ -493,15 +493,22 @@ void TForm1::AppendLog(const std::string& Line) {
 }
 
 void TForm1::SetProgress(int Position) {
-  // Called after every sector; the bar changes about a hundred times a run.
-  if (ProgressBar1->value() != Position) ProgressBar1->setValue(Position);
+  // Called after every sector; the bar changes about a hundred times a run. Its value (and its
+  // signal) change at once; it is painted with the rest of the window in the next pass of the
+  // message loop, not on its own here: on X every paint waits for the display server.
+  if (ProgressBar1->value() == Position) return;
+  ProgressBar1->setUpdatesEnabled(false);
+  ProgressBar1->setValue(Position);
+  ProgressBar1->setUpdatesEnabled(true);  // asks for the paint
 }
 
 void TForm1::ProcessMessages() {
   // Called after every sector: a full pass of the event loop each time would cost more than the
-  // copy itself. Once a millisecond keeps the window and Cancel as live as a user can tell.
-  // Reading the clock after every sector costs half what the pump itself does (some 7 ms of a
-  // 600 MB run): it is read after every kMessageCheckSectors calls (some 40 KB of copying).
+  // copy itself. Once a display frame (of a 60 Hz screen) keeps the window and Cancel as live as
+  // a user can tell. Each pass paints what changed (new log lines, the bar), and on X each paint
+  // waits for the display server: passes once a millisecond took a third of a 600 MB audio
+  // disc's run under Xvfb. The clock is read after every kMessageCheckSectors calls (some 40 KB
+  // of copying): reading it after every sector cost half what the pump did.
   if (messagesRun_.isValid() && (++messageChecks_ % kMessageCheckSectors != 0 ||
                                  messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds))
     return;
