@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
                         kFullDiscTarget, kCliRounds);
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, full.front(), LayoutName(full.front().Layout),
                       TracksSettings(), kFullDiscTarget, kCliRounds);
+    RegisterCliTiming(scratch, SORRELIN_CLI_PATH, full.back(), LayoutName(full.back().Layout),
+                      UncheckedSettings(), kFullDiscTarget, kCliRounds);
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, audio, "Audio99Tracks",
                       {settings[0], settings[1]}, kManyTracksTarget, kCliRounds);
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, small, "StartUp2MB", {settings[0]},

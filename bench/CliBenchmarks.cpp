@@ -124,6 +124,7 @@ std::vector<std::string> CliCommand(const std::string& CliPath, const BenchDisc&
   if (Setting.Gaps == 1) argv.push_back("--gaps=append");
   if (Setting.Gaps == 2) argv.push_back("--gaps=prepend");
   if (Setting.Cue) argv.push_back("--cue");
+  if (!Setting.Check) argv.push_back("--no-check");
   argv.push_back(Disc.CuePath);
   argv.push_back(Output);
   return argv;

@@ -63,6 +63,14 @@ const std::vector<ConversionSetting>& TracksSettings() {
   return settings;
 }
 
+const std::vector<ConversionSetting>& UncheckedSettings() {
+  static const std::vector<ConversionSetting> settings = {
+      {0, 0, "Keep2352/WAV/NoCheck", 0, false, false},
+      {0, 1, "Keep2352/CDA/NoCheck", 0, false, false},
+  };
+  return settings;
+}
+
 std::vector<BenchDisc> WriteFullDiscs(const TempDir& Scratch) {
   return {WriteBenchDisc(Scratch.Path(), "mixed", DiscLayout::MixedMode, kFullDiscBytes),
           WriteBenchDisc(Scratch.Path(), "psx", DiscLayout::PlayStation, kFullDiscBytes)};

@@ -26,6 +26,7 @@ struct ConversionSetting {
   const char* Name;  // "Keep2352/WAV", ...
   int Gaps = 0;      // 0 = "Leave out", 1 = "Append to previous track", 2 = "Prepend to next track"
   bool Cue = false;  // "Write a cue sheet for the tracks"
+  bool Check = true;  // "Check data sectors" (sorrelin-cli only: --no-check)
 };
 
 // The four combinations of the two settings of the CDRWIN page, the Tracks page's at their
@@ -34,6 +35,9 @@ const std::vector<ConversionSetting>& AllSettings();
 // The defaults but for one setting of the Tracks page each: the gaps appended (every audio
 // track then reads its follower's gap), and the cue sheet written.
 const std::vector<ConversionSetting>& TracksSettings();
+// "Leave at 2352" as WAV and as CDA without the sector checks: the data track is then copied
+// as it lies in the image.
+const std::vector<ConversionSetting>& UncheckedSettings();
 
 // Writes the mixed-mode and the PlayStation-style disc of kFullDiscBytes into Scratch.
 std::vector<BenchDisc> WriteFullDiscs(const TempDir& Scratch);
