@@ -21,6 +21,9 @@ namespace {
 constexpr std::int32_t kSampleRate = 44100;
 constexpr std::uint16_t kBitsPerSample = 16;
 
+// The check thread is told how far the copy has come every this many sectors.
+constexpr std::int64_t kReportEvery = 32;
+
 // The most sectors a batch holds: those whole in one read-ahead, and the one before them.
 constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kMode1DataSize + 1;
 
@@ -273,6 +276,14 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     copied = CopyInKernel(Piece, OutputStart, readSize);
     if (copied > 0 && host_.ReadCancelRequested()) return;
   }
+  const std::int64_t checkedFrom = BinPosition;
+  checksOnThread_ = ChecksOnThread(readSize);
+  if (checksOnThread_) checkThread_.Start(image.Descriptor(), image.Base(), checkedFrom);
+  // The thread reads the image: it must be done with it before an error closes it.
+  struct EndsChecks {
+    CheckThread& thread;
+    ~EndsChecks() { thread.Abandon(); }
+  } endsChecks{checkThread_};
   // What is left: a partial last sector, or all that the system did not copy.
   Batch batch(OutputFile, Store, OutputStart + copied);
   for (;;) {
@@ -291,8 +302,13 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     host_.ProcessMessages();
     BinPosition += static_cast<std::int64_t>(got);
     if (got < readSize || host_.ReadCancelRequested()) break;
+    if (checksOnThread_ && sectorsWritten_ % kReportEvery == 0) checkThread_.Reached(BinPosition);
   }
   batch.Write();
+  if (checksOnThread_) {
+    const std::int64_t whole = (BinPosition - checkedFrom) / kRawSectorSize * kRawSectorSize;
+    FinishChecks(checkedFrom + whole);
+  }
 }
 
 // The bytes of Piece's sectors go to the track file as they lie in the image (whole sectors of
@@ -423,6 +439,23 @@ void TrackWriter::StartChecks(const std::string& Mode, std::int32_t SectorSize) 
   inspecting_ = checking_ || extracting_;
 }
 
+bool TrackWriter::ChecksOnThread(std::size_t ReadSize) {
+  return checking_ && ReadSize == static_cast<std::size_t>(kRawSectorSize) &&
+         Image().BinFile.Descriptor() >= 0 && checkThread_.Available();
+}
+
+// Where the thread's reads fell short (the file failed it, or was cut short since the copy read
+// it), the rest is read again here; should that fail too, the image's error is the run's.
+void TrackWriter::FinishChecks(std::int64_t CopiedEnd) {
+  FileReader& image = Image().BinFile;
+  const auto sector = static_cast<std::size_t>(kRawSectorSize);
+  for (std::int64_t at = checkThread_.Finish(CopiedEnd); at < CopiedEnd; at += kRawSectorSize) {
+    if (image.Peek(at, SectorBuffer.data(), sector) < sector)
+      throw Placed(IOError(kReadBeyondEnd), Image().Path);
+    checker_.Check({SectorBuffer.data(), sector}, at / kRawSectorSize);
+  }
+}
+
 // Each whole sector as it is copied: a raw one checked, and, when Form 1 data is taken out, a
 // Form 2 sector counted (a raw one only when it carries the sync pattern).
 bool TrackWriter::ExtractsFrom(std::size_t ReadSize) const {
@@ -431,7 +464,7 @@ bool TrackWriter::ExtractsFrom(std::size_t ReadSize) const {
 
 void TrackWriter::Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize, bool Form1) {
   const bool raw = Sector.size() == static_cast<std::size_t>(kRawSectorSize);
-  if (checking_ && raw) checker_.Check(Sector, BinPosition / kRawSectorSize);
+  if (checking_ && raw && !checksOnThread_) checker_.Check(Sector, BinPosition / kRawSectorSize);
   if (!Form1 || Sector.size() != ReadSize) return;
   if (raw ? HasSync(Sector) && IsForm2(Sector) : IsCookedForm2(Sector)) ++form2Sectors_;
 }

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "conversion/CheckThread.h"
 #include "conversion/ConversionHost.h"
 #include "conversion/RunState.h"
 #include "conversion/SectorCheck.h"
@@ -62,7 +63,9 @@ class TrackWriter {
   // RunError for a WAV track too long for its header; every error names the track file unless
   // an image failed. Leaves the cancel request as it finds it.
   // When Host asks for checks (read now), the whole raw sectors of a data track (Mode not
-  // "AUDIO") that carry the sync pattern are checked as they are copied; after a track written
+  // "AUDIO") that carry the sync pattern are checked as they are copied (where the process has
+  // a second processor, on a thread of the writer's own that reads them from the image's file
+  // again, just behind the copy, and is waited for at the end of each piece); after a track written
   // with failing sectors, still written as they are, the log says how many and where the first
   // is, and Host is told of DataProblem::DamagedSectors, once a writer. A track that asks for
   // sectors its images do not hold (PieceSectorsAsked) is written as far as they go; its "has
@@ -95,8 +98,15 @@ class TrackWriter {
   // True when Form 1 data is taken out of the sectors of an image of ReadSize-byte sectors:
   // raw or 2336-byte Mode 2 sectors, not those that hold only user data.
   bool ExtractsFrom(std::size_t ReadSize) const;
-  // Checks Sector and, when Form1 (ExtractsFrom the piece's image), counts it if it is Form 2.
+  // Checks Sector (unless checkThread_ does) and, when Form1 (ExtractsFrom the piece's image),
+  // counts it if it is Form 2.
   void Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize, bool Form1);
+  // True when the whole sectors of the piece are checked on checkThread_: whole raw sectors read
+  // from a file (not decoded), with a processor for the thread.
+  bool ChecksOnThread(std::size_t ReadSize);
+  // After a piece checked on checkThread_, whose copy took the whole sectors from where the
+  // thread started to CopiedEnd: waits for the thread and checks what it could not read.
+  void FinishChecks(std::int64_t CopiedEnd);
   void ReportChecks();
   void ReportShortImage(std::int64_t SectorsAsked);
   void ReportForm2();
@@ -121,11 +131,13 @@ class TrackWriter {
   bool swapsSamples_ = false;  // the piece's audio is big-endian in its image
   bool checking_ = false;      // the track's whole sectors go through checker_
   SectorChecker checker_;
-  bool toldDamage_ = false;        // the host knows of damaged sectors in this run
-  bool toldShort_ = false;         // the host knows of a short image in this run
-  bool extracting_ = false;        // the track's Mode 2 sectors give their Form 1 data alone
-  std::int64_t form2Sectors_ = 0;  // of this track, when extracting
-  bool inspecting_ = false;        // checking or extracting: every sector goes to Inspect
+  CheckThread checkThread_{checker_};  // made when first needed, for the writer's life
+  bool checksOnThread_ = false;        // the piece being copied is checked on checkThread_
+  bool toldDamage_ = false;            // the host knows of damaged sectors in this run
+  bool toldShort_ = false;             // the host knows of a short image in this run
+  bool extracting_ = false;            // the track's Mode 2 sectors give their Form 1 data alone
+  std::int64_t form2Sectors_ = 0;      // of this track, when extracting
+  bool inspecting_ = false;            // checking or extracting: every sector goes to Inspect
   // The system copies images into track files inside the kernel; false once it stopped short,
   // for the rest of the run (the files lie on different file systems, or one does not serve it).
   bool kernelCopies_ = true;

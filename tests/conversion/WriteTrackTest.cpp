@@ -451,6 +451,57 @@ TEST(WriteTrack, ReportsDataSectorsThatFailTheirCheck) {
   }
 }
 
+// A track long enough to be read in many pieces, by the copy and by the checks alike: what is
+// found must not depend on where those pieces end, nor on where the track starts in its image,
+// nor on the tracks copied before.
+TEST(WriteTrack, ReportsTheSameDamageWhereverTheReadsOfALongTrackEnd) {
+  constexpr int kBlocks = 300;
+  const auto image = [](std::initializer_list<int> Damaged, int Moved) {
+    std::string bytes;
+    for (int block = 0; block < kBlocks; ++block)
+      bytes += testing::Mode1Sector(testing::FrameOfBlock(block));
+    for (const int block : Damaged) bytes[block * S + 1000] ^= 1;
+    if (Moved >= 0) bytes[Moved * S + 14] ^= 0x01;  // a frame number one off
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int startBlock;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"none", image({}, -1), 0, ""},
+      {"first, middle and last sector", image({0, 151, kBlocks - 1}, -1), 0,
+       "Warning:  3 sectors of this track fail their check, the first at block 0 (EDC)"},
+      {"from block 5 on, an address among them", image({3, 200, 261}, 96), 5,
+       "Warning:  3 sectors of this track fail their check, the first at block 96 (address)"},
+      {"the last sector, in a track that starts inside the image", image({kBlocks - 1}, -1), 37,
+       "Warning:  1 sectors of this track fail their check, the first at block 299 (EDC)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testing::WriteFileBytes(dir / "IMAGE.BIN", c.bytes + "tail");
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    testing::FakeHost host;
+    state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
+    TrackWriter writer(state, host);
+    // Cancelled with the damage of its first sectors read: none of it may reach the next track.
+    int sectors = 0;
+    host.OnMessages = [&sectors](testing::FakeHost& Host, int) { Host.Cancel = ++sectors == 160; };
+    writer.WriteTrack(0, kBlocks * S, S, 1, "iso", "MODE2/2352");
+    host.Cancel = false;
+    host.OnMessages = nullptr;
+    host.Log.clear();
+    writer.WriteTrack(c.startBlock * S, (kBlocks - 1) * S, S, 2, "iso", "MODE1/2352");
+    std::vector<std::string> log = {"CUE reports track as MODE1/2352",
+                                    "_Track02.iso has been written"};
+    if (!c.warning.empty()) log.push_back(c.warning);
+    EXPECT_EQ(host.Log, log);
+  }
+}
+
 // The host hears of damage once a run, however many tracks have it; a cancelled track, which is
 // deleted, reports none.
 TEST(WriteTrack, TellsTheHostOfDamageOnceAndNotForACancelledTrack) {

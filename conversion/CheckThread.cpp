@@ -1,0 +1,165 @@
+// CheckThread: the thread, its reads and the handover of pieces between it and the writer.
+#include "conversion/CheckThread.h"
+
+#include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+
+#include "conversion/SectorGeometry.h"
+
+namespace sorrelin {
+
+namespace {
+
+constexpr auto kSector = static_cast<std::int64_t>(kRawSectorSize);
+// The thread reads 32 sectors at a time (75 KiB: they stay in the processor's cache between
+// the read and the checks) and sleeps until the copy is four such reads ahead of it, so that it
+// is woken a few times for each read-ahead the copy makes, not for every sector.
+constexpr std::int64_t kReadSectors = 32;
+constexpr std::int64_t kWakeBytes = 4 * kReadSectors * kSector;
+
+// The processors this process may run on.
+unsigned Processors() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
+CheckThread::~CheckThread() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_one();
+  thread_.join();
+}
+
+bool CheckThread::Available() {
+  if (!tried_) {
+    tried_ = true;
+    if (Processors() >= 2) {
+      try {
+        buffer_.resize(static_cast<std::size_t>(kReadSectors * kSector));
+        thread_ = std::thread([this] { Serve(); });
+      } catch (const std::exception&) {
+        // No thread: the writer checks in place.
+      }
+    }
+  }
+  return thread_.joinable() && !broken_;
+}
+
+void CheckThread::Start(int Descriptor, std::int64_t Base, std::int64_t From) {
+  {
+    const std::lock_guard lock(mutex_);
+    descriptor_ = Descriptor;
+    base_ = Base;
+    from_ = From;
+    reached_ = From;
+    ended_ = false;
+    running_ = true;
+  }
+  work_.notify_one();
+}
+
+void CheckThread::Reached(std::int64_t To) {
+  const std::lock_guard lock(mutex_);
+  reached_ = To;
+  if (waiting_ && To >= wakeAt_) work_.notify_one();
+}
+
+std::int64_t CheckThread::Finish(std::int64_t To) noexcept {
+  std::unique_lock lock(mutex_);
+  if (!running_) return checkedTo_;
+  end_ = std::max(To, reached_);
+  ended_ = true;
+  work_.notify_one();
+  idle_.wait(lock, [this] { return !running_; });
+  return checkedTo_;
+}
+
+void CheckThread::Abandon() noexcept {
+  std::int64_t reached = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    reached = reached_;
+  }
+  Finish(reached);
+}
+
+// The thread: each piece handed over is checked as far as the copy took it, until the
+// writer goes. Nothing leaves it by an exception: should anything fail, the piece ends where
+// the checks stood, and the writer checks the rest.
+void CheckThread::Serve() noexcept {
+  std::unique_lock lock(mutex_, std::defer_lock);
+  std::int64_t at = 0;
+  try {
+    lock.lock();
+    for (;;) {
+      work_.wait(lock, [this] { return stop_ || running_; });
+      if (stop_) return;
+      at = from_;
+      for (;;) {
+        WaitForSectors(lock, at);
+        if (stop_) return;
+        const std::int64_t until = ended_ ? end_ : reached_;
+        if (ended_ && at >= until) break;
+        lock.unlock();
+        const bool read = CheckFromFile(at, until);
+        lock.lock();
+        if (!read) break;
+      }
+      checkedTo_ = at;
+      running_ = false;
+      idle_.notify_one();
+    }
+  } catch (...) {
+    if (!lock.owns_lock()) lock.lock();
+    checkedTo_ = at;
+    running_ = false;
+    broken_ = true;
+    idle_.notify_one();
+  }
+}
+
+// Sleeps until the copy has taken enough sectors past At, or has ended.
+void CheckThread::WaitForSectors(std::unique_lock<std::mutex>& Lock, std::int64_t At) {
+  waiting_ = true;
+  wakeAt_ = At + kWakeBytes;
+  work_.wait(Lock, [&] { return ended_ || stop_ || reached_ >= wakeAt_; });
+  waiting_ = false;
+}
+
+// Reads and checks the sectors from At to Until, moving At past those checked; false when the
+// file did not give them all (an error, or a file cut short since the copy read it).
+bool CheckThread::CheckFromFile(std::int64_t& At, std::int64_t Until) {
+  while (At < Until) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(kReadSectors * kSector, Until - At));
+    std::size_t got = 0;
+    while (got < wanted) {
+      const ssize_t read = ::pread(descriptor_, buffer_.data() + got, wanted - got,
+                                   base_ + At + static_cast<std::int64_t>(got));
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0) return false;
+      got += static_cast<std::size_t>(read);
+    }
+    for (std::size_t sector = 0; sector < wanted; sector += kRawSectorSize)
+      checker_.Check({buffer_.data() + sector, static_cast<std::size_t>(kRawSectorSize)},
+                     (At + static_cast<std::int64_t>(sector)) / kSector);
+    At += static_cast<std::int64_t>(wanted);
+  }
+  return true;
+}
+
+}  // namespace sorrelin
