@@ -1,7 +1,10 @@
 // CheckThread: the thread, its reads and the handover of pieces between it and the writer.
 #include "conversion/CheckThread.h"
 
+#include <pthread.h>
 #include <unistd.h>
+
+#include <csignal>
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <thread>
 
 #include "conversion/SectorGeometry.h"
 
@@ -35,28 +39,41 @@ unsigned Processors() {
 }  // namespace
 
 CheckThread::~CheckThread() {
-  if (!thread_.joinable()) return;
+  if (!made_) return;
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
   work_.notify_one();
-  thread_.join();
+  ::pthread_join(thread_, nullptr);
 }
 
 bool CheckThread::Available() {
   if (!tried_) {
     tried_ = true;
-    if (Processors() >= 2) {
-      try {
-        buffer_.resize(static_cast<std::size_t>(kReadSectors * kSector));
-        thread_ = std::thread([this] { Serve(); });
-      } catch (const std::exception&) {
-        // No thread: the writer checks in place.
-      }
-    }
+    if (Processors() >= 2) MakeThread();
   }
-  return thread_.joinable() && !broken_;
+  const std::lock_guard lock(mutex_);
+  return made_ && !broken_;
+}
+
+// A plain POSIX thread: one made by std::thread ends in a virtual call that the sanitizers check
+// by a probe that needs a free descriptor, which a run may have none of by then. It blocks
+// every signal, so that they reach the writer's thread as in a process of one thread. Where it
+// cannot be made, the writer checks in place.
+void CheckThread::MakeThread() {
+  buffer_.resize(static_cast<std::size_t>(kReadSectors * kSector));
+  sigset_t all;
+  sigset_t old;
+  ::sigfillset(&all);
+  if (::pthread_sigmask(SIG_SETMASK, &all, &old) != 0) return;
+  made_ = ::pthread_create(&thread_, nullptr, &CheckThread::Run, this) == 0;
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void* CheckThread::Run(void* Self) {
+  static_cast<CheckThread*>(Self)->Serve();
+  return nullptr;
 }
 
 void CheckThread::Start(int Descriptor, std::int64_t Base, std::int64_t From) {

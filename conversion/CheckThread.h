@@ -7,10 +7,11 @@
 // buffer that the next read overwrites.)
 #pragma once
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "conversion/SectorCheck.h"
@@ -46,14 +47,17 @@ class CheckThread {
   void Abandon() noexcept;
 
  private:
+  void MakeThread();
+  static void* Run(void* Self);
   void Serve() noexcept;
   void WaitForSectors(std::unique_lock<std::mutex>& Lock, std::int64_t At);
   bool CheckFromFile(std::int64_t& At, std::int64_t Until);
 
   SectorChecker& checker_;
   std::vector<unsigned char> buffer_;  // the thread's reads
-  std::thread thread_;
-  bool tried_ = false;  // Available has tried to make the thread
+  pthread_t thread_{};
+  bool made_ = false;   // thread_ runs
+  bool tried_ = false;  // Available has tried to make it
 
   // What the writer and the thread share, under mutex_.
   std::mutex mutex_;
