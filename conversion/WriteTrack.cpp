@@ -325,11 +325,10 @@ bool TrackWriter::CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputSta
 }
 
 // Copies the whole sectors of Piece from BinPosition on inside the kernel into the track file
-// from its byte OutputStart on, a full read-ahead's worth at a time. After each piece the progress
-// goes through the positions the copy loop shows after each sector, and the window and Cancel
-// are tended. Returns the bytes of the sectors copied; where the system stopped short it copies
-// no more this run, and the track file and the image's position stand after the last whole
-// sector it copied.
+// from its byte OutputStart on, a full read-ahead's worth at a time, tending the progress, the
+// window and Cancel after each piece. Returns the bytes of the sectors copied; where the system
+// stopped short it copies no more this run, and the track file and the image's position stand
+// after the last whole sector it copied.
 std::int64_t TrackWriter::CopyInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
                                        std::size_t ReadSize) {
   FileReader& image = Image().BinFile;
@@ -354,20 +353,22 @@ std::int64_t TrackWriter::CopyInKernel(const TrackPiece& Piece, std::int64_t Out
     const auto got = static_cast<std::int64_t>(OutputFile.CopyInKernel(
         image.Descriptor(), image.Base() + at, static_cast<std::size_t>(asked)));
     at += got;
+    // What the copy loop does after each sector, for those the piece completed: the progress,
+    // the window and Cancel. A host that counts on those calls to keep the window live gets
+    // as many as before, once a piece. After a cancel the sectors are only counted.
     for (; done + sector <= at; done += sector) {
-      image.Seek(done + sector);
       ++sectorsWritten_;
+      if (stopping) continue;
+      image.Seek(done + sector);
       ShowProgress();
+      host_.ProcessMessages();
+      stopping = host_.ReadCancelRequested();
     }
     if (got < asked) {
       kernelCopies_ = false;
       break;
     }
-    if (stopping) continue;
-    host_.ProcessMessages();
-    // As in the copy loop, a cancel stops the copy after the sector being copied: the rest of
-    // that sector is copied first, without tending the window again.
-    stopping = host_.ReadCancelRequested();
+    // A cancel stops the copy at the end of the piece, with the sector it ends in finished.
     if (stopping) end = std::min(end, at > done ? done + sector : done);
   }
   // The rest of a sector the system left unfinished is the copy loop's to write again.

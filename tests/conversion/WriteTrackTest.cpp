@@ -227,10 +227,11 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
 }
 
 // A track whose sectors lie in its images at the place within the page that they take in the
-// track file, and go out whole and unchanged, is copied by the system in pieces: the window and
-// Cancel are tended once a piece, not once a sector, while the progress still goes through every
-// sector's position. Every byte arrives, through the pieces of several images, to a partial last
-// sector; a cancel stops the copy within a piece. Any other track goes sector by sector.
+// track file, and go out whole and unchanged, is copied by the system a piece at a time: by the
+// first time the window is tended, a whole piece is in the file. The progress, the window and
+// Cancel still come once a sector. Every byte arrives, through the pieces of several images, to
+// a partial last sector; a cancel stops the copy at the end of its piece. Any other track goes
+// sector by sector, its file written as its read-ahead is refilled.
 TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
   using testing::TrackBytes;
   // 256 sectors are 147 pages: sectors that many apart have one place within the page.
@@ -245,9 +246,8 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
     std::vector<TrackPiece> pieces;
     const char* mode;
     bool check;
-    int cancelAt;  // the call of ProcessMessages that presses Cancel; 0 for none
     std::string expected;
-    std::int64_t sectors;  // written, each with its progress
+    std::int64_t sectors;  // written, each with its progress and its call to tend the window
     bool inKernel;
     const char* warning = nullptr;  // the log line after "has been written", if any
   } cases[] = {
@@ -255,7 +255,6 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
        {{0, 0, (kFirst - 1) * S}},
        "AUDIO",
        true,
-       0,
        TrackBytes(0, kFirst - 1, S),
        kFirst,
        true},
@@ -263,7 +262,6 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
        {{0, 3 * kInStep * S, (kFirst - 1) * S}, {1, 0, kSecond * S + kTail}},
        "AUDIO",
        true,
-       0,
        TrackBytes(3 * kInStep, kFirst + kSecond - 1, S) + partial,
        kFirst - 3 * kInStep + kSecond + 1,
        true},
@@ -271,27 +269,18 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
        {{1, kInStep * S, (kSecond + 5) * S}},
        "AUDIO",
        true,
-       0,
        TrackBytes(kFirst + kInStep, kFirst + kSecond - 1, S) + partial,
        kSecond - kInStep + 1,
        true,
        "Warning:  The image ends before this track does: it holds 1045 of its 1050 sectors"},
-      {"unchecked data",
-       {{0, 0, 299 * S}},
-       "MODE2/2352",
-       false,
-       0,
-       TrackBytes(0, 299, S),
-       300,
-       true},
-      {"checked data", {{0, 0, 299 * S}}, "MODE2/2352", true, 0, TrackBytes(0, 299, S), 300, false},
+      {"unchecked data", {{0, 0, 499 * S}}, "MODE2/2352", false, TrackBytes(0, 499, S), 500, true},
+      {"checked data", {{0, 0, 499 * S}}, "MODE2/2352", true, TrackBytes(0, 499, S), 500, false},
       {"a sector out of place",
-       {{0, S, 300 * S}},
+       {{0, S, 500 * S}},
        "AUDIO",
        true,
-       0,
-       TrackBytes(1, 300, S),
-       300,
+       TrackBytes(1, 500, S),
+       500,
        false},
   };
   TempDir dir;
@@ -304,30 +293,37 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
   state.Images.Open({"FILE a.bin BINARY", "FILE b.bin BINARY"}, dir / "t.cue", host);
   TrackWriter writer(state, host);
   int number = 1;
+  std::string name;
+  std::uintmax_t heldWhenFirstTended = 0;
+  host.OnMessages = [&](testing::FakeHost&, int Call) {
+    if (Call == 1) heldWhenFirstTended = std::filesystem::file_size(dir / name);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host.Log.clear();
     host.Progress.clear();
     host.MessageCalls = 0;
     host.Check = c.check;
-    writer.WriteTrack(c.pieces, S, number, "cda", c.mode);
-    const std::string name = "t" + TrackSuffix(number++, "cda");
+    name = "t" + TrackSuffix(number, "cda");
+    writer.WriteTrack(c.pieces, S, number++, "cda", c.mode);
     EXPECT_TRUE(testing::ReadFileBytes(dir / name) == c.expected);
     std::vector<std::string> log{"CUE reports track as " + std::string(c.mode),
                                  name + " has been written"};
     if (c.warning != nullptr) log.push_back(c.warning);
     EXPECT_EQ(host.Log, log);
     EXPECT_EQ(static_cast<std::int64_t>(host.Progress.size()), c.sectors);
-    EXPECT_EQ(host.MessageCalls < c.sectors / 20, c.inKernel) << host.MessageCalls;
+    EXPECT_EQ(host.MessageCalls, c.sectors);
+    EXPECT_EQ(heldWhenFirstTended > static_cast<std::uintmax_t>(S), c.inKernel)
+        << heldWhenFirstTended;
   }
 
-  // Cancelled in its second piece: the copy stops there, and the file goes.
+  // Cancelled at its second sector: no sector after is tended, and the file goes.
   host.Log.clear();
   host.MessageCalls = 0;
   host.OnMessages = [](testing::FakeHost& Host, int Call) { Host.Cancel = Call == 2; };
+  name = "t" + TrackSuffix(number, "cda");
   writer.WriteTrack({{{0, 0, (kFirst - 1) * S}, {1, 0, kSecond * S}}}, S, number, "cda", "AUDIO");
-  EXPECT_LE(host.MessageCalls, 3);
-  const std::string name = "t" + TrackSuffix(number, "cda");
+  EXPECT_EQ(host.MessageCalls, 2);
   EXPECT_EQ(host.Log, (std::vector<std::string>{"CUE reports track as AUDIO", name + " aborted",
                                                 name + " has been deleted"}));
   EXPECT_FALSE(testing::FileExists(dir / name));
