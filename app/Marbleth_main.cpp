@@ -241,10 +241,17 @@ void TForm1::SaveAsClick(QObject* /*Sender*/) {
   if (SaveAsDialog.FileName().empty() || saveAsSheet_ != OpenDialog.FileName())
     start = BesideCueSheet(OpenDialog.FileName(), SaveAsDialog.DefaultExtension());
   SaveAsDialog.SetHistory({sorrelin::LastFolder(QStringLiteral("SaveAs"))});
-  if (!SaveAsDialog.Execute(this, start)) return;
+  if (!SaveAsDialog.ExecuteKeepingDialog(this, start)) return;
   saveAsSheet_ = OpenDialog.FileName();
-  sorrelin::RememberFolder(QStringLiteral("SaveAs"),
-                           QFileInfo(sorrelin::PathToQt(SaveAsDialog.FileName())).absolutePath());
+  // The run starts at the name's confirmation: the dialog's going and the folder's remembering
+  // each write and sync a settings file, which waits for the disk, and come after it.
+  struct AfterTheRun {
+    QString Folder;
+    ~AfterTheRun() {
+      sorrelin::FileDialog::ReleaseKeptDialog();
+      sorrelin::RememberFolder(QStringLiteral("SaveAs"), Folder);
+    }
+  } afterTheRun{QFileInfo(sorrelin::PathToQt(SaveAsDialog.FileName())).absolutePath()};
   if (sorrelin::FolderPart(SaveAsDialog.FileName()).empty()) return;
   ConvertImage();
 }

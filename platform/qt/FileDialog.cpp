@@ -4,6 +4,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QPointer>
+#include <memory>
 
 #include "platform/qt/TextCodec.h"
 
@@ -15,28 +18,53 @@ FileDialog::FileDialog(Kind DialogKind, QString Title, QString Filter, QString D
       filters_{std::move(Filter)},
       defaultExtension_(std::move(DefaultExtension)) {}
 
+namespace {
+
+// The confirmed dialog ExecuteKeepingDialog keeps; cleared by Qt when its owner takes it along.
+QPointer<QFileDialog> KeptDialog;
+
+}  // namespace
+
 bool FileDialog::Execute(QWidget* Owner, const std::optional<StartAt>& Start) {
+  ReleaseKeptDialog();
   QFileDialog dialog(Owner);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dialog.setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  if (!title_.isEmpty()) dialog.setWindowTitle(title_);
-  dialog.setNameFilters(filters_);
+  return Run(dialog, Start);
+}
+
+bool FileDialog::ExecuteKeepingDialog(QWidget* Owner, const std::optional<StartAt>& Start) {
+  ReleaseKeptDialog();
+  auto dialog = std::make_unique<QFileDialog>(Owner);
+  if (!Run(*dialog, Start)) return false;
+  // Files the work writes into a folder the dialog showed would otherwise keep its model busy.
+  if (auto* model = dialog->findChild<QFileSystemModel*>())
+    model->setOption(QFileSystemModel::DontWatchForChanges);
+  KeptDialog = dialog.release();
+  return true;
+}
+
+void FileDialog::ReleaseKeptDialog() { delete KeptDialog.data(); }
+
+bool FileDialog::Run(QFileDialog& Dialog, const std::optional<StartAt>& Start) {
+  Dialog.setOption(QFileDialog::DontUseNativeDialog);
+  Dialog.setOption(QFileDialog::HideNameFilterDetails);
+  Dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  Dialog.setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  Dialog.setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!title_.isEmpty()) Dialog.setWindowTitle(title_);
+  Dialog.setNameFilters(filters_);
   QStringList history = history_;
   history.removeAll(QString());
-  if (!history.isEmpty()) dialog.setHistory(history);
-  dialog.setDefaultSuffix(defaultExtension_);
-  dialog.setWindowModality(Qt::ApplicationModal);
+  if (!history.isEmpty()) Dialog.setHistory(history);
+  Dialog.setDefaultSuffix(defaultExtension_);
+  Dialog.setWindowModality(Qt::ApplicationModal);
   if (Start) {
-    if (!Start->Folder.empty()) dialog.setDirectory(PathToQt(Start->Folder));
-    if (!Start->Name.empty()) dialog.selectFile(PathToQt(Start->Name));
+    if (!Start->Folder.empty()) Dialog.setDirectory(PathToQt(Start->Folder));
+    if (!Start->Name.empty()) Dialog.selectFile(PathToQt(Start->Name));
   } else if (!fileName_.empty()) {
-    dialog.selectFile(PathToQt(fileName_));
+    Dialog.selectFile(PathToQt(fileName_));
   }
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QStringList chosen = dialog.selectedFiles();
+  if (Dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = Dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
   fileName_ = PathFromQt(QFileInfo(chosen.first()).absoluteFilePath());
   return true;

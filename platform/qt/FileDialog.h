@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 namespace sorrelin {
@@ -39,6 +40,16 @@ class FileDialog {
   // on any other name leaves it open); a save dialog asks nothing before an overwrite.
   bool Execute(QWidget* Owner, const std::optional<StartAt>& Start = std::nullopt);
 
+  // Execute for a command whose work starts at the confirmation: a confirmed dialog is only
+  // hidden, its folders no longer watched, and goes at ReleaseKeptDialog() or at the next
+  // Execute of any file dialog (which reads the state it saves as it goes). Its going (its state
+  // written to Qt's settings file and synced to the disk, its helper thread ended, its window's
+  // resources given back to the display) takes from a few to tens of milliseconds that the
+  // work need not wait for. A cancelled dialog goes at once.
+  bool ExecuteKeepingDialog(QWidget* Owner, const std::optional<StartAt>& Start = std::nullopt);
+  // Lets the dialog ExecuteKeepingDialog kept go; nothing when none is kept.
+  static void ReleaseKeptDialog();
+
   // The last confirmed name; empty until the first one.
   const std::string& FileName() const { return fileName_; }
   // Takes Path (a full local path) as if the user had confirmed it.
@@ -47,6 +58,8 @@ class FileDialog {
   const QString& DefaultExtension() const { return defaultExtension_; }
 
  private:
+  bool Run(QFileDialog& Dialog, const std::optional<StartAt>& Start);
+
   Kind kind_;
   QString title_;
   QStringList filters_;

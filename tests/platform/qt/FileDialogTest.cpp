@@ -161,6 +161,42 @@ class FileDialogTest : public QObject {
     QCOMPARE(stayed, !taken);
     QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join(", ")));
   }
+
+  // A dialog confirmed for work that starts at once lives on hidden until it is let go or the
+  // next dialog opens (which reads the state it saves as it goes); a cancelled one goes at once.
+  void keptDialogGoesWhenLetGoOrAtTheNext() {
+    TempDir dir;
+    QWidget owner;
+    FileDialog saveAs(FileDialog::Kind::Save, "", "iso (*.ISO)", "ISO");
+    FileDialog other(FileDialog::Kind::Open, "Open", "cue (CDRWIN) (*.cue)", "CUE");
+    const auto dialogs = [&owner] { return owner.findChildren<QFileDialog*>().size(); };
+    ModalScript script;
+
+    script.Then(ModalScript::CancelDialog());
+    QVERIFY(!saveAs.ExecuteKeepingDialog(&owner));
+    QCOMPARE(dialogs(), 0);
+
+    script.Then(ModalScript::TypeFileName(PathIn(dir, "first.ISO")));
+    QVERIFY(saveAs.ExecuteKeepingDialog(&owner));
+    QCOMPARE(sorrelin::PathToQt(saveAs.FileName()), PathIn(dir, "first.ISO"));
+    QCOMPARE(dialogs(), 1);
+    QVERIFY(!owner.findChild<QFileDialog*>()->isVisible());
+    FileDialog::ReleaseKeptDialog();
+    QCOMPARE(dialogs(), 0);
+
+    script.Then(ModalScript::TypeFileName(PathIn(dir, "second.ISO")));
+    QVERIFY(saveAs.ExecuteKeepingDialog(&owner));
+    qsizetype whileOtherOpen = -1;
+    script.Then([&](QWidget* Modal) {
+      whileOtherOpen = dialogs();
+      ModalScript::CancelDialog()(Modal);
+    });
+    QVERIFY(!other.Execute(&owner));
+    QCOMPARE(whileOtherOpen, 1);  // the other dialog alone
+    QCOMPARE(dialogs(), 0);
+    FileDialog::ReleaseKeptDialog();  // none kept: nothing
+    QCOMPARE(script.Pending(), 0);
+  }
 };
 
 QTEST_MAIN(FileDialogTest)
