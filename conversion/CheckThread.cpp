@@ -21,11 +21,12 @@ namespace sorrelin {
 namespace {
 
 constexpr auto kSector = static_cast<std::int64_t>(kRawSectorSize);
-// The thread reads 32 sectors at a time (75 KiB: they stay in the processor's cache between
-// the read and the checks) and sleeps until the copy is four such reads ahead of it, so that it
-// is woken a few times for each read-ahead the copy makes, not for every sector.
-constexpr std::int64_t kReadSectors = 32;
-constexpr std::int64_t kWakeBytes = 4 * kReadSectors * kSector;
+// The thread reads 16 sectors at a time (37 KiB, which stay in the processor's cache between
+// the read and the checks, and add little to the process's memory; 8 or 32 measured no faster)
+// and sleeps until the copy is 128 sectors ahead of it, so that it is woken a few times for
+// each read-ahead the copy makes, not for every sector.
+constexpr std::int64_t kReadSectors = 16;
+constexpr std::int64_t kWakeBytes = 128 * kSector;
 
 // The processors this process may run on.
 unsigned Processors() {
