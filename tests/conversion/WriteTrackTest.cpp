@@ -487,6 +487,7 @@ TEST(WriteTrack, ReportsTheSameDamageWhereverTheReadsOfALongTrackEnd) {
     int sectors = 0;
     host.OnMessages = [&sectors](testing::FakeHost& Host, int) { Host.Cancel = ++sectors == 160; };
     writer.WriteTrack(0, kBlocks * S, S, 1, "iso", "MODE2/2352");
+    ASSERT_EQ(host.Log.back(), "_Track01.iso has been deleted");
     host.Cancel = false;
     host.OnMessages = nullptr;
     host.Log.clear();
