@@ -271,11 +271,6 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
   PlaceReads(Piece.StartByte, OutputStart, readSize == count);
   image.Seek(Piece.StartByte);
   BinPosition = Piece.StartByte;
-  std::int64_t copied = 0;
-  if (CopiesInKernel(Piece, OutputStart, readSize, count, form1)) {
-    copied = CopyInKernel(Piece, OutputStart, readSize);
-    if (copied > 0 && host_.ReadCancelRequested()) return;
-  }
   const std::int64_t checkedFrom = BinPosition;
   checksOnThread_ = ChecksOnThread(readSize);
   if (checksOnThread_) checkThread_.Start(image.Descriptor(), image.Base(), checkedFrom);
@@ -284,9 +279,13 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     CheckThread& thread;
     ~EndsChecks() { thread.Abandon(); }
   } endsChecks{checkThread_};
+  std::int64_t copied = 0;
+  if (CopiesInKernel(Piece, OutputStart, readSize, count, form1))
+    copied = CopyInKernel(Piece, OutputStart, readSize);
+  const bool cancelled = copied > 0 && host_.ReadCancelRequested();
   // What is left: a partial last sector, or all that the system did not copy.
   Batch batch(OutputFile, Store, OutputStart + copied);
-  for (;;) {
+  while (!cancelled) {
     if (image.AtEnd()) break;
     if (BinPosition > Piece.EndByte) break;
     std::size_t got = 0;
@@ -312,15 +311,17 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
 }
 
 // The bytes of Piece's sectors go to the track file as they lie in the image (whole sectors of
-// the size read, neither inspected nor changed on the way), and the system, copying them
+// the size read, neither changed nor inspected on the way but by the check thread, which reads
+// them from the image itself), and the system, copying them
 // inside the kernel, is faster than the copy loop only where each lands at the place within
 // the page that it has in the image: elsewhere it measures half as slow again as the loop,
 // which places the read-ahead to suit the write.
 bool TrackWriter::CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
                                  std::size_t ReadSize, std::size_t Count, bool Form1) {
   const FileReader& image = Image().BinFile;
-  const bool checked = checking_ && ReadSize == static_cast<std::size_t>(kRawSectorSize);
-  return kernelCopies_ && ReadSize == Count && !swapsSamples_ && !checked && !Form1 &&
+  const bool checkedHere =
+      checking_ && ReadSize == static_cast<std::size_t>(kRawSectorSize) && !checksOnThread_;
+  return kernelCopies_ && ReadSize == Count && !swapsSamples_ && !checkedHere && !Form1 &&
          image.Descriptor() >= 0 && InPage(OutputStart - image.Base() - Piece.StartByte) == 0;
 }
 
@@ -364,6 +365,7 @@ std::int64_t TrackWriter::CopyInKernel(const TrackPiece& Piece, std::int64_t Out
       host_.ProcessMessages();
       stopping = host_.ReadCancelRequested();
     }
+    if (checksOnThread_) checkThread_.Reached(done);
     if (got < asked) {
       kernelCopies_ = false;
       break;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "conversion/CheckThread.h"
 #include "conversion/WriteTrack.h"
 #include "tests/support/ConversionHarness.h"
 #include "tests/support/RawSectors.h"
@@ -231,7 +232,8 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
 // first time the window is tended, a whole piece is in the file. The progress, the window and
 // Cancel still come once a sector. Every byte arrives, through the pieces of several images, to
 // a partial last sector; a cancel stops the copy at the end of its piece. Any other track goes
-// sector by sector, its file written as its read-ahead is refilled.
+// sector by sector, its file written as its read-ahead is refilled, as does checked data
+// where the checks are made in place.
 TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
   using testing::TrackBytes;
   // 256 sectors are 147 pages: sectors that many apart have one place within the page.
@@ -241,6 +243,9 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
   constexpr std::int64_t kTail = 700;
   std::string partial = testing::SectorBytes(kFirst + kSecond).substr(0, kTail);
   partial.resize(S, '\0');
+  // Checks made on a thread that reads the image itself leave the copy to the system.
+  SectorChecker checker;
+  const bool checksOnThread = CheckThread(checker).Available();
   const struct {
     const char* name;
     std::vector<TrackPiece> pieces;
@@ -274,7 +279,13 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
        true,
        "Warning:  The image ends before this track does: it holds 1045 of its 1050 sectors"},
       {"unchecked data", {{0, 0, 499 * S}}, "MODE2/2352", false, TrackBytes(0, 499, S), 500, true},
-      {"checked data", {{0, 0, 499 * S}}, "MODE2/2352", true, TrackBytes(0, 499, S), 500, false},
+      {"checked data",
+       {{0, 0, 499 * S}},
+       "MODE2/2352",
+       true,
+       TrackBytes(0, 499, S),
+       500,
+       checksOnThread},
       {"a sector out of place",
        {{0, S, 500 * S}},
        "AUDIO",
