@@ -463,12 +463,13 @@ TEST(WriteTrack, ReportsDataSectorsThatFailTheirCheck) {
 // nor on the tracks copied before.
 TEST(WriteTrack, ReportsTheSameDamageWhereverTheReadsOfALongTrackEnd) {
   constexpr int kBlocks = 300;
-  const auto image = [](std::initializer_list<int> Damaged, int Moved) {
+  const auto image = [](std::initializer_list<int> Damaged, int Moved, int Unsynced = -1) {
     std::string bytes;
     for (int block = 0; block < kBlocks; ++block)
       bytes += testing::Mode1Sector(testing::FrameOfBlock(block));
     for (const int block : Damaged) bytes[block * S + 1000] ^= 1;
-    if (Moved >= 0) bytes[Moved * S + 14] ^= 0x01;  // a frame number one off
+    if (Moved >= 0) bytes[Moved * S + 14] ^= 0x01;   // a frame number one off
+    if (Unsynced >= 0) bytes[Unsynced * S + 1] = 0;  // no sync pattern: not checked
     return bytes;
   };
   const struct {
@@ -484,6 +485,8 @@ TEST(WriteTrack, ReportsTheSameDamageWhereverTheReadsOfALongTrackEnd) {
        "Warning:  3 sectors of this track fail their check, the first at block 96 (address)"},
       {"the last sector, in a track that starts inside the image", image({kBlocks - 1}, -1), 37,
        "Warning:  1 sectors of this track fail their check, the first at block 299 (EDC)"},
+      {"a first sector without the sync pattern", image({0, 151}, -1, 0), 0,
+       "Warning:  1 sectors of this track fail their check, the first at block 151 (EDC)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
