@@ -3,8 +3,9 @@
 // started here when none runs), opens the 600 MB audio disc's sheet with File > Open and
 // File > Save As from the keyboard (XTest), types the name and times from the Return that
 // accepts Save As to the moment the last track file is closed, against sorrelin-cli on the
-// same sheet in the same round: "window/cli". Start-up, dialogs and the window's end are
-// outside the timing; the track files are checked against sorrelin-cli's.
+// same sheet and audio setting (WAV, or CDA chosen in Tools > Options) in the same round:
+// "window/cli". Start-up, dialogs and the window's end are outside the timing; the track files
+// are checked against sorrelin-cli's.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,8 +86,21 @@ void AwaitFocus(const Session& S, const std::string& Title, milliseconds Timeout
   std::this_thread::sleep_for(kSettle);
 }
 
+// Tools > Options, "Convert to CDA" by its access key, OK by Return.
+void ChooseCda(const Session& S, const std::string& MainTitle, BackgroundProcess& Window) {
+  S.Desktop->Press({"Alt_L", "t"});
+  std::this_thread::sleep_for(kSettle);
+  S.Desktop->Press({"o"});
+  AwaitFocus(S, "Sorrelin Options", kDialogTimeout, Window);
+  S.Desktop->Press({"Alt_L", "d"});
+  std::this_thread::sleep_for(kSettle);
+  S.Desktop->Press({"Return"});
+  AwaitFocus(S, MainTitle, kDialogTimeout, Window);
+}
+
 // One round in the window: the seconds from the Return in Save As to the last track file.
-double RunInWindow(const Session& S, const BenchDisc& Disc, const Files& Expected) {
+double RunInWindow(const Session& S, const BenchDisc& Disc, const ConversionSetting& Setting,
+                   const Files& Expected) {
   const XDesktop& desktop = *S.Desktop;
   const std::string out = S.Scratch->SubFolder("out");
   BackgroundProcess window({SORRELIN_WINDOW_PATH}, S.Environment, *S.Scratch / "window.log");
@@ -97,7 +111,9 @@ double RunInWindow(const Session& S, const BenchDisc& Disc, const Files& Expecte
   std::this_thread::sleep_for(kSettle);
   desktop.Press({"Return"});
   const std::string cueName = std::filesystem::path(Disc.CuePath).filename().string();
-  AwaitFocus(S, cueName + " - " + kCaption, kDialogTimeout, window);
+  const std::string mainTitle = cueName + " - " + kCaption;
+  AwaitFocus(S, mainTitle, kDialogTimeout, window);
+  if (Setting.Audio == 1) ChooseCda(S, mainTitle, window);
   desktop.Press({"Alt_L", "f"});
   std::this_thread::sleep_for(kSettle);
   desktop.Press({"s"});
@@ -138,8 +154,8 @@ void ConvertThroughWindowProcess(benchmark::State& State, const Session* S, cons
     return;
   }
   if (!TryRounds(
-          State, [&] { return RunInWindow(*S, *Disc, expected); }, {{"window/cli", runCli}},
-          [&] { Tidy(*S->Scratch); }))
+          State, [&] { return RunInWindow(*S, *Disc, Setting, expected); },
+          {{"window/cli", runCli}}, [&] { Tidy(*S->Scratch); }))
     return;
   State.counters["image_MB"] = static_cast<double>(Disc->Bytes) / 1e6;
 }
@@ -173,13 +189,16 @@ int main(int argc, char** argv) {
     const BenchDisc audio = WriteBenchDisc(scratch.Path(), "audio", DiscLayout::Audio,
                                            kFullDiscBytes, kAudioDiscTracks);
     const Session session{&scratch, &desktop, environment};
-    const ConversionSetting& setting = AllSettings().front();
-    benchmark::RegisterBenchmark(
-        ("WindowProcess/xcb/Audio99Tracks/" + std::string(setting.Name)).c_str(),
-        ConvertThroughWindowProcess, &session, &audio, setting)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(kCliRounds);
+    // The audio settings; the Mode 2 ones leave an audio disc alone.
+    for (const int index : {0, 1}) {
+      const ConversionSetting& setting = AllSettings()[index];
+      benchmark::RegisterBenchmark(
+          ("WindowProcess/xcb/Audio99Tracks/" + std::string(setting.Name)).c_str(),
+          ConvertThroughWindowProcess, &session, &audio, setting)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(kCliRounds);
+    }
     const int status = RunAndSummarise();
     benchmark::Shutdown();
     return status;
