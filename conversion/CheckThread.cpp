@@ -4,17 +4,12 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <csignal>
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <thread>
 
 #include "conversion/SectorGeometry.h"
+#include "conversion/WorkerThread.h"
 
 namespace sorrelin {
 
@@ -27,15 +22,6 @@ constexpr auto kSector = static_cast<std::int64_t>(kRawSectorSize);
 // each read-ahead the copy makes, not for every sector.
 constexpr std::int64_t kReadSectors = 16;
 constexpr std::int64_t kWakeBytes = 128 * kSector;
-
-// The processors this process may run on.
-unsigned Processors() {
-#ifdef __linux__
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
-}
 
 }  // namespace
 
@@ -58,18 +44,10 @@ bool CheckThread::Available() {
   return made_ && !broken_;
 }
 
-// A plain POSIX thread: one made by std::thread ends in a virtual call that the sanitizers check
-// by a probe that needs a free descriptor, which a run may have none of by then. It blocks
-// every signal, so that they reach the writer's thread as in a process of one thread. Where it
-// cannot be made, the writer checks in place.
+// Where the thread cannot be made, the writer checks in place.
 void CheckThread::MakeThread() {
   buffer_.resize(static_cast<std::size_t>(kReadSectors * kSector));
-  sigset_t all;
-  sigset_t old;
-  ::sigfillset(&all);
-  if (::pthread_sigmask(SIG_SETMASK, &all, &old) != 0) return;
-  made_ = ::pthread_create(&thread_, nullptr, &CheckThread::Run, this) == 0;
-  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  made_ = StartWorker(thread_, &CheckThread::Run, this);
 }
 
 void* CheckThread::Run(void* Self) {

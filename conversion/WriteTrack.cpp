@@ -10,6 +10,7 @@
 
 #include "conversion/RIFFWave.h"
 #include "conversion/RunError.h"
+#include "conversion/SwapThread.h"
 #include "platform/FileSystem.h"
 #include "platform/IOError.h"
 #include "platform/TextRules.h"
@@ -38,26 +39,6 @@ std::int64_t InPage(std::int64_t Distance) { return (Distance % kPage + kPage) %
 bool CopiesSlowly(std::int64_t Distance) {
   const std::int64_t inPage = InPage(Distance);
   return inPage > 0 && inPage < kCopyAliasBytes;
-}
-
-// Sixteen 16-bit samples, for the swap: every compiler turns a shift of these into vector
-// instructions (one with AVX2, two without), where a loop over bytes is vectorised only at the
-// highest optimisation.
-using SampleVector = std::uint16_t __attribute__((vector_size(32)));
-
-// Swaps the two bytes of every 16-bit sample in the Count bytes at Data. Made twice, with AVX2
-// and without, and the one the processor runs picked at start: the swap is the whole cost of
-// MOTOROLA audio over a plain copy, and AVX2 halves it.
-__attribute__((target_clones("avx2", "default"))) void SwapSamples(unsigned char* Data,
-                                                                   std::size_t Count) {
-  std::size_t i = 0;
-  for (; i + sizeof(SampleVector) <= Count; i += sizeof(SampleVector)) {
-    SampleVector samples;
-    std::memcpy(&samples, Data + i, sizeof samples);
-    samples = (samples << 8) | (samples >> 8);
-    std::memcpy(Data + i, &samples, sizeof samples);
-  }
-  for (; i + 1 < Count; i += 2) std::swap(Data[i], Data[i + 1]);
 }
 
 // The sectors copied since the last write to the track file, taken where they lie (the image's
@@ -282,6 +263,8 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
   std::int64_t copied = 0;
   if (CopiesInKernel(Piece, OutputStart, readSize, count, form1))
     copied = CopyInKernel(Piece, OutputStart, readSize);
+  else if (SwapsOnThread(readSize, count))
+    copied = CopySwapped(Piece, OutputStart, readSize);
   const bool cancelled = copied > 0 && host_.ReadCancelRequested();
   // What is left: a partial last sector, or all that the system did not copy.
   Batch batch(OutputFile, Store, OutputStart + copied);
@@ -378,6 +361,59 @@ std::int64_t TrackWriter::CopyInKernel(const TrackPiece& Piece, std::int64_t Out
   BinPosition = done;
   image.Seek(done);
   return done - start;
+}
+
+// Whole raw sectors of swapped audio read from a file go through swapThread_ where a second
+// processor is free for it.
+bool TrackWriter::SwapsOnThread(std::size_t ReadSize, std::size_t Count) {
+  return swapsSamples_ && ReadSize == Count &&
+         ReadSize == static_cast<std::size_t>(kRawSectorSize) &&
+         Image().BinFile.Descriptor() >= 0 && swapThread_.Available();
+}
+
+// Copies the whole sectors of Piece from BinPosition on, swapped by swapThread_, into the track
+// file from its byte OutputStart on, tending the progress, the window and Cancel after each
+// sector as the copy loop does. Returns the bytes of the sectors written; the image's position
+// stands after them. Where the thread's reads fell short, the copy loop reads on.
+std::int64_t TrackWriter::CopySwapped(const TrackPiece& Piece, std::int64_t OutputStart,
+                                      std::size_t ReadSize) {
+  FileReader& image = Image().BinFile;
+  const auto sector = static_cast<std::int64_t>(ReadSize);
+  const std::int64_t start = BinPosition;
+  if (start > Piece.EndByte) return 0;
+  const std::int64_t sectors =
+      std::min((Piece.EndByte - start) / sector + 1, (image.Size() - start) / sector);
+  if (sectors <= 0) return 0;
+  const std::int64_t end = start + sectors * sector;
+  std::int64_t phase = OutputStart - start;
+  if (CopiesSlowly(phase - image.Base())) phase -= kCopyAliasBytes;
+  swapThread_.Start(image.Descriptor(), image.Base(), start, end, phase);
+  struct EndsSwaps {
+    SwapThread& thread;
+    ~EndsSwaps() { thread.Stop(); }
+  } endsSwaps{swapThread_};
+  std::int64_t at = start;
+  bool stopping = false;
+  while (at < end && !stopping) {
+    const std::span<const unsigned char> piece = swapThread_.Next();
+    if (piece.empty()) break;
+    std::size_t taken = 0;
+    while (taken < piece.size() && !stopping) {
+      taken += ReadSize;
+      ++sectorsWritten_;
+      image.Seek(at + static_cast<std::int64_t>(taken));
+      ShowProgress();
+      host_.ProcessMessages();
+      stopping = host_.ReadCancelRequested();
+    }
+    iovec out{const_cast<unsigned char*>(piece.data()), taken};
+    OutputFile.WritePieces(&out, 1);
+    at += static_cast<std::int64_t>(taken);
+    swapThread_.Done();
+  }
+  BinPosition = at;
+  image.Seek(at);
+  return at - start;
 }
 
 // The next sector of the image, ReadSize bytes: where it lies in the read-ahead, or in

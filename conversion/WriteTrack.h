@@ -18,6 +18,7 @@
 #include "conversion/RunState.h"
 #include "conversion/SectorCheck.h"
 #include "conversion/SectorGeometry.h"
+#include "conversion/SwapThread.h"
 #include "platform/FileWriter.h"
 #include "platform/PageBuffer.h"
 
@@ -89,6 +90,8 @@ class TrackWriter {
                       std::size_t Count, bool Form1);
   std::int64_t CopyInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
                             std::size_t ReadSize);
+  bool SwapsOnThread(std::size_t ReadSize, std::size_t Count);
+  std::int64_t CopySwapped(const TrackPiece& Piece, std::int64_t OutputStart, std::size_t ReadSize);
   // The next sector of Image, the image of the piece being copied.
   const unsigned char* NextSector(FileReader& Image, ReadAheadUser& User, std::size_t ReadSize,
                                   std::size_t Whole, std::size_t& Got);
@@ -132,6 +135,7 @@ class TrackWriter {
   bool checking_ = false;      // the track's whole sectors go through checker_
   SectorChecker checker_;
   CheckThread checkThread_{checker_};  // made when first needed, for the writer's life
+  SwapThread swapThread_;              // made when first needed, for the writer's life
   bool checksOnThread_ = false;        // the piece being copied is checked on checkThread_
   bool toldDamage_ = false;            // the host knows of damaged sectors in this run
   bool toldShort_ = false;             // the host knows of a short image in this run

@@ -169,6 +169,46 @@ TEST(WriteTrack, SwapsMotorolaAudioOfAnyLength) {
               testing::WaveHeaderFor(static_cast<std::int64_t>(last.size())) + swapped(last));
 }
 
+// Big-endian audio goes out as a plain copy of the same sectors does, but swapped: the
+// progress, the window and Cancel once a sector, the same sector stopping a cancelled track;
+// and the track after it, over the same sectors, comes out whole.
+TEST(WriteTrack, TendsSwappedAudioAsAPlainCopyUpToACancel) {
+  using testing::TrackBytes;
+  constexpr std::int64_t kLong = 2 * FileReader::kReadAhead / S + 20;
+  constexpr int kCancelAt = 250;
+  const auto swapped = [](std::string Bytes) {
+    for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) std::swap(Bytes[i], Bytes[i + 1]);
+    return Bytes;
+  };
+  TempDir dir;
+  testing::WriteImage(dir / "IMAGE.BIN", kLong);
+  std::vector<int> plainProgress;
+  for (const char* kind : {"BINARY", "MOTOROLA"}) {
+    SCOPED_TRACE(kind);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    state.OutputBaseName = "t";
+    testing::FakeHost host;
+    state.Images.Open({std::string("FILE IMAGE.BIN ") + kind}, dir / "t.cue", host);
+    TrackWriter writer(state, host);
+    host.OnMessages = [](testing::FakeHost& Host, int Call) { Host.Cancel = Call == kCancelAt; };
+    writer.WriteTrack(2 * S, (kLong - 1) * S, S, 1, "wav", "AUDIO");
+    EXPECT_EQ(host.MessageCalls, kCancelAt);
+    EXPECT_EQ(host.Log.back(), "t_Track01.wav has been deleted");
+    if (plainProgress.empty())
+      plainProgress = host.Progress;
+    else
+      EXPECT_EQ(host.Progress, plainProgress);
+
+    host.OnMessages = nullptr;
+    host.Cancel = false;
+    writer.WriteTrack(5 * S, (kLong - 1) * S, S, 2, "cda", "AUDIO");
+    const std::string bytes = TrackBytes(5, kLong - 1, S);
+    EXPECT_TRUE(testing::ReadFileBytes(dir / "t_Track02.cda") ==
+                (std::string(kind) == "BINARY" ? bytes : swapped(bytes)));
+  }
+}
+
 // A track taken from several images: each piece at its image's sector size, one after the
 // other in the file, a WAV header counting them all.
 TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
