@@ -90,7 +90,10 @@ class TrackWriter {
                       std::size_t Count, bool Form1);
   std::int64_t CopyInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
                             std::size_t ReadSize);
+  // True when the whole sectors of the piece are swapped on swapThread_: whole raw sectors of
+  // big-endian audio read from a file (not decoded), with a processor for the thread.
   bool SwapsOnThread(std::size_t ReadSize, std::size_t Count);
+  // Copies those sectors through swapThread_; returns the bytes of the sectors written.
   std::int64_t CopySwapped(const TrackPiece& Piece, std::int64_t OutputStart, std::size_t ReadSize);
   // The next sector of Image, the image of the piece being copied.
   const unsigned char* NextSector(FileReader& Image, ReadAheadUser& User, std::size_t ReadSize,
