@@ -111,6 +111,16 @@ class Batch final : public ReadAheadUser {
   std::size_t count_ = 0;
 };
 
+// The end of the whole sectors of Piece from Start on that begin at or before its end and lie
+// in the image; Start when there are none. A partial last sector is the copy loop's, which pads it.
+std::int64_t WholeSectorsEnd(const TrackPiece& Piece, const FileReader& Image, std::int64_t Start,
+                             std::int64_t Sector) {
+  if (Start > Piece.EndByte) return Start;
+  const std::int64_t sectors =
+      std::min((Piece.EndByte - Start) / Sector + 1, (Image.Size() - Start) / Sector);
+  return Start + std::max<std::int64_t>(sectors, 0) * Sector;
+}
+
 }  // namespace
 
 std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) {
@@ -319,10 +329,7 @@ std::int64_t TrackWriter::CopyInKernel(const TrackPiece& Piece, std::int64_t Out
   const auto sector = static_cast<std::int64_t>(ReadSize);
   const std::int64_t start = BinPosition;
   if (start > Piece.EndByte) return 0;
-  // Whole sectors that begin at or before the piece's end; a partial last one is padded.
-  const std::int64_t sectors =
-      std::min((Piece.EndByte - start) / sector + 1, (image.Size() - start) / sector);
-  std::int64_t end = start + std::max<std::int64_t>(sectors, 0) * sector;
+  std::int64_t end = WholeSectorsEnd(Piece, image, start, sector);
   constexpr auto piece = static_cast<std::int64_t>(FileReader::kReadAhead);
   std::int64_t done = start;  // the end of the last whole sector copied
   std::int64_t at = start;    // the next byte to copy
@@ -380,11 +387,8 @@ std::int64_t TrackWriter::CopySwapped(const TrackPiece& Piece, std::int64_t Outp
   FileReader& image = Image().BinFile;
   const auto sector = static_cast<std::int64_t>(ReadSize);
   const std::int64_t start = BinPosition;
-  if (start > Piece.EndByte) return 0;
-  const std::int64_t sectors =
-      std::min((Piece.EndByte - start) / sector + 1, (image.Size() - start) / sector);
-  if (sectors <= 0) return 0;
-  const std::int64_t end = start + sectors * sector;
+  const std::int64_t end = WholeSectorsEnd(Piece, image, start, sector);
+  if (end == start) return 0;
   std::int64_t phase = OutputStart - start;
   if (CopiesSlowly(phase - image.Base())) phase -= kCopyAliasBytes;
   swapThread_.Start(image.Descriptor(), image.Base(), start, end, phase);
