@@ -312,10 +312,9 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
 bool TrackWriter::CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputStart,
                                  std::size_t ReadSize, std::size_t Count, bool Form1) {
   const FileReader& image = Image().BinFile;
-  const bool checkedHere =
-      checking_ && ReadSize == static_cast<std::size_t>(kRawSectorSize) && !checksOnThread_;
-  return kernelCopies_ && ReadSize == Count && !swapsSamples_ && !checkedHere && !Form1 &&
-         image.Descriptor() >= 0 && InPage(OutputStart - image.Base() - Piece.StartByte) == 0;
+  return kernelCopies_ && ReadSize == Count && !swapsSamples_ && !ChecksInLoop(ReadSize) &&
+         !Form1 && image.Descriptor() >= 0 &&
+         InPage(OutputStart - image.Base() - Piece.StartByte) == 0;
 }
 
 // Copies the whole sectors of Piece from BinPosition on inside the kernel into the track file
@@ -482,6 +481,10 @@ void TrackWriter::StartChecks(const std::string& Mode, std::int32_t SectorSize) 
   inspecting_ = checking_ || extracting_;
 }
 
+bool TrackWriter::ChecksInLoop(std::size_t SectorBytes) const {
+  return checking_ && SectorBytes == static_cast<std::size_t>(kRawSectorSize) && !checksOnThread_;
+}
+
 bool TrackWriter::ChecksOnThread(std::size_t ReadSize) {
   return checking_ && ReadSize == static_cast<std::size_t>(kRawSectorSize) &&
          Image().BinFile.Descriptor() >= 0 && checkThread_.Available();
@@ -507,7 +510,7 @@ bool TrackWriter::ExtractsFrom(std::size_t ReadSize) const {
 
 void TrackWriter::Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize, bool Form1) {
   const bool raw = Sector.size() == static_cast<std::size_t>(kRawSectorSize);
-  if (checking_ && raw && !checksOnThread_) checker_.Check(Sector, BinPosition / kRawSectorSize);
+  if (ChecksInLoop(Sector.size())) checker_.Check(Sector, BinPosition / kRawSectorSize);
   if (!Form1 || Sector.size() != ReadSize) return;
   if (raw ? HasSync(Sector) && IsForm2(Sector) : IsCookedForm2(Sector)) ++form2Sectors_;
 }

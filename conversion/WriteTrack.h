@@ -107,6 +107,9 @@ class TrackWriter {
   // Checks Sector (unless checkThread_ does) and, when Form1 (ExtractsFrom the piece's image),
   // counts it if it is Form 2.
   void Inspect(std::span<const unsigned char> Sector, std::size_t ReadSize, bool Form1);
+  // True when sectors of SectorBytes are checked by Inspect in the copy loop: whole raw sectors
+  // of a data track whose checks checkThread_ does not make.
+  bool ChecksInLoop(std::size_t SectorBytes) const;
   // True when the whole sectors of the piece are checked on checkThread_: whole raw sectors read
   // from a file (not decoded), with a processor for the thread.
   bool ChecksOnThread(std::size_t ReadSize);
