@@ -511,11 +511,12 @@ void TForm1::SetProgress(int Position) {
 
 void TForm1::ProcessMessages() {
   // Called after every sector: a full pass of the event loop each time would cost more than the
-  // copy itself. Once a display frame (of a 60 Hz screen) keeps the window and Cancel as live as
-  // a user can tell. Each pass paints what changed (new log lines, the bar), and on X each paint
-  // waits for the display server: passes once a millisecond took a third of a 600 MB audio
-  // disc's run under Xvfb. The clock is read after every kMessageCheckSectors calls (some 40 KB
-  // of copying): reading it after every sector cost half what the pump did.
+  // copy itself. Thirty passes a second keep the window live: a click on Cancel is taken within
+  // 33 ms, well inside what a user feels as at once, and the bar and the log move as smoothly
+  // as a progress display needs. Each pass paints what changed (new log lines, the bar), about
+  // a millisecond under X; passes once a 60 Hz frame cost a tenth of a 600 MB audio disc's run
+  // under Xvfb, once a millisecond a third. The clock is read after every kMessageCheckSectors
+  // calls (some 40 KB of copying): reading it after every sector cost half what the pump did.
   if (messagesRun_.isValid() && (++messageChecks_ % kMessageCheckSectors != 0 ||
                                  messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds))
     return;

@@ -179,7 +179,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // Takes Path when it is there; otherwise throws the error that says so.
   void TakeCueSheetThatIsThere(const std::string& Path);
 
-  static constexpr qint64 kMessageIntervalNanoseconds = 16'000'000;
+  static constexpr qint64 kMessageIntervalNanoseconds = 33'000'000;  // 30 passes a second
   static constexpr unsigned kMessageCheckSectors = 16;
 
   bool running_ = false;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "platform/WatchInstanceHold.h"
 #include "platform/qt/TextCodec.h"
 
 namespace sorrelin {
@@ -22,6 +23,8 @@ namespace {
 
 // The confirmed dialog ExecuteKeepingDialog keeps; cleared by Qt when its owner takes it along.
 QPointer<QFileDialog> KeptDialog;
+// The watch instances the kept dialog closed as it stopped watching, held until it goes.
+WatchInstanceHold KeptDialogWatches;
 
 }  // namespace
 
@@ -33,16 +36,24 @@ bool FileDialog::Execute(QWidget* Owner, const std::optional<StartAt>& Start) {
 
 bool FileDialog::ExecuteKeepingDialog(QWidget* Owner, const std::optional<StartAt>& Start) {
   ReleaseKeptDialog();
+  const std::vector<int> watchesBefore = WatchInstanceHold::OpenInstances();
   auto dialog = std::make_unique<QFileDialog>(Owner);
   if (!Run(*dialog, Start)) return false;
   // Files the work writes into a folder the dialog showed would otherwise keep its model busy.
-  if (auto* model = dialog->findChild<QFileSystemModel*>())
+  // Its watch instance closes as it stops watching; held open, that close does not wait for the
+  // kernel to retire the watches (up to 15 ms in a third of the runs), and the hold goes later.
+  if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+    KeptDialogWatches.HoldNewSince(watchesBefore);
     model->setOption(QFileSystemModel::DontWatchForChanges);
+  }
   KeptDialog = dialog.release();
   return true;
 }
 
-void FileDialog::ReleaseKeptDialog() { delete KeptDialog.data(); }
+void FileDialog::ReleaseKeptDialog() {
+  delete KeptDialog.data();
+  KeptDialogWatches.Release();
+}
 
 bool FileDialog::Run(QFileDialog& Dialog, const std::optional<StartAt>& Start) {
   Dialog.setOption(QFileDialog::DontUseNativeDialog);

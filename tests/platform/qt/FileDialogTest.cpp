@@ -1,10 +1,13 @@
 // Tests of the file dialogs: default extension, look, the name they keep, what they take.
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/TextCodec.h"
@@ -23,6 +26,27 @@ QString PathIn(const TempDir& Dir, const QString& Name) {
 void Touch(const QString& Path) {
   QFile file(Path);
   QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// The process's file-change watch instances (inotify), and how many of them watch something.
+struct WatchInstances {
+  int Open = 0;
+  int Watching = 0;
+};
+
+WatchInstances WatchInstancesNow() {
+  WatchInstances now;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(fds.filePath(fd).toStdString(), error) !=
+        "anon_inode:inotify")
+      continue;
+    ++now.Open;
+    QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+    if (info.open(QIODevice::ReadOnly) && info.readAll().contains("inotify wd:")) ++now.Watching;
+  }
+  return now;
 }
 
 }  // namespace
@@ -195,6 +219,29 @@ class FileDialogTest : public QObject {
     QCOMPARE(whileOtherOpen, 1);  // the other dialog alone
     QCOMPARE(dialogs(), 0);
     FileDialog::ReleaseKeptDialog();  // none kept: nothing
+    QCOMPARE(script.Pending(), 0);
+  }
+
+  // A kept dialog watches its folders no more once confirmed, and leaves no watch instance
+  // behind when it goes.
+  void keptDialogStopsWatching() {
+    TempDir dir;
+    QWidget owner;
+    FileDialog saveAs(FileDialog::Kind::Save, "", "iso (*.ISO)", "ISO");
+    const WatchInstances before = WatchInstancesNow();
+    ModalScript script;
+    bool watchedWhileOpen = false;
+    script.Then([&](QWidget* Modal) {
+      QTRY_VERIFY(WatchInstancesNow().Watching > before.Watching);
+      watchedWhileOpen = true;
+      ModalScript::TypeFileName(PathIn(dir, "out.ISO"))(Modal);
+    });
+    QVERIFY(saveAs.ExecuteKeepingDialog(&owner, FileDialog::StartAt{dir.Path(), {}}));
+    QVERIFY(watchedWhileOpen);
+    QCOMPARE(WatchInstancesNow().Watching, before.Watching);
+    Touch(PathIn(dir, "out_Track01.iso"));  // as a run writes into the folder
+    FileDialog::ReleaseKeptDialog();
+    QCOMPARE(WatchInstancesNow().Open, before.Open);
     QCOMPARE(script.Pending(), 0);
   }
 };
