@@ -517,9 +517,10 @@ void TForm1::ProcessMessages() {
   // a millisecond under X; passes once a 60 Hz frame cost a tenth of a 600 MB audio disc's run
   // under Xvfb, once a millisecond a third. The clock is read after every kMessageCheckSectors
   // calls (some 40 KB of copying): reading it after every sector cost half what the pump did.
-  if (messagesRun_.isValid() && (++messageChecks_ % kMessageCheckSectors != 0 ||
-                                 messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds))
-    return;
+  // The count comes first, so that most calls make none into the library. The first call
+  // ever, the timer not yet started, always runs a pass.
+  if (messageChecks_++ % kMessageCheckSectors != 0) return;
+  if (messagesRun_.isValid() && messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds) return;
   sorrelin::Application::ProcessMessages();
   messagesRun_.start();
 }
