@@ -2,10 +2,8 @@
 #include "conversion/CheckThread.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 
 #include "conversion/SectorGeometry.h"
@@ -142,14 +140,7 @@ bool CheckThread::CheckFromFile(std::int64_t& At, std::int64_t Until) {
   while (At < Until) {
     const auto wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(kReadSectors * kSector, Until - At));
-    std::size_t got = 0;
-    while (got < wanted) {
-      const ssize_t read = ::pread(descriptor_, buffer_.data() + got, wanted - got,
-                                   base_ + At + static_cast<std::int64_t>(got));
-      if (read < 0 && errno == EINTR) continue;
-      if (read <= 0) return false;
-      got += static_cast<std::size_t>(read);
-    }
+    if (ReadFromFile(descriptor_, buffer_.data(), wanted, base_ + At) < wanted) return false;
     for (std::size_t sector = 0; sector < wanted; sector += kRawSectorSize)
       checker_.Check({buffer_.data() + sector, static_cast<std::size_t>(kRawSectorSize)},
                      (At + static_cast<std::int64_t>(sector)) / kSector);

@@ -1,10 +1,7 @@
 // SwapThread: the swap, the thread's reads and the handover of buffers between it and the writer.
 #include "conversion/SwapThread.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -159,15 +156,7 @@ void SwapThread::Fill(std::unique_lock<std::mutex>& Lock, Slot& Into) {
   const int descriptor = descriptor_;
   const std::int64_t offset = base_ + at;
   Lock.unlock();
-  std::size_t got = 0;
-  while (got < wanted) {
-    const ssize_t read =
-        ::pread(descriptor, data + got, wanted - got, offset + static_cast<std::int64_t>(got));
-    if (read < 0 && errno == EINTR) continue;
-    if (read <= 0) break;
-    got += static_cast<std::size_t>(read);
-  }
-  got = got / kSector * kSector;
+  const std::size_t got = ReadFromFile(descriptor, data, wanted, offset) / kSector * kSector;
   SwapSamples(data, got);
   Lock.lock();
   Into.data = data;

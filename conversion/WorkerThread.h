@@ -1,9 +1,12 @@
 // WorkerThread: what the track writer's helper threads (sector checks, swapped audio) share:
-// whether a processor is free for one, and the making of a plain POSIX thread that takes no
-// signals.
+// whether a processor is free for one, the making of a plain POSIX thread that takes no
+// signals, and the reads such a thread makes of the image's file.
 #pragma once
 
 #include <pthread.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace sorrelin {
 
@@ -16,5 +19,11 @@ unsigned Processors();
 // call that the sanitizers check by a probe that needs a free descriptor, which a run may have
 // none of by then.) False where it cannot be made.
 bool StartWorker(pthread_t& Thread, void* (*Body)(void*), void* Argument);
+
+// Reads the Count bytes at Offset of the open file Descriptor into Out, as many reads as it
+// takes; returns how many it got: Count, or fewer where the file ends or fails there. Throws
+// nothing, as nothing may leave a worker.
+std::size_t ReadFromFile(int Descriptor, unsigned char* Out, std::size_t Count,
+                         std::int64_t Offset) noexcept;
 
 }  // namespace sorrelin
