@@ -60,6 +60,7 @@ class ConversionRun {
   void TrackPass();
   void StartOfTrack();
   bool EndOfTrack();
+  void EndBeforeFollower(std::size_t Image, std::int32_t Index01);
   void RebuildMissingIndex00();
   void EndAtImageEnd();
   void EndWithImage();
@@ -76,6 +77,8 @@ class ConversionRun {
   std::optional<std::int64_t> FileSector(const std::vector<TrackPiece>& Pieces,
                                          SheetPoint Point) const;
   std::int64_t SectorsBetween(SheetPoint From, SheetPoint To) const;
+  std::int64_t SectorsHeld(const std::vector<TrackPiece>& Pieces, SheetPoint From,
+                           SheetPoint To) const;
   void WriteOrPlanCueSheet();
 
   ConversionHost& host_;
@@ -244,11 +247,13 @@ bool ConversionRun::EndOfTrack() {
       EndAtImageEnd();
       return true;
     }
-    // After a PREGAP the gap is not in the image: the track before ends where this one starts.
-    if (!cue.LastLineFollowsPregap()) {
-      host_.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
-      RebuildMissingIndex00();
+    // After a PREGAP the gap is not in the image: the track before ends before this one starts.
+    if (cue.LastLineFollowsPregap()) {
+      EndBeforeFollower(endImage, firstFrame);
+      return false;
     }
+    host_.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
+    RebuildMissingIndex00();
   } else {
     state_.StartLineHeld = false;
     followerGap_ = SheetPoint{endImage, firstFrame};
@@ -258,12 +263,29 @@ bool ConversionRun::EndOfTrack() {
       EndAtImageEnd();
       return true;
     }
+    // A gap of no sectors in the image: the follower's first sector is not this track's.
+    const auto next = cue.PeekLine();
+    if (cue.NextIsIndex(1) && state_.Images.OfFileLine(next->Image) == endImage) {
+      const std::optional<std::int32_t> index01 = FrameNumberOf(next->Text);
+      if (index01 && *index01 <= firstFrame) {
+        EndBeforeFollower(endImage, *index01);
+        return false;
+      }
+    }
   }
   // Decoded as written above; a rebuilt time may lie before the image's start.
   const std::int32_t endFrame = DecodeIndex(state_.EndLine, endLineNumber, false);
   host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
   state_.EndByte = ByteOf(endImage, endFrame);
   return false;
+}
+
+// With the gaps left out a track ends with the sector its follower's gap begins with, but never
+// with the follower's first sector (its INDEX 01 in Image): no sector goes into two files.
+void ConversionRun::EndBeforeFollower(std::size_t Image, std::int32_t Index01) {
+  const std::int32_t last = Index01 - 1;
+  host_.AppendLog(" TrackEnd is " + TimeText(last) + "   End Block is " + std::to_string(last));
+  state_.EndByte = ByteOf(Image, last);
 }
 
 // Rebuilds the end of a track whose follower has no INDEX 00 line: two seconds less, one
@@ -411,8 +433,9 @@ CueTrack ConversionRun::DescribeTrack() const {
     const auto inPrevious = previousTookGap_ ? FileSector(previousPieces_, *ownGap_) : std::nullopt;
     if (inPrevious)
       track.Index00InPrevious = inPrevious;
-    else
-      track.PregapFrames += SectorsBetween(*ownGap_, index01_);
+    else  // what the file before holds of the gap is described there
+      track.PregapFrames +=
+          SectorsBetween(*ownGap_, index01_) - SectorsHeld(previousPieces_, *ownGap_, index01_);
   }
   return track;
 }
@@ -443,6 +466,23 @@ std::int64_t ConversionRun::SectorsBetween(SheetPoint From, SheetPoint To) const
     sectors += PieceSectors({i, 0, image.Size}, image);
   }
   return std::max<std::int64_t>(0, sectors - From.Frame + To.Frame);
+}
+
+// The sectors from From up to, not including, To, in sheet order through the images, that a
+// track file made of Pieces holds.
+std::int64_t ConversionRun::SectorsHeld(const std::vector<TrackPiece>& Pieces, SheetPoint From,
+                                        SheetPoint To) const {
+  std::int64_t held = 0;
+  for (const TrackPiece& piece : Pieces) {
+    if (piece.Image < From.Image || piece.Image > To.Image) continue;
+    const Image& image = state_.Images[piece.Image];
+    const std::int64_t first = piece.StartByte / image.SectorSize;
+    const std::int64_t end = first + PieceSectors(piece, image);
+    const std::int64_t from = piece.Image == From.Image ? From.Frame : 0;
+    const std::int64_t to = piece.Image == To.Image ? To.Frame : end;
+    held += std::max<std::int64_t>(0, std::min(end, to) - std::max(first, from));
+  }
+  return held;
 }
 
 // After the last track: the cue sheet of the track files, refused as a track file is where it

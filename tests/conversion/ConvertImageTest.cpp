@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\r\n",
                    kImageSectors,
                    0,
-                   Join({{"Track 1", " TrackEnd is 00:08:00   End Block is 600"},
+                   // Track 2's first sector is not track 1's: its gap is in no file.
+                   Join({{"Track 1", " TrackEnd is 00:07:74   End Block is 599"},
                          Written("MODE1/2352", "disc_Track01.iso"),
                          {"", "Track 2", "TrackStart is 00:08:00  Start Block is 600",
                           " TrackEnd is 00:10:00   End Block is 750"},
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track03.wav"),
                          {""}}),
-                   {{"disc_Track01.iso", 0, 600, 2048},
+                   {{"disc_Track01.iso", 0, 599, 2048},
                     {"disc_Track02.wav", 600, 750, 2352},
                     {"disc_Track03.wav", 900, kImageSectors - 1, 2352}},
                    ""},
@@ -1107,8 +1108,9 @@ TEST(ImageSetRun, SplitImagesGiveTheTracksOfTheWholeImage) {
       SCOPED_TRACE(names[t]);
       const std::string fromSplit = testing::ReadFileBytes(splitDisc.Out(names[t]));
       std::string fromWhole = testing::ReadFileBytes(wholeDisc.Out(names[t]));
-      if (t + 1 < names.size()) {
-        // The whole image's track also has the next track's INDEX 00 sector; its header says so.
+      if (t + 1 < names.size() && c.gaps[t + 1] > 0) {
+        // The whole image's track also has the next track's INDEX 00 sector (unless that is the
+        // next track's first: a gap of no sectors); its header says so.
         fromWhole.resize(fromWhole.size() - 2352);
         fromWhole.replace(0, 44,
                           testing::WaveHeaderFor(static_cast<std::int64_t>(fromWhole.size()) - 44));
@@ -1490,15 +1492,17 @@ TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
     std::string sheet;  // after head
     std::vector<ExpectedFile> files;
   } cases[] = {
+      // Each file holds the first sector of the next track's gap, which its PREGAP then leaves
+      // out; track 3's first sector is in its own file only.
       {"left out",
        0,
-       "    PREGAP 00:00:10\r\n    INDEX 01 00:00:00\r\n    INDEX 02 00:00:10\r\n"
+       "    PREGAP 00:00:09\r\n    INDEX 01 00:00:00\r\n    INDEX 02 00:00:10\r\n"
        "FILE \"disc_Track03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    PREGAP 00:00:05\r\n"
        "    INDEX 01 00:00:00\r\n"
        "FILE \"disc_Track04.wav\" WAVE\r\n  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n"
-       "    PREGAP 00:00:10\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
+       "    PREGAP 00:00:09\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
        {{"disc_Track01.iso", 0, 20, 2048},
-        {"disc_Track02.wav", 30, 50, 2352},
+        {"disc_Track02.wav", 30, 49, 2352},
         {"disc_Track03.wav", 50, 60, 2352},
         {"disc_Track04.wav", 70, 99, 2352}}},
       // Track 1 is written with 2048 bytes a sector: track 2's gap goes with track 2.
@@ -1574,7 +1578,7 @@ TEST(TrackCueSheetRun, SettingReadAtEachTracksStart) {
     if (on) {
       EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Tracks.cue")),
                 "FILE \"disc_Track01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-                "FILE \"disc_Track02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:00:02\r\n"
+                "FILE \"disc_Track02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:00:01\r\n"
                 "    INDEX 01 00:00:00\r\n");
     }
   }

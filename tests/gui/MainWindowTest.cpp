@@ -733,7 +733,7 @@ class MainWindowTest : public WindowSuite {
     SaveAs(QPath("live.iso"));
     VerifyScriptDone();
     VerifyLogEnd(*form_, CancelledLogEnd("AUDIO", "live_Track03.cda"));
-    QVERIFY(ReadFileBytes(Path("live_Track02.wav")).substr(44) == TrackBytes(300, 600, 2352));
+    QVERIFY(ReadFileBytes(Path("live_Track02.wav")).substr(44) == TrackBytes(300, 599, 2352));
     QVERIFY(!sorrelin::testing::FileExists(Path("live_Track03.cda")));
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
   }
