@@ -79,6 +79,9 @@ class ConversionRun {
   std::int64_t SectorsBetween(SheetPoint From, SheetPoint To) const;
   std::int64_t SectorsHeld(const std::vector<TrackPiece>& Pieces, SheetPoint From,
                            SheetPoint To) const;
+  std::string CueSheetPath() const;
+  void RefuseNameOutOfCueSheets() const;
+  void RefuseCueSheetOverAnInput() const;
   void WriteOrPlanCueSheet();
 
   ConversionHost& host_;
@@ -121,13 +124,17 @@ void ConversionRun::StartRun() {
   host_.ClearLog();
   const std::string output = host_.OutputName();
   state_.OutputDirectory = FolderPart(output);
-  state_.OutputBaseName = BeforeFirstDot(FileNamePart(output));
+  state_.OutputBaseName = BaseNameOf(FileNamePart(output));
+  // What the cue sheet of the track files needs is settled before anything is written.
+  const bool cueSheetNow = host_.WriteCueSheet();
+  if (cueSheetNow) RefuseNameOutOfCueSheets();
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
     throw Placed(RunError("The cue sheet lists no track"), state_.CuePath);
   CheckCancel(host_);
   OpenImages();
+  if (cueSheetNow) RefuseCueSheetOverAnInput();
   CheckCancel(host_);
   state_.TrackNumber = 1;
   host_.ClearCancelRequested();
@@ -485,23 +492,47 @@ std::int64_t ConversionRun::SectorsHeld(const std::vector<TrackPiece>& Pieces, S
   return held;
 }
 
-// After the last track: the cue sheet of the track files, refused as a track file is where it
-// would replace an input of the run.
+std::string ConversionRun::CueSheetPath() const {
+  return state_.OutputDirectory + state_.OutputBaseName + "_Tracks.cue";
+}
+
+// The track files' names go into the sheet's FILE lines between double quotes, where no reader
+// takes a quote, and where readers take a backslash for a folder separator.
+void ConversionRun::RefuseNameOutOfCueSheets() const {
+  if (state_.OutputBaseName.find_first_of("\"\\") != std::string::npos)
+    throw RunError(state_.OutputBaseName +
+                   " cannot be written into a cue sheet: it holds a quote or backslash");
+}
+
+// The sheet is refused as a track file is where it would replace an input of the run.
+void ConversionRun::RefuseCueSheetOverAnInput() const {
+  const std::string path = CueSheetPath();
+  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
+    throw Placed(IOError(kAccessDenied), path);
+}
+
+// After the last track: the cue sheet of the track files (checked again, since the setting may
+// have been turned on during the run). A sheet that cannot be written whole is removed.
 void ConversionRun::WriteOrPlanCueSheet() {
-  const std::string name = state_.OutputBaseName + "_Tracks.cue";
-  const std::string path = state_.OutputDirectory + name;
+  const std::string path = CueSheetPath();
+  RefuseNameOutOfCueSheets();
   if (planned_ != nullptr) {
     planned_->push_back(path);
     return;
   }
-  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
-    throw Placed(IOError(kAccessDenied), path);
+  RefuseCueSheetOverAnInput();
   const std::string text = TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_);
   FileWriter file = FileWriter::Create(
       path, {}, host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
-  file.Write(text.data(), text.size());
-  file.Close();
-  host_.AppendLog(name + " has been written");
+  try {
+    file.Write(text.data(), text.size());
+    file.Close();
+  } catch (...) {
+    file = FileWriter();  // closed, without reporting: the write's error is the one to report
+    DeleteFile(path);
+    throw;
+  }
+  host_.AppendLog(FileNamePart(path) + " has been written");
 }
 
 // The host of a run that only works out its track files: it answers as Host does what the run

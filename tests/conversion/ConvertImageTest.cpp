@@ -628,13 +628,16 @@ TEST(ConvertImage, AskedLocationThatDoesNotExistIsFileNotFound) {
   EXPECT_EQ(disc.Run(), "File not found");
 }
 
-TEST(ConvertImage, OutputNamesTakeTheTextBeforeTheFirstDot) {
+TEST(ConvertImage, OutputNamesTakeTheTextBeforeTheLastDot) {
   const struct {
     const char* output;
     const char* file;
-  } cases[] = {{"out/disc.one.iso", "disc_Track01.iso"},
+  } cases[] = {{"out/disc.one.iso", "disc.one_Track01.iso"},
+               {"out/Greatest Hits Vol. 2.iso", "Greatest Hits Vol. 2_Track01.iso"},
                {"out/plain", "plain_Track01.iso"},
-               {"out/.hidden.iso", "_Track01.iso"}};
+               {"out/disc.", "disc_Track01.iso"},
+               {"out/.hidden.iso", "_Track01.iso"},
+               {"out/.hidden", "_Track01.iso"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
     Disc disc(std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 3);
@@ -1584,8 +1587,9 @@ TEST(TrackCueSheetRun, SettingReadAtEachTracksStart) {
   }
 }
 
-// The sheet comes only after the last track: not after a cancel or an error, and never in place
-// of an input of the run; without leave to replace, an existing one stops the run at its start.
+// The sheet comes only after the last track: not after a cancel or an error; and never in place
+// of an input of the run, nor without leave to replace an existing one: either stops the run at
+// its start, with no track written.
 TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
   const std::string cue =
       "FILE IMAGE.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
@@ -1619,6 +1623,19 @@ TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
     EXPECT_EQ(disc.Run(), "File access denied");
     EXPECT_EQ(disc.ErrorPlace, "x_Tracks.cue");
     EXPECT_EQ(testing::ReadFileBytes(disc.dir / "x_Tracks.cue"), cue);
+    EXPECT_TRUE(disc.host.Log.empty());
+    EXPECT_FALSE(testing::FileExists(disc.dir / "x_Track01.wav"));
+  }
+  {
+    SCOPED_TRACE("an image");
+    Disc disc("FILE x_Tracks.cue BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 10, 0,
+              "x_Tracks.cue");
+    disc.host.OutputAnswer = disc.dir / "x.bin";
+    disc.host.WriteCue = true;
+    EXPECT_EQ(disc.Run(), "File access denied");
+    EXPECT_EQ(disc.ErrorPlace, "x_Tracks.cue");
+    EXPECT_TRUE(disc.host.Log.empty());
+    EXPECT_FALSE(testing::FileExists(disc.dir / "x_Track01.wav"));
   }
   {
     SCOPED_TRACE("no leave to replace");
@@ -1629,6 +1646,44 @@ TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
     EXPECT_EQ(disc.Run(), "File exists");
     EXPECT_EQ(disc.ErrorPlace, "out/disc_Tracks.cue");
     EXPECT_TRUE(disc.host.Log.empty());
+  }
+}
+
+// A track file name with a double quote or a backslash cannot stand in a FILE line that readers
+// take: with the sheet to be written, such a base name is refused before anything is written,
+// or, the setting turned on during the run, in place of the sheet. Without the sheet the name
+// is a track file name like any other.
+TEST(TrackCueSheetRun, RefusesANameNoReaderTakes) {
+  const std::string cue = std::string(kFile) +
+                          "TRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+                          "TRACK 02 AUDIO\r\nINDEX 00 00:00:02\r\nINDEX 01 00:00:02\r\n";
+  for (const char* base : {"AC\\DC Live", "Say \"Hi\""}) {
+    SCOPED_TRACE(base);
+    const std::string refusal =
+        std::string(base) + " cannot be written into a cue sheet: it holds a quote or backslash";
+    const std::vector<std::string> tracks = {std::string(base) + "_Track01.wav",
+                                             std::string(base) + "_Track02.wav"};
+    {
+      Disc disc(cue, 3);
+      disc.host.OutputAnswer = disc.Out(std::string(base) + ".iso");
+      disc.host.WriteCue = true;
+      EXPECT_EQ(disc.Run(), refusal);
+      EXPECT_TRUE(disc.host.Log.empty());
+      EXPECT_TRUE(disc.OutputNames().empty());
+    }
+    {
+      Disc disc(cue, 3);
+      disc.host.OutputAnswer = disc.Out(std::string(base) + ".iso");
+      disc.host.OnMessages = [](testing::FakeHost& Host, int) { Host.WriteCue = true; };
+      EXPECT_EQ(disc.Run(), refusal);
+      EXPECT_EQ(disc.OutputNames(), tracks);
+    }
+    {
+      Disc disc(cue, 3);
+      disc.host.OutputAnswer = disc.Out(std::string(base) + ".iso");
+      EXPECT_EQ(disc.Run(), "");
+      EXPECT_EQ(disc.OutputNames(), tracks);
+    }
   }
 }
 
