@@ -496,8 +496,8 @@ std::string ConversionRun::CueSheetPath() const {
   return state_.OutputDirectory + state_.OutputBaseName + "_Tracks.cue";
 }
 
-// The track files' names go into the sheet's FILE lines between double quotes, where no reader
-// takes a quote, and where readers take a backslash for a folder separator.
+// The track files' names go into the sheet's FILE lines between double quotes: no reader takes
+// a quote there, and readers take a backslash there for a folder separator.
 void ConversionRun::RefuseNameOutOfCueSheets() const {
   if (state_.OutputBaseName.find_first_of("\"\\") != std::string::npos)
     throw RunError(state_.OutputBaseName +
