@@ -195,7 +195,7 @@ namespace {
 // Where Save As opens before a name has been confirmed: beside the cue sheet, under its name.
 sorrelin::FileDialog::StartAt BesideCueSheet(const std::string& CueSheet,
                                              const QString& Extension) {
-  const std::string base = sorrelin::BeforeFirstDot(sorrelin::FileNamePart(CueSheet));
+  const std::string base = sorrelin::BaseNameOf(sorrelin::FileNamePart(CueSheet));
   return {sorrelin::FolderPart(CueSheet),
           base.empty() ? std::string() : base + "." + Extension.toStdString()};
 }

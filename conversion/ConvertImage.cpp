@@ -60,6 +60,7 @@ class ConversionRun {
   void TrackPass();
   void StartOfTrack();
   bool EndOfTrack();
+  void EndBeforeFollower(std::size_t Image, std::int32_t Index01);
   void RebuildMissingIndex00();
   void EndAtImageEnd();
   void EndWithImage();
@@ -76,6 +77,11 @@ class ConversionRun {
   std::optional<std::int64_t> FileSector(const std::vector<TrackPiece>& Pieces,
                                          SheetPoint Point) const;
   std::int64_t SectorsBetween(SheetPoint From, SheetPoint To) const;
+  std::int64_t SectorsHeld(const std::vector<TrackPiece>& Pieces, SheetPoint From,
+                           SheetPoint To) const;
+  std::string CueSheetPath() const;
+  void RefuseNameOutOfCueSheets() const;
+  void RefuseCueSheetOverAnInput() const;
   void WriteOrPlanCueSheet();
 
   ConversionHost& host_;
@@ -118,13 +124,17 @@ void ConversionRun::StartRun() {
   host_.ClearLog();
   const std::string output = host_.OutputName();
   state_.OutputDirectory = FolderPart(output);
-  state_.OutputBaseName = BeforeFirstDot(FileNamePart(output));
+  state_.OutputBaseName = BaseNameOf(FileNamePart(output));
+  // What the cue sheet of the track files needs is settled before anything is written.
+  const bool cueSheetNow = host_.WriteCueSheet();
+  if (cueSheetNow) RefuseNameOutOfCueSheets();
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
     throw Placed(RunError("The cue sheet lists no track"), state_.CuePath);
   CheckCancel(host_);
   OpenImages();
+  if (cueSheetNow) RefuseCueSheetOverAnInput();
   CheckCancel(host_);
   state_.TrackNumber = 1;
   host_.ClearCancelRequested();
@@ -244,11 +254,13 @@ bool ConversionRun::EndOfTrack() {
       EndAtImageEnd();
       return true;
     }
-    // After a PREGAP the gap is not in the image: the track before ends where this one starts.
-    if (!cue.LastLineFollowsPregap()) {
-      host_.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
-      RebuildMissingIndex00();
+    // After a PREGAP the gap is not in the image: the track before ends before this one starts.
+    if (cue.LastLineFollowsPregap()) {
+      EndBeforeFollower(endImage, firstFrame);
+      return false;
     }
+    host_.AppendLog("Warning:  Fixing missing INDEX 00 from CUE file");
+    RebuildMissingIndex00();
   } else {
     state_.StartLineHeld = false;
     followerGap_ = SheetPoint{endImage, firstFrame};
@@ -258,12 +270,29 @@ bool ConversionRun::EndOfTrack() {
       EndAtImageEnd();
       return true;
     }
+    // A gap of no sectors in the image: the follower's first sector is not this track's.
+    const auto next = cue.PeekLine();
+    if (cue.NextIsIndex(1) && state_.Images.OfFileLine(next->Image) == endImage) {
+      const std::optional<std::int32_t> index01 = FrameNumberOf(next->Text);
+      if (index01 && *index01 <= firstFrame) {
+        EndBeforeFollower(endImage, *index01);
+        return false;
+      }
+    }
   }
   // Decoded as written above; a rebuilt time may lie before the image's start.
   const std::int32_t endFrame = DecodeIndex(state_.EndLine, endLineNumber, false);
   host_.AppendLog(" TrackEnd is " + state_.EndLine + "   End Block is " + std::to_string(endFrame));
   state_.EndByte = ByteOf(endImage, endFrame);
   return false;
+}
+
+// With the gaps left out a track ends with the sector its follower's gap begins with, but never
+// with the follower's first sector (its INDEX 01 in Image): no sector goes into two files.
+void ConversionRun::EndBeforeFollower(std::size_t Image, std::int32_t Index01) {
+  const std::int32_t last = Index01 - 1;
+  host_.AppendLog(" TrackEnd is " + TimeText(last) + "   End Block is " + std::to_string(last));
+  state_.EndByte = ByteOf(Image, last);
 }
 
 // Rebuilds the end of a track whose follower has no INDEX 00 line: two seconds less, one
@@ -411,8 +440,9 @@ CueTrack ConversionRun::DescribeTrack() const {
     const auto inPrevious = previousTookGap_ ? FileSector(previousPieces_, *ownGap_) : std::nullopt;
     if (inPrevious)
       track.Index00InPrevious = inPrevious;
-    else
-      track.PregapFrames += SectorsBetween(*ownGap_, index01_);
+    else  // what the file before holds of the gap is described there
+      track.PregapFrames +=
+          SectorsBetween(*ownGap_, index01_) - SectorsHeld(previousPieces_, *ownGap_, index01_);
   }
   return track;
 }
@@ -445,23 +475,64 @@ std::int64_t ConversionRun::SectorsBetween(SheetPoint From, SheetPoint To) const
   return std::max<std::int64_t>(0, sectors - From.Frame + To.Frame);
 }
 
-// After the last track: the cue sheet of the track files, refused as a track file is where it
-// would replace an input of the run.
+// The sectors from From up to, not including, To, in sheet order through the images, that a
+// track file made of Pieces holds.
+std::int64_t ConversionRun::SectorsHeld(const std::vector<TrackPiece>& Pieces, SheetPoint From,
+                                        SheetPoint To) const {
+  std::int64_t held = 0;
+  for (const TrackPiece& piece : Pieces) {
+    if (piece.Image < From.Image || piece.Image > To.Image) continue;
+    const Image& image = state_.Images[piece.Image];
+    const std::int64_t first = piece.StartByte / image.SectorSize;
+    const std::int64_t end = first + PieceSectors(piece, image);
+    const std::int64_t from = piece.Image == From.Image ? From.Frame : 0;
+    const std::int64_t to = piece.Image == To.Image ? To.Frame : end;
+    held += std::max<std::int64_t>(0, std::min(end, to) - std::max(first, from));
+  }
+  return held;
+}
+
+std::string ConversionRun::CueSheetPath() const {
+  return state_.OutputDirectory + state_.OutputBaseName + "_Tracks.cue";
+}
+
+// The track files' names go into the sheet's FILE lines between double quotes: no reader takes
+// a quote there, and readers take a backslash there for a folder separator.
+void ConversionRun::RefuseNameOutOfCueSheets() const {
+  if (state_.OutputBaseName.find_first_of("\"\\") != std::string::npos)
+    throw RunError(state_.OutputBaseName +
+                   " cannot be written into a cue sheet: it holds a quote or backslash");
+}
+
+// The sheet is refused as a track file is where it would replace an input of the run.
+void ConversionRun::RefuseCueSheetOverAnInput() const {
+  const std::string path = CueSheetPath();
+  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
+    throw Placed(IOError(kAccessDenied), path);
+}
+
+// After the last track: the cue sheet of the track files (checked again, since the setting may
+// have been turned on during the run). A sheet that cannot be written whole is removed.
 void ConversionRun::WriteOrPlanCueSheet() {
-  const std::string name = state_.OutputBaseName + "_Tracks.cue";
-  const std::string path = state_.OutputDirectory + name;
+  const std::string path = CueSheetPath();
+  RefuseNameOutOfCueSheets();
   if (planned_ != nullptr) {
     planned_->push_back(path);
     return;
   }
-  if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
-    throw Placed(IOError(kAccessDenied), path);
+  RefuseCueSheetOverAnInput();
   const std::string text = TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_);
   FileWriter file = FileWriter::Create(
       path, {}, host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
-  file.Write(text.data(), text.size());
-  file.Close();
-  host_.AppendLog(name + " has been written");
+  try {
+    file.Write(text.data(), text.size());
+    file.Close();
+  } catch (...) {
+    file = FileWriter();  // closed, without reporting: the write's error is the one to report
+    DeleteFile(path);
+    throw;
+  }
+  host_.AppendLog(FileNamePart(path) + " has been written");
 }
 
 // The host of a run that only works out its track files: it answers as Host does what the run

@@ -14,7 +14,7 @@ namespace sorrelin {
 
 struct RunState {
   std::string OutputDirectory;  // folder of the output name, with its final "/", or empty
-  std::string OutputBaseName;   // file name of the output name, cut before its first "."
+  std::string OutputBaseName;   // file name of the output name, cut before its last "."
   std::string CuePath;
   std::optional<CueSheetReader> CueFile;
   ImageSet Images;  // one per FILE line

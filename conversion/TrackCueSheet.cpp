@@ -116,26 +116,18 @@ std::string TrackCueSheetText(const std::vector<PassedLine>& DiscLines,
   SheetText sheet;
   for (const PassedLine& line : DiscLines)
     if (IsOneOf(line.Keyword, kDiscKeywords)) sheet.Line(0, Carried(line.Text));
-  bool previousChangedFile = false;
   for (const CueTrack& track : Tracks) {
     if (track.Index00InPrevious) {
       // The gap lies in the file before: the track begins there, as rippers write it.
       TrackHead(sheet, track);
       sheet.Index(0, *track.Index00InPrevious);
       FileLine(sheet, track);
-    } else if (previousChangedFile) {
-      // Readers count a FILE line before the TRACK line toward the track before, which has
-      // two files already: this one's TRACK line comes first.
-      TrackHead(sheet, track);
-      FileLine(sheet, track);
     } else {
       FileLine(sheet, track);
       TrackHead(sheet, track);
+      if (track.Index00) sheet.Index(0, 0);
     }
-    if (!track.Index00InPrevious && track.Index00) sheet.Index(0, 0);
     TrackTail(sheet, track);
-    // A TRACK line written before its FILE line changes the file inside the track, whichever way.
-    previousChangedFile = track.Index00InPrevious.has_value() || previousChangedFile;
   }
   return sheet.Take();
 }

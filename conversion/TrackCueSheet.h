@@ -1,8 +1,8 @@
 // TrackCueSheet: the cue sheet a run writes for the track files it made, so that they can be
 // burned, mounted or converted again as the disc they came from. It carries the source sheet's
 // disc and track lines and gives each track's INDEX times in its own file (or, for a gap
-// appended to the track before, in that one's file, as rippers write it; the track after such a
-// track then gives its TRACK line before its FILE line, as libcue needs).
+// appended to the track before, in that one's file, as rippers write it: its TRACK line before
+// its own FILE line; every other track gives its FILE line first).
 #pragma once
 
 #include <cstdint>

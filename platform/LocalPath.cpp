@@ -12,4 +12,9 @@ std::string FileNamePart(const std::string& Path) { return Path.substr(FolderPar
 
 std::string BeforeFirstDot(const std::string& Name) { return Name.substr(0, Name.find('.')); }
 
+std::string BaseNameOf(const std::string& Name) {
+  if (Name.starts_with('.')) return {};
+  return Name.substr(0, Name.rfind('.'));
+}
+
 }  // namespace sorrelin

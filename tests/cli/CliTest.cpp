@@ -406,13 +406,13 @@ TEST(Cli, OutputIsANameAFolderOrLeftOut) {
   const struct {
     std::vector<std::string> args;
     const char* prefix;  // of the track files, from the disc's folder
-  } cases[] = {{{"game.v2.cue", "out"}, "out/game_Track0"},
-               {{"game.v2.cue", "out/"}, "out/game_Track0"},
+  } cases[] = {{{"game.v2.cue", "out"}, "out/game.v2_Track0"},
+               {{"game.v2.cue", "out/"}, "out/game.v2_Track0"},
                {{"game.v2.cue", "out/disc.iso"}, "out/disc_Track0"},
-               {{"game.v2.cue"}, "game_Track0"},
-               {{"game.v2.cue", "."}, "game_Track0"},
+               {{"game.v2.cue"}, "game.v2_Track0"},
+               {{"game.v2.cue", "."}, "game.v2_Track0"},
                {{"game.v2.cue", "plain"}, "plain_Track0"},
-               {{"sub/game.v2.cue", "out"}, "out/game_Track0"}};
+               {{"sub/game.v2.cue", "out"}, "out/game.v2_Track0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
     testing::Disc disc(kThreeTracks, 1000);

@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\r\n",
                    kImageSectors,
                    0,
-                   Join({{"Track 1", " TrackEnd is 00:08:00   End Block is 600"},
+                   // Track 2's first sector is not track 1's: its gap is in no file.
+                   Join({{"Track 1", " TrackEnd is 00:07:74   End Block is 599"},
                          Written("MODE1/2352", "disc_Track01.iso"),
                          {"", "Track 2", "TrackStart is 00:08:00  Start Block is 600",
                           " TrackEnd is 00:10:00   End Block is 750"},
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "End Block is 1000"},
                          Written("AUDIO", "disc_Track03.wav"),
                          {""}}),
-                   {{"disc_Track01.iso", 0, 600, 2048},
+                   {{"disc_Track01.iso", 0, 599, 2048},
                     {"disc_Track02.wav", 600, 750, 2352},
                     {"disc_Track03.wav", 900, kImageSectors - 1, 2352}},
                    ""},
@@ -627,13 +628,16 @@ TEST(ConvertImage, AskedLocationThatDoesNotExistIsFileNotFound) {
   EXPECT_EQ(disc.Run(), "File not found");
 }
 
-TEST(ConvertImage, OutputNamesTakeTheTextBeforeTheFirstDot) {
+TEST(ConvertImage, OutputNamesTakeTheTextBeforeTheLastDot) {
   const struct {
     const char* output;
     const char* file;
-  } cases[] = {{"out/disc.one.iso", "disc_Track01.iso"},
+  } cases[] = {{"out/disc.one.iso", "disc.one_Track01.iso"},
+               {"out/Greatest Hits Vol. 2.iso", "Greatest Hits Vol. 2_Track01.iso"},
                {"out/plain", "plain_Track01.iso"},
-               {"out/.hidden.iso", "_Track01.iso"}};
+               {"out/disc.", "disc_Track01.iso"},
+               {"out/.hidden.iso", "_Track01.iso"},
+               {"out/.hidden", "_Track01.iso"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
     Disc disc(std::string(kFile) + "TRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 3);
@@ -1107,8 +1111,9 @@ TEST(ImageSetRun, SplitImagesGiveTheTracksOfTheWholeImage) {
       SCOPED_TRACE(names[t]);
       const std::string fromSplit = testing::ReadFileBytes(splitDisc.Out(names[t]));
       std::string fromWhole = testing::ReadFileBytes(wholeDisc.Out(names[t]));
-      if (t + 1 < names.size()) {
-        // The whole image's track also has the next track's INDEX 00 sector; its header says so.
+      if (t + 1 < names.size() && c.gaps[t + 1] > 0) {
+        // The whole image's track also has the next track's INDEX 00 sector (unless that is the
+        // next track's first: a gap of no sectors); its header says so.
         fromWhole.resize(fromWhole.size() - 2352);
         fromWhole.replace(0, 44,
                           testing::WaveHeaderFor(static_cast<std::int64_t>(fromWhole.size()) - 44));
@@ -1490,15 +1495,17 @@ TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
     std::string sheet;  // after head
     std::vector<ExpectedFile> files;
   } cases[] = {
+      // Each file holds the first sector of the next track's gap, which its PREGAP then leaves
+      // out; track 3's first sector is in its own file only.
       {"left out",
        0,
-       "    PREGAP 00:00:10\r\n    INDEX 01 00:00:00\r\n    INDEX 02 00:00:10\r\n"
+       "    PREGAP 00:00:09\r\n    INDEX 01 00:00:00\r\n    INDEX 02 00:00:10\r\n"
        "FILE \"disc_Track03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    PREGAP 00:00:05\r\n"
        "    INDEX 01 00:00:00\r\n"
        "FILE \"disc_Track04.wav\" WAVE\r\n  TRACK 04 AUDIO\r\n    ISRC ABCDE1234567\r\n"
-       "    PREGAP 00:00:10\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
+       "    PREGAP 00:00:09\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:00:10\r\n",
        {{"disc_Track01.iso", 0, 20, 2048},
-        {"disc_Track02.wav", 30, 50, 2352},
+        {"disc_Track02.wav", 30, 49, 2352},
         {"disc_Track03.wav", 50, 60, 2352},
         {"disc_Track04.wav", 70, 99, 2352}}},
       // Track 1 is written with 2048 bytes a sector: track 2's gap goes with track 2.
@@ -1574,14 +1581,15 @@ TEST(TrackCueSheetRun, SettingReadAtEachTracksStart) {
     if (on) {
       EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Tracks.cue")),
                 "FILE \"disc_Track01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-                "FILE \"disc_Track02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:00:02\r\n"
+                "FILE \"disc_Track02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:00:01\r\n"
                 "    INDEX 01 00:00:00\r\n");
     }
   }
 }
 
-// The sheet comes only after the last track: not after a cancel or an error, and never in place
-// of an input of the run; without leave to replace, an existing one stops the run at its start.
+// The sheet comes only after the last track: not after a cancel or an error; and never in place
+// of an input of the run, nor without leave to replace an existing one: either stops the run at
+// its start, with no track written.
 TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
   const std::string cue =
       "FILE IMAGE.BIN BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
@@ -1615,6 +1623,19 @@ TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
     EXPECT_EQ(disc.Run(), "File access denied");
     EXPECT_EQ(disc.ErrorPlace, "x_Tracks.cue");
     EXPECT_EQ(testing::ReadFileBytes(disc.dir / "x_Tracks.cue"), cue);
+    EXPECT_TRUE(disc.host.Log.empty());
+    EXPECT_FALSE(testing::FileExists(disc.dir / "x_Track01.wav"));
+  }
+  {
+    SCOPED_TRACE("an image");
+    Disc disc("FILE x_Tracks.cue BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", 10, 0,
+              "x_Tracks.cue");
+    disc.host.OutputAnswer = disc.dir / "x.bin";
+    disc.host.WriteCue = true;
+    EXPECT_EQ(disc.Run(), "File access denied");
+    EXPECT_EQ(disc.ErrorPlace, "x_Tracks.cue");
+    EXPECT_TRUE(disc.host.Log.empty());
+    EXPECT_FALSE(testing::FileExists(disc.dir / "x_Track01.wav"));
   }
   {
     SCOPED_TRACE("no leave to replace");
@@ -1625,6 +1646,44 @@ TEST(TrackCueSheetRun, WrittenOnlyAfterTheLastTrackAndNeverOverAnInput) {
     EXPECT_EQ(disc.Run(), "File exists");
     EXPECT_EQ(disc.ErrorPlace, "out/disc_Tracks.cue");
     EXPECT_TRUE(disc.host.Log.empty());
+  }
+}
+
+// A track file name with a double quote or a backslash cannot stand in a FILE line that readers
+// take: with the sheet to be written, such a base name is refused before anything is written,
+// or, the setting turned on during the run, in place of the sheet. Without the sheet the name
+// is a track file name like any other.
+TEST(TrackCueSheetRun, RefusesANameNoReaderTakes) {
+  const std::string cue = std::string(kFile) +
+                          "TRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+                          "TRACK 02 AUDIO\r\nINDEX 00 00:00:02\r\nINDEX 01 00:00:02\r\n";
+  for (const char* base : {"AC\\DC Live", "Say \"Hi\""}) {
+    SCOPED_TRACE(base);
+    const std::string refusal =
+        std::string(base) + " cannot be written into a cue sheet: it holds a quote or backslash";
+    const std::vector<std::string> tracks = {std::string(base) + "_Track01.wav",
+                                             std::string(base) + "_Track02.wav"};
+    {
+      Disc disc(cue, 3);
+      disc.host.OutputAnswer = disc.Out(std::string(base) + ".iso");
+      disc.host.WriteCue = true;
+      EXPECT_EQ(disc.Run(), refusal);
+      EXPECT_TRUE(disc.host.Log.empty());
+      EXPECT_TRUE(disc.OutputNames().empty());
+    }
+    {
+      Disc disc(cue, 3);
+      disc.host.OutputAnswer = disc.Out(std::string(base) + ".iso");
+      disc.host.OnMessages = [](testing::FakeHost& Host, int) { Host.WriteCue = true; };
+      EXPECT_EQ(disc.Run(), refusal);
+      EXPECT_EQ(disc.OutputNames(), tracks);
+    }
+    {
+      Disc disc(cue, 3);
+      disc.host.OutputAnswer = disc.Out(std::string(base) + ".iso");
+      EXPECT_EQ(disc.Run(), "");
+      EXPECT_EQ(disc.OutputNames(), tracks);
+    }
   }
 }
 

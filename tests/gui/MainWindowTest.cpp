@@ -733,7 +733,7 @@ class MainWindowTest : public WindowSuite {
     SaveAs(QPath("live.iso"));
     VerifyScriptDone();
     VerifyLogEnd(*form_, CancelledLogEnd("AUDIO", "live_Track03.cda"));
-    QVERIFY(ReadFileBytes(Path("live_Track02.wav")).substr(44) == TrackBytes(300, 600, 2352));
+    QVERIFY(ReadFileBytes(Path("live_Track02.wav")).substr(44) == TrackBytes(300, 599, 2352));
     QVERIFY(!sorrelin::testing::FileExists(Path("live_Track03.cda")));
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, false}));
   }
@@ -970,14 +970,14 @@ class MainWindowTest : public WindowSuite {
   }
 
   // Until a name has been confirmed, Save As opens beside the cue sheet, under its name cut
-  // before its first "." with the dialog's extension; the confirmed name then stays.
+  // before its last "." with the dialog's extension; the confirmed name then stays.
   void saveAsStartsBesideCueSheet_data() {
     QTest::addColumn<QString>("cueName");
     QTest::addColumn<QString>("suggested");
     QTest::newRow("plain") << "disc.cue"
                            << "disc.ISO";
-    QTest::newRow("blanks and two periods") << "My Disc.v2.cue"
-                                            << "My Disc.ISO";
+    QTest::newRow("blanks and two periods") << "Greatest Hits Vol. 2.cue"
+                                            << "Greatest Hits Vol. 2.ISO";
   }
   void saveAsStartsBesideCueSheet() {
     QFETCH(QString, cueName);

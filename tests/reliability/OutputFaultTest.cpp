@@ -422,5 +422,48 @@ TEST(CancelFault, UndeletableTrackFileStatesWhatItHolds) {
                                             "***CANCELED BY USER***", ""}));
 }
 
+// Takes every byte left on the file system of Folder with the file Folder/Name.
+void FillUp(const std::string& Folder, const std::string& Name) {
+  const int fd = ::open((Folder + Name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  Check(fd >= 0, "open");
+  const std::string chunk(64 * 1024, 'f');
+  for (std::size_t size = chunk.size(); size > 0;)
+    if (::write(fd, chunk.data(), size) < 0) size /= 2;  // the last pages, piece by piece
+  ::close(fd);
+}
+
+// "Disk full" while the cue sheet of the tracks is written, after the last track: the run ends
+// with that error, its tracks whole, and leaves nothing of the sheet behind.
+TEST(CueSheetFault, DiskFullLeavesNoPartOfTheSheet) {
+  class FillingHost : public EndAwareHost {
+   public:
+    std::function<void(const std::string&)> OnLog;
+    void AppendLog(const std::string& Line) override {
+      EndAwareHost::AppendLog(Line);
+      if (OnLog) OnLog(Line);
+    }
+  };
+  FaultDisc disc;
+  FillingHost host;
+  static_cast<FakeHost&>(host) = disc.Host();
+  host.WriteCue = true;
+  const FaultScope scope = MountTmpfs(disc.Out(), 0, "size=4m");
+  if (!scope.Unavailable.empty()) GTEST_SKIP() << scope.Unavailable;
+  host.OnLog = [&disc](const std::string& Line) {
+    if (Line == "disc_Track03.wav has been written") FillUp(disc.Out(), "filler");
+  };
+  // Gone before the run's checks of the output folder see it.
+  host.OnRunEnd = [&disc] { std::filesystem::remove(disc.Out() + "filler"); };
+
+  const GuardedRun run = disc.Run(host);
+
+  EXPECT_THAT(run.Broken, IsEmpty());
+  EXPECT_EQ(run.Error, "Disk full");
+  for (int track = 1; track <= FaultDisc::kTracks; ++track)
+    EXPECT_TRUE(SameBytes(ReadFileBytes(disc.TrackPath(track)), disc.ExpectedTrack(track)))
+        << track;
+  EXPECT_FALSE(FileExists(disc.Out() + "disc_Tracks.cue"));
+}
+
 }  // namespace
 }  // namespace sorrelin::testing

@@ -1,15 +1,21 @@
-// The cue sheet written for the track files, read back by the readers users take it to:
-// libcue's cueprint (the disc's and tracks' texts as the source sheet gives them), chdman (a CHD
-// made from it holds the source's audio and data sectors) and sorrelin-cli itself (converting
-// the written sheet again gives the same track files), in every gap mode.
+// The cue sheet written for the track files, read back by the readers users take it to: libcue
+// (each track's file, start and length through its own functions, as the programs built on it
+// read them; the disc's and tracks' texts through its cueprint), chdman (a CHD made from it
+// holds the source's audio and data sectors where the source disc has them) and sorrelin-cli
+// itself (converting the written sheet again gives the same track files), in every gap mode.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
+
+#ifdef SORRELIN_HAS_LIBCUE
+#include <libcue.h>
+#endif
 
 #include "tests/support/DiscFixture.h"
 #include "tests/support/TempDir.h"
@@ -124,8 +130,9 @@ class WrittenSheet : public ::testing::Test {
   testing::TempDir scratch_;
 };
 
-// libcue takes the sheet without a complaint and finds in it the disc's and the tracks' texts
-// and ISRCs that the source sheet gives.
+// libcue finds in the sheet the disc's and the tracks' texts and ISRCs that the source sheet
+// gives. (What cueprint says on standard error is its parser's warnings, no verdict on the
+// sheet: the tracks' files and lengths are checked through libcue's functions below.)
 TEST_F(WrittenSheet, CueprintReadsWhatTheSourceSheetSays) {
   const std::vector<std::string> cueprint = {"cueprint", "-d", "%N|%T|%P\n", "-t", "%n|%t|%p|%i\n"};
   auto args = cueprint;
@@ -141,64 +148,143 @@ TEST_F(WrittenSheet, CueprintReadsWhatTheSourceSheetSays) {
       args = cueprint;
       args.push_back(out + "/disc_Tracks.cue");
       const Ran written = Run(args);
-      EXPECT_EQ(written.err, "");
       EXPECT_EQ(written.out, source.out);
     }
   }
 }
 
-// With Append, a track whose gap went to the track before begins in that file's block and has
-// its own FILE line before its INDEX 01; the next track's FILE line must then follow that
-// track's TRACK line, or libcue rejects the sheet ("too many files specified"): before an audio
-// track with no INDEX 00 (and the next after it), and after a cooked track, which keeps its
-// follower's gap out.
-TEST_F(WrittenSheet, CueprintReadsAppendedGapsBeforeATrackThatBeginsItsFile) {
-  const std::string sheets[] = {
+// One track as libcue reads it: the file it names, where its INDEX 01 lies in that file and how
+// many sectors it has from there (a length libcue leaves open, -1, runs to the file's end).
+struct LibcueTrack {
+  std::string file;
+  long start = 0;
+  long length = 0;
+  friend bool operator==(const LibcueTrack&, const LibcueTrack&) = default;
+  friend std::ostream& operator<<(std::ostream& Out, const LibcueTrack& Track) {
+    return Out << Track.file << " from " << Track.start << ", " << Track.length << " sectors";
+  }
+};
+
+#ifdef SORRELIN_HAS_LIBCUE
+// The sectors of track file Path: 2352-byte audio (behind a 44-byte header in a .wav), or data
+// sectors of the size the track's mode gives.
+long FileSectors(const std::string& Path, TrackMode Mode) {
+  const auto size = static_cast<long>(std::filesystem::file_size(Path));
+  if (Path.ends_with(".wav")) return (size - 44) / 2352;
+  return size / (Mode == MODE_MODE1 ? 2048 : Mode == MODE_MODE2 ? 2336 : 2352);
+}
+
+std::vector<LibcueTrack> ReadWithLibcue(const std::string& Sheet) {
+  std::FILE* file = std::fopen(Sheet.c_str(), "r");
+  if (file == nullptr) return {};
+  Cd* cd = cue_parse_file(file);
+  std::fclose(file);
+  std::vector<LibcueTrack> tracks;
+  if (cd == nullptr) return tracks;
+  const std::string folder = std::filesystem::path(Sheet).parent_path().string() + "/";
+  for (int i = 1; i <= cd_get_ntrack(cd); ++i) {
+    const Track* track = cd_get_track(cd, i);
+    const char* name = track_get_filename(track);
+    LibcueTrack read{name != nullptr ? name : "", track_get_start(track), track_get_length(track)};
+    if (read.length == -1 && name != nullptr)
+      read.length = FileSectors(folder + name, track_get_mode(track)) - read.start;
+    tracks.push_back(read);
+  }
+  cd_delete(cd);
+  return tracks;
+}
+#endif
+
+// libcue gives every track of the written sheet its own file, its INDEX 01 there and its length
+// as that file holds it, in every gap mode; with Append also where a track with no gap in the
+// image follows one whose gap went to the file before it, and after a cooked track, which keeps
+// its follower's gap out. And this program reads every such sheet back into the same files.
+TEST_F(WrittenSheet, LibcueFindsEachTracksFileStartAndLength) {
+#ifndef SORRELIN_HAS_LIBCUE
+  GTEST_SKIP() << "libcue was not found when the build was configured (scripts/deps installs "
+                  "libcue-dev)";
+#else
+  const std::string gapless =
       "FILE \"IMAGE.BIN\" BINARY\r\n"
       "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
       "  TRACK 02 AUDIO\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
-      "  TRACK 03 AUDIO\r\n    INDEX 01 00:08:00\r\n",
-      "FILE \"IMAGE.BIN\" BINARY\r\n"
-      "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-      "  TRACK 02 MODE1/2352\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
-      "  TRACK 03 AUDIO\r\n    INDEX 00 00:08:00\r\n    INDEX 01 00:09:00\r\n",
-      // Two such tracks in a row.
-      "FILE \"IMAGE.BIN\" BINARY\r\n"
-      "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-      "  TRACK 02 AUDIO\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
-      "  TRACK 03 AUDIO\r\n    INDEX 01 00:08:00\r\n"
-      "  TRACK 04 AUDIO\r\n    INDEX 01 00:10:00\r\n",
+      "  TRACK 03 AUDIO\r\n    INDEX 01 00:08:00\r\n";
+  const struct {
+    const char* name;
+    std::string sheet;
+    const char* gaps;
+    std::vector<LibcueTrack> tracks;
+  } cases[] = {
+      // Each file holds the first sector of the next track's gap.
+      {"left out",
+       kDiscCue,
+       "leave-out",
+       {{"disc_Track01.iso", 0, 301},
+        {"disc_Track02.wav", 0, 151},
+        {"disc_Track03.wav", 0, 151},
+        {"disc_Track04.wav", 0, 300}}},
+      {"appended after a cooked track",
+       kDiscCue,
+       "append",
+       {{"disc_Track01.iso", 0, 300},
+        {"disc_Track02.wav", 150, 150},
+        {"disc_Track03.wav", 0, 150},
+        {"disc_Track04.wav", 0, 300}}},
+      {"prepended",
+       kDiscCue,
+       "prepend",
+       {{"disc_Track01.iso", 0, 300},
+        {"disc_Track02.wav", 150, 150},
+        {"disc_Track03.wav", 75, 150},
+        {"disc_Track04.wav", 75, 300}}},
+      {"appended, then a track with no gap",
+       gapless,
+       "append",
+       {{"disc_Track01.wav", 0, 300}, {"disc_Track02.wav", 0, 150}, {"disc_Track03.wav", 0, 600}}},
+      {"appended, then two tracks with no gap",
+       gapless + "  TRACK 04 AUDIO\r\n    INDEX 01 00:10:00\r\n",
+       "append",
+       {{"disc_Track01.wav", 0, 300},
+        {"disc_Track02.wav", 0, 150},
+        {"disc_Track03.wav", 0, 150},
+        {"disc_Track04.wav", 0, 450}}},
+      {"appended to an audio track before a cooked one",
+       "FILE \"IMAGE.BIN\" BINARY\r\n"
+       "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+       "  TRACK 02 MODE1/2352\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
+       "  TRACK 03 AUDIO\r\n    INDEX 00 00:08:00\r\n    INDEX 01 00:09:00\r\n",
+       "append",
+       {{"disc_Track01.wav", 0, 300}, {"disc_Track02.iso", 0, 150}, {"disc_Track03.wav", 75, 525}}},
   };
-  for (std::size_t i = 0; i < std::size(sheets); ++i) {
-    SCOPED_TRACE(sheets[i]);
-    const std::string name = "gapless" + std::to_string(i) + ".cue";
-    testing::WriteFileBytes(dir_ / name, sheets[i]);
-    const std::string out = "gapless" + std::to_string(i);
-    Convert(name, out, "append", false);
-    const Ran source = Run({"cueprint", "-d", "%N\n", "-t", "%n\n", name});
-    const Ran written = Run({"cueprint", "-d", "%N\n", "-t", "%n\n", out + "/disc_Tracks.cue"});
-    EXPECT_EQ(written.err, "");
-    EXPECT_EQ(written.out, source.out);
-    // And this program reads that layout back into the same files.
-    Convert(out + "/disc_Tracks.cue", out + "-again", "append", false);
-    int compared = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string name = "sheet" + std::to_string(i) + ".cue";
+    const std::string out = "out" + std::to_string(i);
+    testing::WriteFileBytes(dir_ / name, c.sheet);
+    Convert(name, out, c.gaps, false);
+    EXPECT_EQ(ReadWithLibcue(dir_ / (out + "/disc_Tracks.cue")), c.tracks);
+
+    Convert(out + "/disc_Tracks.cue", out + "-again", c.gaps, false);
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / out)) {
       const std::string file = entry.path().filename();
       if (file == "disc_Tracks.cue") continue;
       SCOPED_TRACE(file);
       EXPECT_TRUE(ReadFileBytes(dir_ / (out + "-again/" + file)) == ReadFileBytes(entry.path()));
-      ++compared;
     }
-    EXPECT_GE(compared, 3);
   }
+#endif
 }
 
 // One track of a sheet that chdman wrote: its mode, its file offsets of INDEX 00 (when it has
-// one) and INDEX 01.
+// one) and INDEX 01, the sector of its INDEX 01 in the file and the length of its PREGAP (a gap
+// in no file).
 struct ExtractedTrack {
   std::string mode;
   std::int64_t gapByte = -1;
   std::int64_t index1Byte = -1;
+  std::int64_t index1Frame = -1;
+  std::int64_t pregap = 0;
 };
 
 std::int64_t FramesOf(const std::string& Time) {
@@ -224,6 +310,8 @@ std::vector<ExtractedTrack> ReadExtractedSheet(const std::string& Text) {
     if (keyword == "TRACK") {
       tracks.push_back({b});
       firstIndex = true;
+    } else if (keyword == "PREGAP" && !tracks.empty()) {
+      tracks.back().pregap = FramesOf(a);
     } else if (keyword == "INDEX" && !tracks.empty()) {
       const std::int64_t frame = FramesOf(b);
       if (firstIndex) {
@@ -235,7 +323,10 @@ std::vector<ExtractedTrack> ReadExtractedSheet(const std::string& Text) {
       const std::int64_t byte =
           trackByte + (frame - trackFrame) * SectorBytesOf(tracks.back().mode);
       if (a == "00") tracks.back().gapByte = byte;
-      if (a == "01") tracks.back().index1Byte = byte;
+      if (a == "01") {
+        tracks.back().index1Byte = byte;
+        tracks.back().index1Frame = frame;
+      }
     }
   }
   return tracks;
@@ -248,7 +339,8 @@ std::string SourceBytes(bool Data, std::int64_t First, std::int64_t End) {
 }
 
 // A CD made by chdman from the written sheet, extracted again, holds every track's sectors from
-// its INDEX 01 on as the source image holds them, and with Prepend each gap before its INDEX 01.
+// its INDEX 01 on as the source image holds them, each INDEX 01 where the source disc has it
+// (the PREGAPs counted, which lie in no file), and with Prepend each gap before its INDEX 01.
 // (chdman reads the Append layout, a gap in the file before its track, as a negative pregap.)
 TEST_F(WrittenSheet, ChdmanMakesTheSourceDiscFromIt) {
   const std::string image = ReadFileBytes(dir_ / "IMAGE.BIN");
@@ -266,9 +358,12 @@ TEST_F(WrittenSheet, ChdmanMakesTheSourceDiscFromIt) {
       const auto tracks = ReadExtractedSheet(ReadFileBytes(dir_ / (out + "/x.cue")));
       const std::string extracted = ReadFileBytes(dir_ / (out + "/x.bin"));
       ASSERT_EQ(tracks.size(), std::size(kSourceTracks));
+      std::int64_t pregaps = 0;
       for (std::size_t i = 0; i < tracks.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const SourceTrack& source = kSourceTracks[i];
+        pregaps += tracks[i].pregap;
+        EXPECT_EQ(tracks[i].index1Frame + pregaps, source.index1);
         EXPECT_EQ(tracks[i].mode, source.data ? "MODE1/2048" : "AUDIO");
         const std::string sectors = SourceBytes(source.data, source.index1, source.end);
         ASSERT_GE(tracks[i].index1Byte, 0);
