@@ -60,7 +60,18 @@ std::string FieldValue(const std::string& Field, const NameFields& Fields) {
   if (Field == "albumperformer") return Replaced(Fields.AlbumPerformer);
   if (Field == "date") return Replaced(Fields.Date);
   if (Field == "genre") return Replaced(Fields.Genre);
-  return Fields.Base;
+  std::string base = Fields.Base;  // as the user chose it, but never a folder of its own
+  for (char& c : base) {
+    if (c == '/' || c == '\0') c = kReplacement;
+  }
+  return base;
+}
+
+// The rules on a whole component whose characters are safe already.
+std::string Finished(const std::string& Name) {
+  std::string safe = WithoutTrailing(Name);
+  if (!safe.empty() && Reserved(safe)) safe.insert(0, 1, kReplacement);
+  return safe;
 }
 
 // Stem and Extension joined within 255 bytes, the stem cut as needed.
@@ -82,11 +93,7 @@ std::string CutUtf8(const std::string& Text, std::size_t Bytes) {
   return Text.substr(0, end);
 }
 
-std::string SafeComponent(const std::string& Name) {
-  std::string safe = WithoutTrailing(Replaced(Name));
-  if (!safe.empty() && Reserved(safe)) safe.insert(0, 1, kReplacement);
-  return safe;
-}
+std::string SafeComponent(const std::string& Name) { return Finished(Replaced(Name)); }
 
 NameTemplate::NameTemplate(const std::string& Text) {
   if (Text.starts_with("/"))
@@ -128,7 +135,7 @@ std::vector<std::string> NameTemplate::Expand(const NameFields& Fields) const {
     std::string text;
     for (const Piece& piece : components_[i])
       text += piece.Field ? FieldValue(piece.Text, Fields) : Replaced(piece.Text);
-    std::string safe = SafeComponent(text);
+    std::string safe = Finished(text);
     const bool last = i + 1 == components_.size();
     if (safe.empty() && last) safe = "Track " + TwoDigits(Fields.Number);
     if (!safe.empty()) path.push_back(std::move(safe));

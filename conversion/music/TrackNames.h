@@ -19,7 +19,8 @@ namespace sorrelin::music {
 
 // The values of one track's fields. {n} is Number in two digits; {base} is the output's base
 // name, which the user chose on this system and which is therefore used as it is, so that the
-// default template gives the names of earlier versions byte for byte.
+// default template gives the names of earlier versions byte for byte; only "/" and NUL in it
+// are replaced.
 struct NameFields {
   int Number = 0;
   std::string Title;  // empty: {title} is "Track NN"

@@ -38,12 +38,18 @@ TEST(TrackNames, OneTrackNamedByItsTemplate) {
   NameFields escape = Track(4, "x");
   escape.Album = "../../etc";
   NameFields noGenre = Track(4, "x");
+  NameFields baseOfOwn = Track(9, "x");  // the base name the user chose is kept as it is
+  baseOfOwn.Base = "Who? Me:";
+  NameFields slashed = Track(9, "x");
+  slashed.Base = "a/b";
   const struct {
     const char* Template;
     NameFields Fields;
     std::string Expected;
   } kCases[] = {
       {kDefaultNameTemplate, Track(1, "Intro"), "disc_Track01.flac"},
+      {"{base}_Track{n}", baseOfOwn, "Who? Me:_Track09.flac"},
+      {"{base}", slashed, "a_b.flac"},
       {"{n} - {title}", Track(3, "AC/DC"), "03 - AC_DC.flac"},
       {"{n} - {title}", Track(3, "Who? Me: \"Live\""), "03 - Who_ Me_ _Live_.flac"},
       {"{n} - {title}", Track(3, "a\\b*c<d>e|f\tg\x7fh"), "03 - a_b_c_d_e_f_g_h.flac"},
