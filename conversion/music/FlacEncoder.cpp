@@ -191,7 +191,7 @@ FLAC__StreamEncoderWriteStatus FlacEncoder::OnWrite(const FLAC__StreamEncoder*,
                                                     uint32_t, uint32_t, void* Self) {
   FlacEncoder& self = Of(Self);
   try {
-    self.file_.Writer().Write(Buffer, Bytes);
+    self.file_.Write(Buffer, Bytes);
     self.position_ += Bytes;
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
   } catch (...) {
@@ -204,7 +204,7 @@ FLAC__StreamEncoderSeekStatus FlacEncoder::OnSeek(const FLAC__StreamEncoder*, FL
                                                   void* Self) {
   FlacEncoder& self = Of(Self);
   try {
-    self.file_.Writer().Seek(static_cast<std::int64_t>(Offset));
+    self.file_.Seek(static_cast<std::int64_t>(Offset));
     self.position_ = Offset;
     return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
   } catch (...) {

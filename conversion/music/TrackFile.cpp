@@ -58,6 +58,22 @@ TrackFile::~TrackFile() {
   DeleteFile(working_);
 }
 
+void TrackFile::Write(const void* Data, std::size_t Count) {
+  try {
+    writer_.Write(Data, Count);
+  } catch (const IOError& e) {
+    throw At(e, path_);
+  }
+}
+
+void TrackFile::Seek(std::int64_t Offset) {
+  try {
+    writer_.Seek(Offset);
+  } catch (const IOError& e) {
+    throw At(e, path_);
+  }
+}
+
 void TrackFile::Close() {
   try {
     writer_.Close();

@@ -22,8 +22,10 @@ class TrackFile {
   ~TrackFile();  // the working file removed unless committed
 
   const std::string& Path() const noexcept { return path_; }
-  // The working file, open for writing until Close or Commit.
-  FileWriter& Writer() noexcept { return writer_; }
+  // Appends to the working file and moves in it, as FileWriter does. Throws IOError placed at
+  // Path, the name the user knows.
+  void Write(const void* Data, std::size_t Count);
+  void Seek(std::int64_t Offset);
   // Writes out and closes the working file. Throws IOError placed at Path.
   void Close();
   // Closes the working file if open and renames it to Path: replacing what stands there with

@@ -164,8 +164,8 @@ void WavPackEncoder::Finish() {
   if (!items_.empty()) Check(wavpack_->WavpackWriteTag(context_));
   if (wavpack_->WavpackGetSampleIndex64(context_) != declared_ && !firstBlock_.empty()) {
     wavpack_->WavpackUpdateNumSamples(context_, firstBlock_.data());
-    file_.Writer().Seek(0);
-    file_.Writer().Write(firstBlock_.data(), firstBlock_.size());
+    file_.Seek(0);
+    file_.Write(firstBlock_.data(), firstBlock_.size());
   }
   Release();
   file_.Close();
@@ -183,7 +183,7 @@ int WavPackEncoder::OnBlock(void* Self, void* Data, int32_t Bytes) {
   try {
     const auto* block = static_cast<const unsigned char*>(Data);
     if (self.firstBlock_.empty()) self.firstBlock_.assign(block, block + Bytes);
-    self.file_.Writer().Write(block, static_cast<std::size_t>(Bytes));
+    self.file_.Write(block, static_cast<std::size_t>(Bytes));
     return 1;
   } catch (...) {
     self.failure_ = std::current_exception();

@@ -1,8 +1,12 @@
 // Tests of the FLAC and WavPack encoders, read back with the formats' own tools: the exact
 // samples, the stored MD5, the tags, the seek table, and no file left where a track is abandoned.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "conversion/music/TrackEncoder.h"
+#include "platform/IOError.h"
 #include "tests/conversion/music/MusicFixture.h"
 #include "tests/support/AudioFixture.h"
 #include "tests/support/DiscFixture.h"
@@ -106,6 +110,29 @@ TEST_P(EncoderTest, AbandonedTrackLeavesNoFile) {
           ("cut" + Extension() + " could not be encoded: its audio ends inside a sample").c_str());
     }
   }
+  EXPECT_TRUE(testing::FilesIn(dir_.Path()).empty());
+}
+
+// A write that fails halfway (here the file size limit, as a full disk would) is an I/O error
+// naming the track's own path, not its working name, and leaves no file.
+TEST_P(EncoderTest, FailedWriteNamesTheTrackAndLeavesNoFile) {
+  const std::string pcm = testing::CdAudio(kSamples);
+  const TrackOutput output = Output("02");
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  try {
+    testing::EncodeTrack(GetParam(), output, pcm, 65536);
+    ADD_FAILURE() << "encoded past the limit";
+  } catch (const IOError& e) {
+    EXPECT_STREQ(e.what(), "File too large");
+    EXPECT_EQ(e.Path(), output.Path);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(testing::FilesIn(dir_.Path()).empty());
 }
 

@@ -18,7 +18,7 @@ TEST(TrackFile, AppearsAtItsNameOnlyWhenCommitted) {
   testing::TempDir dir;
   {
     TrackFile file(dir / "01.flac", ExistingEntry::Refuse);
-    file.Writer().Write("abc", 3);
+    file.Write("abc", 3);
     ASSERT_EQ(FilesIn(dir.Path()).size(), 1u);
     EXPECT_TRUE(FilesIn(dir.Path())[0].starts_with(".sorrelin-")) << FilesIn(dir.Path())[0];
     file.Commit();
@@ -31,7 +31,7 @@ TEST(TrackFile, GoneWhenAbandonedClosedOrNot) {
   testing::TempDir dir;
   {
     TrackFile open(dir / "01.flac", ExistingEntry::Replace);
-    open.Writer().Write("abc", 3);
+    open.Write("abc", 3);
     TrackFile closed(dir / "02.flac", ExistingEntry::Replace);
     closed.Close();
   }
@@ -43,7 +43,7 @@ TEST(TrackFile, ReplaceTakesTheLinkNotItsTarget) {
   testing::WriteFileBytes(dir / "target", "keep");
   ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "01.flac").c_str()), 0);
   TrackFile file(dir / "01.flac", ExistingEntry::Replace);
-  file.Writer().Write("new", 3);
+  file.Write("new", 3);
   file.Commit();
   EXPECT_EQ(testing::ReadFileBytes(dir / "target"), "keep");
   EXPECT_EQ(testing::ReadFileBytes(dir / "01.flac"), "new");
