@@ -39,6 +39,8 @@ struct FlacLibrary {
   SORRELIN_FUNCTION(FLAC__metadata_object_vorbiscomment_append_comment);
 #undef SORRELIN_FUNCTION
   const char* const* StateText = Library.Get<const char* const*>("FLAC__StreamEncoderStateString");
+  const FLAC__uint64* Placeholder =
+      Library.Get<const FLAC__uint64*>("FLAC__STREAM_METADATA_SEEKPOINT_PLACEHOLDER");
 };
 
 constexpr unsigned kSeekSpacing = 10 * 44100;  // a seek point every ten seconds, as flac's default
@@ -65,6 +67,7 @@ class FlacEncoder final : public TrackEncoder {
   void Start(const TrackOutput& Output);
   void MakeMetadata(const TrackOutput& Output);
   void Encode(std::size_t Samples);
+  void LeaveUnreachedPoints();
   [[noreturn]] void Failed();
   void Release() noexcept;
 
@@ -80,8 +83,10 @@ class FlacEncoder final : public TrackEncoder {
   FLAC__StreamEncoder* encoder_ = nullptr;
   std::vector<FLAC__StreamMetadata*> metadata_;
   std::vector<FLAC__int32> samples_ = std::vector<FLAC__int32>(2 * kChunkSamples);
-  std::size_t held_ = 0;           // whole samples in samples_
-  unsigned char partial_[4] = {};  // the bytes of a sample a piece ended inside
+  FLAC__StreamMetadata* seekTable_ = nullptr;  // one of metadata_, when there is one
+  std::uint64_t encoded_ = 0;                  // samples handed to libFLAC
+  std::size_t held_ = 0;                       // whole samples in samples_
+  unsigned char partial_[4] = {};              // the bytes of a sample a piece ended inside
   std::size_t partialBytes_ = 0;
   std::uint64_t position_ = 0;  // where the next write lands in the file
   std::exception_ptr failure_;  // an error of the file, kept while libFLAC unwinds
@@ -127,7 +132,7 @@ void FlacEncoder::MakeMetadata(const TrackOutput& Output) {
       Fail("the tag " + tag.Name + " cannot be written");
   }
   if (Output.Samples > 0) {
-    FLAC__StreamMetadata* table = add(FLAC__METADATA_TYPE_SEEKTABLE);
+    FLAC__StreamMetadata* table = seekTable_ = add(FLAC__METADATA_TYPE_SEEKTABLE);
     if (!flac_->FLAC__metadata_object_seektable_template_append_spaced_points_by_samples(
             table, kSeekSpacing, Output.Samples) ||
         !flac_->FLAC__metadata_object_seektable_template_sort(table, true))
@@ -156,6 +161,7 @@ void FlacEncoder::Write(const unsigned char* Data, std::size_t Count) {
 
 void FlacEncoder::Encode(std::size_t Samples) {
   held_ = 0;
+  encoded_ += Samples;
   if (!flac_->FLAC__stream_encoder_process_interleaved(encoder_, samples_.data(),
                                                        static_cast<unsigned>(Samples)))
     Failed();
@@ -164,9 +170,25 @@ void FlacEncoder::Encode(std::size_t Samples) {
 void FlacEncoder::Finish() {
   if (partialBytes_ > 0) Fail("its audio ends inside a sample");
   if (held_ > 0) Encode(held_);
+  LeaveUnreachedPoints();
   const bool finished = flac_->FLAC__stream_encoder_finish(encoder_);
   if (!finished) Failed();
   file_.Close();
+}
+
+// A track shorter than its caller said leaves points past its end that no frame fills; they
+// become placeholders, which readers skip, rather than points that lead to the file's start.
+void FlacEncoder::LeaveUnreachedPoints() {
+  if (seekTable_ == nullptr) return;
+  FLAC__StreamMetadata_SeekTable& table = seekTable_->data.seek_table;
+  for (unsigned i = 0; i < table.num_points; ++i) {
+    if (table.points[i].sample_number >= encoded_ &&
+        table.points[i].sample_number != *flac_->Placeholder) {
+      table.points[i].sample_number = *flac_->Placeholder;
+      table.points[i].stream_offset = 0;
+      table.points[i].frame_samples = 0;
+    }
+  }
 }
 
 // Throws the reason libFLAC stopped: the file's own error, a verify failure, or its state.

@@ -159,6 +159,23 @@ TEST(FlacEncoder, SeekPointsFilledIn) {
   EXPECT_EQ(table.find("stream_offset=0, frame_samples=0"), std::string::npos) << table;
 }
 
+// A track that ends before the length its caller gave: the points past its end are left as
+// placeholders, not as points that lead nowhere.
+TEST(FlacEncoder, SeekPointsPastAShortTrackLeftAsPlaceholders) {
+  testing::TempDir dir;
+  const TrackOutput output{dir / "short.flac", "short.flac", ExistingEntry::Refuse,
+                           35 * 44100,         {},           5};
+  testing::EncodeTrack(Codec::Flac, output, testing::CdAudio(15 * 44100), 1 << 20);
+  ToolOutput({"flac", "-t", "-s", output.Path});
+  const std::string table =
+      ToolOutput({"metaflac", "--list", "--block-type=SEEKTABLE", output.Path});
+  EXPECT_NE(table.find("point 1: sample_number=438272, stream_offset="), std::string::npos)
+      << table;
+  EXPECT_NE(table.find("point 2: PLACEHOLDER"), std::string::npos) << table;
+  EXPECT_NE(table.find("point 3: PLACEHOLDER"), std::string::npos) << table;
+  EXPECT_EQ(table.find("frame_samples=0"), std::string::npos) << table;
+}
+
 // The level changes the file, not the samples: both ends of the range give them back.
 TEST(FlacEncoder, CompressionLevelsKeepTheSamples) {
   testing::TempDir dir;
