@@ -8,8 +8,9 @@
 // never on the number of workers.
 //
 // Memory: the audio queued and not yet encoded stays within BytesPerWorker per worker (16 MiB
-// by default, 95 seconds of CD audio), plus one 256 KiB piece being filled on the run's side and
-// one being encoded on each worker; Append waits while the queue is full.
+// by default, 95 seconds of CD audio; the piece a worker encodes counts in it), plus one 256 KiB
+// piece being filled on the run's side and each encoder's own working memory; Append waits
+// while the queue is full.
 #pragma once
 
 #include <condition_variable>
