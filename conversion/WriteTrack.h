@@ -84,7 +84,7 @@ class TrackWriter {
  private:
   void CopyPieces(std::span<const TrackPiece> Pieces, std::int64_t OutputStart,
                   std::int32_t SectorSize);
-  void CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart, std::int32_t SectorSize);
+  std::int64_t CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart, std::int32_t SectorSize);
   // True when Piece's whole sectors are best copied inside the kernel (CopyInKernel).
   bool CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputStart, std::size_t ReadSize,
                       std::size_t Count, bool Form1);
@@ -117,7 +117,11 @@ class TrackWriter {
   // thread started to CopiedEnd: waits for the thread and checks what it could not read.
   void FinishChecks(std::int64_t CopiedEnd);
   void ReportChecks();
-  void ReportShortImage(std::int64_t SectorsAsked);
+  void ReportShortImage(std::span<const TrackPiece> Pieces, std::int64_t SectorsAsked);
+  // True when the first sectors of Piece (of an image of raw sectors whose size is a whole
+  // number of 2048-byte ones) all lack the sync pattern.
+  bool CarriesNoSync(const TrackPiece& Piece);
+  void ReportNoSync();
   void ReportForm2();
   void ShowProgress();
   // The image the piece being copied is taken from.
@@ -130,6 +134,7 @@ class TrackWriter {
   std::int64_t BinPosition = 0;  // offset in the image of the next sector to read
   std::size_t image_ = 0;        // the image of the piece being copied
   std::int64_t sectorsWritten_ = 0;  // of the track being written
+  std::int64_t partialSectors_ = 0;  // of those, data sectors the image holds only part of
   // Receives a short last sector with its padding; written before it is read, so it needs no
   // clearing.
   std::array<unsigned char, kSectorBufferSize> SectorBuffer;
@@ -145,6 +150,7 @@ class TrackWriter {
   bool checksOnThread_ = false;        // the piece being copied is checked on checkThread_
   bool toldDamage_ = false;            // the host knows of damaged sectors in this run
   bool toldShort_ = false;             // the host knows of a short image in this run
+  bool toldNoSync_ = false;            // the host knows of raw tracks without the sync pattern
   bool extracting_ = false;            // the track's Mode 2 sectors give their Form 1 data alone
   std::int64_t form2Sectors_ = 0;      // of this track, when extracting
   bool inspecting_ = false;            // checking or extracting: every sector goes to Inspect

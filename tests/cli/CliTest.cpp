@@ -537,11 +537,17 @@ TEST(Cli, ShortImageIsWrittenAsFarAsItGoesAndEndsWithStatus3) {
                               "its 31 sectors\n"),
               std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("disc_Track02.wav has been written\n"
-                              "Warning:  The image ends before this track does: it holds 0 of "
-                              "its 1 sectors\n\n"),
+    // Track 2 starts past the image's end, which its own end is: its End Block is the image's.
+    EXPECT_NE(result.out.find("Track 2\n"
+                              "TrackStart is 00:00:32  Start Block is 32\n"
+                              "End Block is 20\n"
+                              "CUE reports track as AUDIO\n"
+                              "disc_Track02.wav has been written\n"
+                              "Warning:  This track starts after the image's end: the image holds "
+                              "none of its sectors\n\n"),
               std::string::npos)
         << result.out;
+    EXPECT_EQ(testing::ReadFileBytes(disc.dir / "out/disc_Track02.wav"), testing::WaveHeaderFor(0));
     EXPECT_EQ(result.err, shortBox);
     EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track01.iso")),
               testing::TrackBytes(0, 19, 2048));

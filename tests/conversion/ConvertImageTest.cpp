@@ -804,6 +804,8 @@ TEST(ConvertImage, SettingsChangedDuringARunApplyToLaterTracks) {
                     {"disc_Track04.cda", 910, kImageSectors - 1, 2352}});
 }
 
+// A partial last sector goes out padded with zeros; of a data track it is a sector the image
+// lacks, so the track is short. Audio images often end inside a sector: that is no lack.
 TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
   constexpr std::int64_t kTail = 1000;
   // Track 1 fills the sector buffer; the last track ends in a partial sector.
@@ -822,9 +824,19 @@ TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
         testing::TrackBytes(85, 99, size) + lastSector.substr(audio ? 0 : 16, size);
     if (audio)
       expected = testing::WaveHeaderFor(static_cast<std::int64_t>(expected.size())) + expected;
-    EXPECT_TRUE(testing::ReadFileBytes(
-                    disc.Out(std::string("disc_Track02.") + (audio ? "wav" : "iso"))) == expected);
-    EXPECT_EQ(disc.host.Log[disc.host.Log.size() - 4], "End Block is 100");
+    const std::string name = std::string("disc_Track02.") + (audio ? "wav" : "iso");
+    EXPECT_TRUE(testing::ReadFileBytes(disc.Out(name)) == expected);
+    Lines end = {"End Block is 100", "CUE reports track as " + std::string(mode),
+                 name + " has been written"};
+    if (!audio)
+      end.push_back(
+          "Warning:  The image ends before this track does: it holds 15 of its 16 sectors");
+    end.push_back("");
+    EXPECT_EQ(
+        Lines(disc.host.Log.end() - static_cast<std::ptrdiff_t>(end.size()), disc.host.Log.end()),
+        end);
+    EXPECT_EQ(disc.host.Problems, audio ? std::vector<DataProblem>{}
+                                        : std::vector<DataProblem>{DataProblem::ImageTooShort});
   }
 }
 
@@ -840,16 +852,20 @@ TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
     return "Warning:  The image ends before this track does: it holds " + std::to_string(Held) +
            " of its " + std::to_string(Asked) + " sectors";
   };
+  const std::string past =
+      "Warning:  This track starts after the image's end: the image holds none of its sectors";
   const struct {
     const char* name;
     std::int64_t sectors, tail;
     Lines warnings;  // after each track's "has been written" line, "" for none
   } cases[] = {
-      {"cut inside track 1", 300, 0, {warning(300, 751), warning(0, 1)}},
-      {"cut inside track 1, mid-sector", 300, 1000, {warning(301, 751), warning(0, 1)}},
-      {"cut inside track 2's gap", 800, 0, {"", warning(0, 1)}},
+      {"cut inside track 1", 300, 0, {warning(300, 751), past}},
+      // The partial sector is one the data track lacks.
+      {"cut inside track 1, mid-sector", 300, 1000, {warning(300, 751), past}},
+      {"cut inside track 1's first sector", 0, 1000, {warning(0, 751), past}},
+      {"cut inside track 2's gap", 800, 0, {"", past}},
       {"cut inside track 2", 950, 0, {"", ""}},
-      {"empty", 0, 0, {warning(0, 751), warning(0, 1)}},
+      {"empty", 0, 0, {past, past}},
       {"whole, with a partial last sector", 1000, 700, {"", ""}},
   };
   for (const auto& c : cases) {
@@ -858,16 +874,18 @@ TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
     EXPECT_EQ(disc.Run(), "");
     Lines log;
     for (const std::string& line : disc.host.Log)
-      if (line.starts_with("Warning:  The image ")) log.push_back(line);
+      if (line.starts_with("Warning:  The image ") || line.starts_with("Warning:  This track"))
+        log.push_back(line);
     Lines expected;
     for (const std::string& line : c.warnings)
       if (!line.empty()) expected.push_back(line);
     EXPECT_EQ(log, expected);
     for (const auto& [name, line] : {std::pair{"disc_Track01.iso", 0}, {"disc_Track02.wav", 1}}) {
       if (c.warnings[line].empty()) continue;
-      const auto at = std::find(disc.host.Log.begin(), disc.host.Log.end(), c.warnings[line]);
-      ASSERT_NE(at, disc.host.Log.begin());
-      EXPECT_EQ(*(at - 1), std::string(name) + " has been written");
+      const auto at = std::find(disc.host.Log.begin(), disc.host.Log.end(),
+                                std::string(name) + " has been written");
+      ASSERT_NE(at, disc.host.Log.end());
+      EXPECT_EQ(*(at + 1), c.warnings[line]);
     }
     EXPECT_EQ(disc.host.Problems, expected.empty()
                                       ? std::vector<DataProblem>{}
@@ -883,7 +901,7 @@ TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
                     44));
     EXPECT_EQ(disc.Run(), "");
     EXPECT_EQ(disc.host.Log, (Lines{"Track 1", "End Block is 0", "CUE reports track as AUDIO",
-                                    "disc_Track01.wav has been written", warning(0, 1), ""}));
+                                    "disc_Track01.wav has been written", past, ""}));
     EXPECT_EQ(disc.host.Problems, std::vector<DataProblem>{DataProblem::ImageTooShort});
   }
 }
@@ -1669,7 +1687,7 @@ TEST(CookedImages, TakeTracksAtTheirOwnSectorSize) {
 }
 
 // Mode 2 sectors of 2336 bytes, whichever way the MODE2/2352 setting points: no box, no PSX
-// line; a partial last sector is padded to 2336 bytes.
+// line; a partial last sector is padded to 2336 bytes, and counted as one the image lacks.
 TEST(CookedImages, Mode2ImagesOf2336ByteSectors) {
   for (int mode2 : {0, 1}) {
     SCOPED_TRACE(mode2);
@@ -1685,7 +1703,8 @@ TEST(CookedImages, Mode2ImagesOf2336ByteSectors) {
                     Written("MODE2/2336", "disc_Track01.iso"),
                     {"", "Track 2", "TrackStart is 00:00:05  Start Block is 5", "End Block is 9"},
                     Written("MODE2/2336", "disc_Track02.iso"),
-                    {""}}));
+                    {"Warning:  The image ends before this track does: it holds 3 of its 4 sectors",
+                     ""}}));
     EXPECT_TRUE(disc.host.Warnings.empty());
     std::string last = testing::TrackBytes(8, 8, 2336).substr(0, 2000);
     last.resize(2336, '\0');

@@ -43,16 +43,23 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
       {"nothing when end is before start", 0, 5 * S, 4 * S, S, "cda", ""},
       {"only a header when end is before start", 0, 5 * S, 4 * S, S, "wav", ""},
       {"nothing from past the image", 0, 12 * S, 15 * S, S, "cda", "",
-       "Warning:  The image ends before this track does: it holds 0 of its 4 sectors"},
+       "Warning:  This track starts after the image's end: the image holds none of its sectors"},
+      {"nothing from the image's very end", 0, kSectors * S, 11 * S, S, "iso", "",
+       "Warning:  This track starts after the image's end: the image holds none of its sectors"},
       {"up to the image's end", 0, 7 * S, 20 * S, S, "wav", TrackBytes(7, 9, S),
        "Warning:  The image ends before this track does: it holds 3 of its 14 sectors"},
       {"an end inside a sector copies that sector", 0, 1 * S, 2 * S + 5, S, "wav",
        TrackBytes(1, 2, S)},
       {"a partial last sector padded", 700, 8 * S, kSectors * S + 700, S, "wav",
        TrackBytes(8, 9, S) + Partial(700, S)},
-      // A short read that still covers the user data does not stop the copy; the end does.
+      // A short read that still covers the user data does not stop the copy; the end does. The
+      // partial sector is still one a data track lacks: it cannot be checked.
       {"a short read covering the user data", 2100, 8 * S, kSectors * S + 2100, 2048, "iso",
-       TrackBytes(8, 9, 2048) + Partial(2100, 2048)},
+       TrackBytes(8, 9, 2048) + Partial(2100, 2048),
+       "Warning:  The image ends before this track does: it holds 2 of its 3 sectors"},
+      {"only a partial sector of data", 700, kSectors * S, kSectors * S + 700, S, "iso",
+       Partial(700, S),
+       "Warning:  The image ends before this track does: it holds 0 of its 1 sectors"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,6 +290,8 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
   constexpr std::int64_t kTail = 700;
   std::string partial = testing::SectorBytes(kFirst + kSecond).substr(0, kTail);
   partial.resize(S, '\0');
+  const char* const kNoSync =
+      "Warning:  This track's sectors carry no sync pattern; the image may hold 2048-byte sectors";
   // Checks made on a thread that reads the image itself leave the copy to the system.
   SectorChecker checker;
   const bool checksOnThread = CheckThread(checker).Available();
@@ -318,14 +327,23 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
        kSecond - kInStep + 1,
        true,
        "Warning:  The image ends before this track does: it holds 1045 of its 1050 sectors"},
-      {"unchecked data", {{0, 0, 499 * S}}, "MODE2/2352", false, TrackBytes(0, 499, S), 500, true},
+      // a.bin is a whole number of 2048-byte sectors, and these carry no sync pattern.
+      {"unchecked data",
+       {{0, 0, 499 * S}},
+       "MODE2/2352",
+       false,
+       TrackBytes(0, 499, S),
+       500,
+       true,
+       kNoSync},
       {"checked data",
        {{0, 0, 499 * S}},
        "MODE2/2352",
        true,
        TrackBytes(0, 499, S),
        500,
-       checksOnThread},
+       checksOnThread,
+       kNoSync},
       {"a sector out of place",
        {{0, S, 500 * S}},
        "AUDIO",
