@@ -1734,6 +1734,12 @@ TEST(CookedImages, DifferentSectorSizesInOneImageAreRefusedBeforeAnything) {
        "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nFILE b.iso BINARY\n"
        "INDEX 01 00:00:00\nTRACK 02 MODE1/2048\nINDEX 01 00:00:05\n",
        "disc.cue:6"},
+      // A track without an INDEX 01 line (its INDEX 01 hidden on a FLAGS line) still lies in
+      // the image where its lines stand: read by position, its sectors would be cut wrong.
+      {"a raw track whose INDEX 01 hides on another line",
+       "FILE t2.bin AUDIO\nTRACK 01 MODE1/2352\n  FLAGS DCP INDEX 01 00:00:00\n"
+       "  TRACK 02 MODE1/2048\n  FLAGS DCP\n  INDEX 00 00:04:00\n  INDEX 01 00:06:00\n",
+       "disc.cue:4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1756,12 +1762,14 @@ namespace {
 
 // "Extract 2048 for mounting": of a raw MODE2/2352 image and of the same sectors cooked to 2336
 // bytes, the 2048 bytes of Form 1 data of every sector, Form 2 sectors alike and counted; the
-// Mode 2 line in place of the PSX line, and no box.
+// Mode 2 line in place of the PSX line, and no box. A raw sector without the sync pattern is no
+// Mode 2 sector, whatever its bytes 15 and 18 hold; cooked, the same bytes are its subheader.
 TEST(Mode2Extraction, TakesTheForm1DataOfRawAndCookedSectors) {
   std::vector<std::string> sectors;
   std::string form1Data;
-  for (int block = 0; block < 10; ++block) {
+  for (int block = 0; block < 11; ++block) {
     sectors.push_back(testing::Mode2Sector(testing::FrameOfBlock(block), block >= 7));
+    if (block == 10) sectors.back().replace(0, 12, 12, '\0');
     form1Data += sectors.back().substr(24, 2048);
   }
   for (const bool cooked : {false, true}) {
@@ -1773,14 +1781,14 @@ TEST(Mode2Extraction, TakesTheForm1DataOfRawAndCookedSectors) {
     testing::WriteFileBytes(disc.dir / "psx.bin", image);
     disc.host.Mode2Index = 2;
     ASSERT_EQ(disc.Run(), "");
-    EXPECT_EQ(disc.host.Log,
-              (std::vector<std::string>{
-                  "Track 1", "End Block is 10", "CUE reports track as " + mode,
-                  "Mode 2 set:  Extracting 2048 bytes of Form 1 data",
-                  "disc_Track01.iso has been written",
-                  "Warning:  3 sectors of this track are Form 2 (video or audio), which a "
-                  "2048-byte ISO cannot hold",
-                  ""}));
+    EXPECT_EQ(disc.host.Log, (std::vector<std::string>{
+                                 "Track 1", "End Block is 11", "CUE reports track as " + mode,
+                                 "Mode 2 set:  Extracting 2048 bytes of Form 1 data",
+                                 "disc_Track01.iso has been written",
+                                 std::string("Warning:  ") + (cooked ? "4" : "3") +
+                                     " sectors of this track are Form 2 (video or audio), which a "
+                                     "2048-byte ISO cannot hold",
+                                 ""}));
     EXPECT_TRUE(disc.host.Warnings.empty());
     EXPECT_TRUE(disc.host.Problems.empty());
     EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) == form1Data);
