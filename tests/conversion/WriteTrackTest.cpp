@@ -750,6 +750,33 @@ TEST(WriteTrack, WarnsOfRawTracksWithoutTheSyncPattern) {
   }
 }
 
+// Data sectors in a WAVE image's data chunk are checked where the chunk holds them, on the
+// check thread (which reads the file itself) as in the copy loop: the damage is found at its
+// block, whatever lies before the chunk.
+TEST(WriteTrack, ChecksDataSectorsOfAWaveImageInItsDataChunk) {
+  constexpr int kBlocks = 200;
+  std::string sectors;
+  for (int block = 0; block < kBlocks; ++block)
+    sectors += testing::Mode1Sector(testing::FrameOfBlock(block));
+  sectors[150 * S + 700] ^= 1;
+  TempDir dir;
+  testing::WriteFileBytes(
+      dir / "a.wav", testing::WaveHeaderFor(static_cast<std::int64_t>(sectors.size())) + sectors);
+  for (const std::int32_t size : {std::int32_t{2352}, std::int32_t{2048}}) {
+    SCOPED_TRACE(size);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    testing::FakeHost host;
+    state.Images.Open({"FILE a.wav WAVE"}, dir / "t.cue", host);
+    TrackWriter writer(state, host);
+    writer.WriteTrack(0, (kBlocks - 1) * S, size, 1, "iso", "MODE1/2352");
+    EXPECT_EQ(host.Log, (std::vector<std::string>{
+                            "CUE reports track as MODE1/2352", "_Track01.iso has been written",
+                            "Warning:  1 sectors of this track fail their check, the first at "
+                            "block 150 (EDC)"}));
+  }
+}
+
 // A checked data track long enough for many reads of the check thread, to the image's end in a
 // partial sector: every whole sector is checked, the last among them, the partial one is no error
 // and counts as one the image lacks.
