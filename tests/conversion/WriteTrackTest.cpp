@@ -203,7 +203,9 @@ TEST(WriteTrack, TendsSwappedAudioAsAPlainCopyUpToACancel) {
     // sectors up to the one it came in, and a header that states them.
     const std::string kept = dir / (std::string("kept-") + kind + ".wav");
     host.OnMessages = [&](testing::FakeHost& Host, int Call) {
-      if (Call == 1) ASSERT_EQ(::link((dir / "t_Track01.wav").c_str(), kept.c_str()), 0);
+      if (Call == 1) {
+        ASSERT_EQ(::link((dir / "t_Track01.wav").c_str(), kept.c_str()), 0);
+      }
       Host.Cancel = Call == kCancelAt;
     };
     writer.WriteTrack(2 * S, (kLong - 1) * S, S, 1, "wav", "AUDIO");
@@ -417,7 +419,9 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
   name = "t" + TrackSuffix(number, "cda");
   const std::string kept = dir / "kept.cda";
   host.OnMessages = [&](testing::FakeHost& Host, int Call) {
-    if (Call == 1) ASSERT_EQ(::link((dir / name).c_str(), kept.c_str()), 0);
+    if (Call == 1) {
+      ASSERT_EQ(::link((dir / name).c_str(), kept.c_str()), 0);
+    }
     Host.Cancel = Call == 2;
   };
   writer.WriteTrack({{{0, 0, (kFirst - 1) * S}, {1, 0, kSecond * S}}}, S, number++, "cda", "AUDIO");
