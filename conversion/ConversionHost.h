@@ -35,6 +35,7 @@ enum class GapSetting {
 enum class DataProblem {
   ImageTooShort,   // an image ends before a track that the cue sheet places in it
   DamagedSectors,  // data sectors fail their check
+  NoSyncPattern,   // a track the sheet calls raw carries no sync pattern: maybe 2048-byte sectors
 };
 
 // What the user is told after a run that found Problem: the window's warning box, the last
@@ -43,6 +44,9 @@ inline std::string DataProblemWarning(DataProblem Problem) {
   if (Problem == DataProblem::ImageTooShort)
     return "The image is shorter than its cue sheet says; the tracks were written as far as it "
            "goes. The run log names them.";
+  if (Problem == DataProblem::NoSyncPattern)
+    return "Some tracks that the cue sheet calls raw carry no sync pattern; the image may hold "
+           "2048-byte sectors, and those tracks may be scrambled. The run log names them.";
   return "Some data sectors of this image are damaged; their tracks were written as they are. "
          "The run log names them.";
 }

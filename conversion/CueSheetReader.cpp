@@ -149,22 +149,33 @@ std::optional<std::size_t> CueSheetReader::TrackNow() const {
 std::vector<std::int32_t> CueSheetReader::ImageSectorSizes() const {
   std::vector<std::int32_t> sizes(std::max<std::size_t>(fileLines_.size(), 1), kRawSectorSize);
   std::vector<bool> known(sizes.size(), false);
+  const auto place = [&](const LayoutLine& Track, std::size_t Image) {
+    const std::int32_t size = ImageSectorSizeOf(ModeKeywordOf(Track.Text));
+    if (known[Image] && sizes[Image] != size)
+      throw Placed(RunError("This cue sheet puts tracks of different sector sizes in one image, "
+                            "which is not supported"),
+                   path_, Track.Number);
+    sizes[Image] = size;
+    known[Image] = true;
+  };
+  // A track's sectors start in the image of its INDEX 01 line; a track without one (its INDEX
+  // 01 hidden on another line) still has its sectors where its own lines end, and the run
+  // reads them there.
   const LayoutLine* track = nullptr;
+  const LayoutLine* last = nullptr;  // the last line of a track without an INDEX 01 so far
   for (const LayoutLine& line : lines_) {
     const Words words = FirstWords(line.Text);
     if (words.First == "TRACK") {
+      if (track != nullptr) place(*track, last->Image);
       track = &line;
     } else if (track != nullptr && IndexNumberOf(words) == 1) {
-      const std::int32_t size = ImageSectorSizeOf(ModeKeywordOf(track->Text));
-      if (known[line.Image] && sizes[line.Image] != size)
-        throw Placed(RunError("This cue sheet puts tracks of different sector sizes in one image, "
-                              "which is not supported"),
-                     path_, track->Number);
-      sizes[line.Image] = size;
-      known[line.Image] = true;
+      place(*track, line.Image);
       track = nullptr;  // a second INDEX 01 of a track is not its start
+      continue;
     }
+    last = &line;
   }
+  if (track != nullptr) place(*track, last->Image);
   return sizes;
 }
 

@@ -67,9 +67,9 @@ class CueSheetReader {
   // track at all.
   bool ListsATrack() const noexcept { return listsATrack_; }
   // The sector size of each image (one per FileLines() entry): that of the tracks whose INDEX 01
-  // line lies in it (2048 or 2336 for cooked sectors, see ImageSectorSizeOf), 2352 when none
-  // does. Throws RunError, placed at the TRACK line that disagrees, when tracks of different
-  // sizes have their INDEX 01 in one image.
+  // line lies in it, or, for a track without an INDEX 01 line, its last line (2048 or 2336 for
+  // cooked sectors, see ImageSectorSizeOf), 2352 when none does. Throws RunError, placed at the
+  // TRACK line that disagrees, when tracks of different sizes lie in one image.
   std::vector<std::int32_t> ImageSectorSizes() const;
 
   // The next layout line; an empty line when none is left.

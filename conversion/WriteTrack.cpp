@@ -97,6 +97,9 @@ class Batch final : public ReadAheadUser {
 
   void BeforeRefill() override { Write(); }
 
+  // Where in the file the byte after those added goes.
+  std::int64_t End() const { return fileOffset_; }
+
  private:
   static constexpr std::size_t kStoreBytes = kBatchSectors * kRawSectorSize + kPageSize;
 
@@ -169,8 +172,11 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
   const bool wave = Extension == "wav";
   std::int64_t audioBytes = 0;
   if (wave) {
-    for (const TrackPiece& piece : Pieces)
-      audioBytes += PieceSectors(piece, state_.Images[piece.Image]) * kRawSectorSize;
+    for (const TrackPiece& piece : Pieces) {
+      const sorrelin::Image& image = state_.Images[piece.Image];
+      audioBytes +=
+          PieceSectors(piece, image) * std::min<std::int64_t>(kRawSectorSize, image.SectorSize);
+    }
   }
   if (audioBytes + kWaveHeaderSize > kMaxWaveFileLength)
     throw Placed(
@@ -189,7 +195,9 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
   OutputFile = FileWriter::Create(
       path, {Gather.data(), Gather.size()},
       host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
+  bool unsynced = false;
   try {
+    unsynced = Mode != "AUDIO" && !Pieces.empty() && CarriesNoSync(Pieces.front());
     if (wave) {
       WriteWaveHeader(OutputFile,
                       MakeWaveHeader(kSampleRate, kBitsPerSample, audioBytes + kWaveHeaderSize));
@@ -218,7 +226,8 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
 
   if (!host_.ReadCancelRequested()) {
     host_.AppendLog(name + " has been written");
-    ReportShortImage(sectorsAsked);
+    if (unsynced) ReportNoSync();
+    ReportShortImage(Pieces, sectorsAsked);
     ReportChecks();
     ReportForm2();
     return;
@@ -232,33 +241,37 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
 void TrackWriter::CopyPieces(std::span<const TrackPiece> Pieces, std::int64_t OutputStart,
                              std::int32_t SectorSize) {
   sectorsWritten_ = 0;
+  partialSectors_ = 0;
+  std::int64_t at = OutputStart;
   for (const TrackPiece& piece : Pieces) {
     if (&piece != Pieces.data() && host_.ReadCancelRequested()) break;
     image_ = piece.Image;
     // Audio from big-endian samples is written in the little-endian order of WAV and CDA files.
     swapsSamples_ = Image().SwapsAudio && audioTrack_;
-    CopyLoop(piece, OutputStart + sectorsWritten_ * SectorSize, SectorSize);
+    at = CopyLoop(piece, at, SectorSize);
   }
 }
 
 // Copies the sectors of Piece while they begin inside the image and at or before its end,
-// writing SectorSize bytes of each to the track file from its byte OutputStart on. Stops after
-// a short read or a cancel.
-void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
-                           std::int32_t SectorSize) {
+// writing SectorSize bytes of each (fewer where the image's sectors hold fewer) to the track
+// file from its byte OutputStart on. Stops after a short read or a cancel. Returns where in
+// the track file the piece's bytes end.
+std::int64_t TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
+                                   std::int32_t SectorSize) {
   FileReader& image = Image().BinFile;
   const auto readSize = static_cast<std::size_t>(Image().SectorSize);
-  const auto count = static_cast<std::size_t>(SectorSize);
   // A raw sector cut to fewer bytes gives its user data; any other sector is written from its
-  // start, padded when it is shorter than what the track writes.
+  // start, as it is: a sector of the image that holds fewer bytes than the track is written
+  // with gives those it holds, never zeros made up for the rest.
   // Form 1 data, taken out of Mode 2 sectors, lies after their subheader; an image of
   // 2048-byte sectors holds nothing else, whatever a line of the sheet calls its track.
   const bool form1 = ExtractsFrom(readSize);
   const std::size_t from =
       form1 ? (readSize == kRawSectorSize ? kForm1DataInRaw : kForm1DataInCooked)
-      : readSize == kRawSectorSize && count != kRawSectorSize ? kSectorHeaderSize
-                                                              : 0;
-  const std::size_t whole = std::max(readSize, from + count);
+      : readSize == kRawSectorSize && SectorSize != kRawSectorSize ? kSectorHeaderSize
+                                                                   : 0;
+  const std::size_t count = std::min(static_cast<std::size_t>(SectorSize), readSize - from);
+  const std::size_t whole = readSize;
   PlaceReads(Piece.StartByte, OutputStart, readSize == count);
   image.Seek(Piece.StartByte);
   BinPosition = Piece.StartByte;
@@ -284,6 +297,8 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     std::size_t got = 0;
     const unsigned char* const sector = NextSector(image, batch, readSize, whole, got);
     if (inspecting_) Inspect({sector, got}, readSize, form1);
+    // A data sector the image holds only part of is one the image lacks, padded or not.
+    if (got < readSize && !audioTrack_) ++partialSectors_;
     const unsigned char* const bytes = sector + from;
     if (sector == SectorBuffer.data())  // taken by the next sector
       std::memcpy(batch.Make(count), bytes, count);
@@ -301,6 +316,7 @@ void TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart,
     const std::int64_t whole = (BinPosition - checkedFrom) / kRawSectorSize * kRawSectorSize;
     FinishChecks(checkedFrom + whole);
   }
+  return batch.End();
 }
 
 // The bytes of Piece's sectors go to the track file as they lie in the image (whole sectors of
@@ -532,14 +548,49 @@ void TrackWriter::ReportChecks() {
   toldDamage_ = true;
 }
 
-// After a track written whole but for what its images lack.
-void TrackWriter::ReportShortImage(std::int64_t SectorsAsked) {
-  if (sectorsWritten_ >= SectorsAsked) return;
-  host_.AppendLog("Warning:  The image ends before this track does: it holds " +
-                  std::to_string(sectorsWritten_) + " of its " + std::to_string(SectorsAsked) +
-                  " sectors");
+// After a track written whole but for what its images lack: a track of which they hold nothing,
+// not even a part of a sector, starts after their end.
+void TrackWriter::ReportShortImage(std::span<const TrackPiece> Pieces, std::int64_t SectorsAsked) {
+  const std::int64_t held = sectorsWritten_ - partialSectors_;
+  if (held >= SectorsAsked) return;
+  const bool startsAfterEnd =
+      sectorsWritten_ == 0 && std::none_of(Pieces.begin(), Pieces.end(), [&](const TrackPiece& P) {
+        return P.StartByte < state_.Images[P.Image].Size;
+      });
+  if (startsAfterEnd)
+    host_.AppendLog(
+        "Warning:  This track starts after the image's end: the image holds none of its sectors");
+  else
+    host_.AppendLog("Warning:  The image ends before this track does: it holds " +
+                    std::to_string(held) + " of its " + std::to_string(SectorsAsked) + " sectors");
   if (!toldShort_) host_.NoteDataProblem(DataProblem::ImageTooShort);
   toldShort_ = true;
+}
+
+// A track the sheet calls raw whose first sectors all lack the sync pattern, in an image of a
+// whole number of 2048-byte sectors, is most likely an image of user data alone listed as raw:
+// cut as raw sectors, it comes out scrambled. Where its first sectors are, in Piece, whole.
+bool TrackWriter::CarriesNoSync(const TrackPiece& Piece) {
+  constexpr std::int64_t kProbed = 16;
+  sorrelin::Image& image = state_.Images.Reading(Piece.Image);
+  if (image.SectorSize != kRawSectorSize || image.Size % kMode1DataSize != 0) return false;
+  const std::int64_t sectors = std::min(kProbed, PieceSectors(Piece, image));
+  const auto sector = static_cast<std::size_t>(kRawSectorSize);
+  std::int64_t probed = 0;
+  for (; probed < sectors; ++probed) {
+    const std::int64_t at = Piece.StartByte + probed * kRawSectorSize;
+    if (image.BinFile.Peek(at, SectorBuffer.data(), sector) < sector) break;
+    if (HasSync({SectorBuffer.data(), sector})) return false;
+  }
+  return probed > 0;
+}
+
+void TrackWriter::ReportNoSync() {
+  host_.AppendLog(
+      "Warning:  This track's sectors carry no sync pattern; the image may hold 2048-byte "
+      "sectors");
+  if (!toldNoSync_) host_.NoteDataProblem(DataProblem::NoSyncPattern);
+  toldNoSync_ = true;
 }
 
 void TrackWriter::ShowProgress() { host_.SetProgress(state_.Images.Progress(image_)); }

@@ -55,8 +55,9 @@ class TrackWriter {
 
   // Writes the track file TrackPath(TrackNumber, Extension) from the Pieces in their order: of
   // each sector of a piece, read at its image's sector size, SectorSize bytes (the whole sector
-  // when the sizes agree; the user data from byte 16 when a raw sector is cut; a shorter
-  // sector padded with zeros), behind a WAV header for "wav". Mode is the track's mode keyword,
+  // when the sizes agree; the user data from byte 16 when a raw sector is cut; a sector of
+  // fewer bytes as it is, no zeros made up after it; a partial last sector of the image padded
+  // with zeros), behind a WAV header for "wav". Mode is the track's mode keyword,
   // logged and compared with "MODE2/2352". Throws IOError (the file keeps what was written, a
   // WAV header then stating what the file holds; the writer closes it when it goes), among them
   // "File exists" for a track file that exists when Host may replace none and "File access
@@ -69,9 +70,13 @@ class TrackWriter {
   // again, just behind the copy, and is waited for at the end of each piece); after a track written
   // with failing sectors, still written as they are, the log says how many and where the first
   // is, and Host is told of DataProblem::DamagedSectors, once a writer. A track that asks for
-  // sectors its images do not hold (PieceSectorsAsked) is written as far as they go; its "has
-  // been written" line is then followed by a warning with both counts, and Host is told of
-  // DataProblem::ImageTooShort, once a writer. A "MODE2/2352" or "MODE2/2336" track of
+  // sectors its images do not hold (PieceSectorsAsked; a data sector they hold only part of
+  // counts as one they lack) is written as far as they go; its "has been written" line is then
+  // followed by a warning with both counts, or, for a track that starts at or past its images'
+  // ends, one saying so, and Host is told of DataProblem::ImageTooShort, once a writer. A data
+  // track whose first sectors, in an image of raw sectors that is a whole number of 2048-byte
+  // ones, all lack the sync pattern is written as the sheet says, followed by a warning, and Host
+  // is told of DataProblem::NoSyncPattern, once a writer. A "MODE2/2352" or "MODE2/2336" track of
   // SectorSize 2048 gets the Form 1 data of each sector (bytes 24 to 2071 of a raw one, 8 to
   // 2055 of a cooked one), logged as such, its Form 2 sectors counted in a warning line after
   // the "has been written" one.
@@ -84,7 +89,7 @@ class TrackWriter {
  private:
   void CopyPieces(std::span<const TrackPiece> Pieces, std::int64_t OutputStart,
                   std::int32_t SectorSize);
-  void CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart, std::int32_t SectorSize);
+  std::int64_t CopyLoop(const TrackPiece& Piece, std::int64_t OutputStart, std::int32_t SectorSize);
   // True when Piece's whole sectors are best copied inside the kernel (CopyInKernel).
   bool CopiesInKernel(const TrackPiece& Piece, std::int64_t OutputStart, std::size_t ReadSize,
                       std::size_t Count, bool Form1);
@@ -117,7 +122,11 @@ class TrackWriter {
   // thread started to CopiedEnd: waits for the thread and checks what it could not read.
   void FinishChecks(std::int64_t CopiedEnd);
   void ReportChecks();
-  void ReportShortImage(std::int64_t SectorsAsked);
+  void ReportShortImage(std::span<const TrackPiece> Pieces, std::int64_t SectorsAsked);
+  // True when the first sectors of Piece (of an image of raw sectors whose size is a whole
+  // number of 2048-byte ones) all lack the sync pattern.
+  bool CarriesNoSync(const TrackPiece& Piece);
+  void ReportNoSync();
   void ReportForm2();
   void ShowProgress();
   // The image the piece being copied is taken from.
@@ -130,6 +139,7 @@ class TrackWriter {
   std::int64_t BinPosition = 0;  // offset in the image of the next sector to read
   std::size_t image_ = 0;        // the image of the piece being copied
   std::int64_t sectorsWritten_ = 0;  // of the track being written
+  std::int64_t partialSectors_ = 0;  // of those, data sectors the image holds only part of
   // Receives a short last sector with its padding; written before it is read, so it needs no
   // clearing.
   std::array<unsigned char, kSectorBufferSize> SectorBuffer;
@@ -145,6 +155,7 @@ class TrackWriter {
   bool checksOnThread_ = false;        // the piece being copied is checked on checkThread_
   bool toldDamage_ = false;            // the host knows of damaged sectors in this run
   bool toldShort_ = false;             // the host knows of a short image in this run
+  bool toldNoSync_ = false;            // the host knows of raw tracks without the sync pattern
   bool extracting_ = false;            // the track's Mode 2 sectors give their Form 1 data alone
   std::int64_t form2Sectors_ = 0;      // of this track, when extracting
   bool inspecting_ = false;            // checking or extracting: every sector goes to Inspect

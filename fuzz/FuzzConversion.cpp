@@ -127,15 +127,20 @@ std::uint64_t Hash(std::string_view Text) {
 void CheckShortImages(const FakeHost& Host, const std::string& Out,
                       std::vector<std::string>& Problems) {
   const std::string prefix = "Warning:  The image ends before this track does: it holds ";
+  const std::string past =
+      "Warning:  This track starts after the image's end: the image holds none of its sectors";
   const std::string written = " has been written";
   int warnings = 0;
   for (std::size_t i = 0; i < Host.Log.size(); ++i) {
     const std::string& line = Host.Log[i];
-    if (!line.starts_with(prefix)) continue;
+    if (!line.starts_with(prefix) && line != past) continue;
     ++warnings;
     long long held = -1, asked = -1;
-    if (std::sscanf(line.c_str() + prefix.size(), "%lld of its %lld sectors", &held, &asked) != 2 ||
-        held < 0 || held >= asked)
+    if (line == past)
+      held = 0;
+    else if (std::sscanf(line.c_str() + prefix.size(), "%lld of its %lld sectors", &held, &asked) !=
+                 2 ||
+             held < 0 || held >= asked)
       Problems.push_back("a short image's warning that does not add up: " + line);
     if (i == 0 || !Host.Log[i - 1].ends_with(written)) {
       Problems.push_back("a short image's warning after no written track: " + line);

@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,20 +30,23 @@ struct CliResult {
 
 // Starts sorrelin-cli with Args in folder Cwd, standard output on Out, standard error on Err and
 // standard input from /dev/null.
-pid_t StartCli(const std::vector<std::string>& Args, const std::string& Cwd, int Out, int Err) {
+// Prefix, when not empty, is a program (its full path first) that runs sorrelin-cli.
+pid_t StartCli(const std::vector<std::string>& Args, const std::string& Cwd, int Out, int Err,
+               const std::vector<std::string>& Prefix = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, Out, 1);
   posix_spawn_file_actions_adddup2(&actions, Err, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
-  std::vector<std::string> argv = {SORRELIN_CLI};
+  std::vector<std::string> argv = Prefix;
+  argv.push_back(SORRELIN_CLI);
   argv.insert(argv.end(), Args.begin(), Args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, SORRELIN_CLI, &actions, nullptr, cargv.data(), environ) != 0)
+  if (posix_spawn(&pid, argv.front().c_str(), &actions, nullptr, cargv.data(), environ) != 0)
     throw std::runtime_error("spawn");
   posix_spawn_file_actions_destroy(&actions);
   return pid;
@@ -57,10 +62,11 @@ int ExitStatus(pid_t Pid) {
 // Runs sorrelin-cli with Args in folder Cwd. OnOutput sees standard output as it grows and may
 // signal the process.
 CliResult RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
-                 const std::function<void(pid_t, const std::string&)>& OnOutput = {}) {
+                 const std::function<void(pid_t, const std::string&)>& OnOutput = {},
+                 const std::vector<std::string>& Prefix = {}) {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = StartCli(Args, Cwd, out[1], err[1]);
+  const pid_t pid = StartCli(Args, Cwd, out[1], err[1], Prefix);
   ::close(out[1]);
   ::close(err[1]);
   CliResult result;
@@ -537,11 +543,17 @@ TEST(Cli, ShortImageIsWrittenAsFarAsItGoesAndEndsWithStatus3) {
                               "its 31 sectors\n"),
               std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("disc_Track02.wav has been written\n"
-                              "Warning:  The image ends before this track does: it holds 0 of "
-                              "its 1 sectors\n\n"),
+    // Track 2 starts past the image's end, which its own end is: its End Block is the image's.
+    EXPECT_NE(result.out.find("Track 2\n"
+                              "TrackStart is 00:00:32  Start Block is 32\n"
+                              "End Block is 20\n"
+                              "CUE reports track as AUDIO\n"
+                              "disc_Track02.wav has been written\n"
+                              "Warning:  This track starts after the image's end: the image holds "
+                              "none of its sectors\n\n"),
               std::string::npos)
         << result.out;
+    EXPECT_EQ(testing::ReadFileBytes(disc.dir / "out/disc_Track02.wav"), testing::WaveHeaderFor(0));
     EXPECT_EQ(result.err, shortBox);
     EXPECT_EQ(testing::ReadFileBytes(disc.Out("disc_Track01.iso")),
               testing::TrackBytes(0, 19, 2048));
@@ -834,6 +846,102 @@ TEST(Cli, InterruptCancelsTheTrackBeingWritten) {
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
   EXPECT_FALSE(std::filesystem::is_symlink(disc.Out("disc_Track02.iso")));
   EXPECT_TRUE(testing::FileExists(disc.Out("disc_Track01.iso")));
+}
+
+}  // namespace
+}  // namespace sorrelin
+
+namespace sorrelin {
+namespace {
+
+// A user without privileges for sorrelin-cli to run as: the tests' own when they are one; else
+// nobody, through setpriv or runuser. Nothing when the tests run as root and neither can drop
+// the privileges.
+struct Unprivileged {
+  std::vector<std::string> Prefix;  // what runs sorrelin-cli as that user
+  uid_t Uid = 0;
+  gid_t Gid = 0;
+};
+
+std::optional<Unprivileged> UnprivilegedUser() {
+  if (::geteuid() != 0) return Unprivileged{{}, ::geteuid(), ::getegid()};
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr || nobody->pw_uid == 0) return std::nullopt;
+  const std::string uid = std::to_string(nobody->pw_uid);
+  const std::string gid = std::to_string(nobody->pw_gid);
+  for (const char* setpriv : {"/usr/bin/setpriv", "/bin/setpriv"})
+    if (::access(setpriv, X_OK) == 0)
+      return Unprivileged{{setpriv, "--reuid=" + uid, "--regid=" + gid, "--clear-groups"},
+                          nobody->pw_uid,
+                          nobody->pw_gid};
+  for (const char* runuser : {"/usr/sbin/runuser", "/sbin/runuser"})
+    if (::access(runuser, X_OK) == 0)
+      return Unprivileged{{runuser, "-u", "nobody", "--"}, nobody->pw_uid, nobody->pw_gid};
+  return std::nullopt;
+}
+
+// What file permissions refuse a user who is not root, run as one (root passes them all): a cue
+// sheet, an image, a folder or a track file of the same name they may not read or write ends
+// the run with "File access denied" naming it, and what stood there stays as it was. A
+// read-only track file is kept even in a folder they may write to: it could not be truncated.
+TEST(Cli, PermissionsRefuseAnUnprivilegedUser) {
+  const std::optional<Unprivileged> user = UnprivilegedUser();
+  if (!user)
+    GTEST_SKIP() << "the tests run as root, and neither setpriv nor runuser can drop privileges";
+  const std::string cue = "FILE IMAGE.BIN BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+  const struct {
+    const char* name;
+    const char* path;  // in the disc's folder
+    mode_t mode;
+    int status;
+    std::string err;
+    bool written;  // out/disc_Track01.iso holds the track
+  } cases[] = {
+      {"a cue sheet they may not read", "disc.cue", 0200, 1,
+       "sorrelin-cli: disc.cue: File access denied.\n", false},
+      {"an image they may not read", "IMAGE.BIN", 0200, 1,
+       "sorrelin-cli: IMAGE.BIN: File access denied.\n", false},
+      {"an output folder they may not write to", "out", 0555, 1,
+       "sorrelin-cli: out/disc_Track01.iso: File access denied.\n", false},
+      {"an output folder they may not enter", "out", 0666, 1,
+       "sorrelin-cli: out/disc_Track01.iso: File access denied.\n", false},
+      {"a read-only track file", "out/disc_Track01.iso", 0444, 1,
+       "sorrelin-cli: out/disc_Track01.iso: File access denied.\n", false},
+      {"a track file they may write", "out/disc_Track01.iso", 0644, 0, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Disc disc(cue, 10);
+    testing::WriteFileBytes(disc.dir / "out/disc_Track01.iso", "an earlier run's track");
+    for (const char* entry : {"", "disc.cue", "IMAGE.BIN", "out", "out/disc_Track01.iso"})
+      ASSERT_EQ(::chown((disc.dir / entry).c_str(), user->Uid, user->Gid), 0) << entry;
+    ASSERT_EQ(::chmod((disc.dir / c.path).c_str(), c.mode), 0);
+    const CliResult result = RunCli({"-q", "disc.cue", "out/"}, disc.dir.Path(), {}, user->Prefix);
+    ::chmod((disc.dir / c.path).c_str(), 0755);  // for the folder's removal
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(testing::ReadFileBytes(disc.dir / "out/disc_Track01.iso") ==
+                (c.written ? testing::TrackBytes(0, 9, 2048) : "an earlier run's track"));
+  }
+}
+
+// An ISO of 2048-byte sectors that its sheet lists as MODE1/2352 is cut as the sheet says, with
+// a warning in the log, one on standard error after it, and status 3.
+TEST(Cli, RawTrackWithoutTheSyncPatternEndsWithStatus3) {
+  testing::Disc disc("FILE \"out.iso\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", 0,
+                     0, "");
+  testing::WriteFileBytes(disc.dir / "out.iso", testing::TrackBytes(0, 146, 2048));
+  const CliResult result = RunCli({"disc.cue", "out/"}, disc.dir.Path());
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out,
+            "Track 1\nEnd Block is 128\nCUE reports track as MODE1/2352\n"
+            "disc_Track01.iso has been written\n"
+            "Warning:  This track's sectors carry no sync pattern; the image may hold 2048-byte "
+            "sectors\n\n");
+  EXPECT_EQ(result.err,
+            "Warning: Some tracks that the cue sheet calls raw carry no sync "
+            "pattern; the image may hold 2048-byte sectors, and those tracks may be scrambled. "
+            "The run log names them.\n");
 }
 
 }  // namespace

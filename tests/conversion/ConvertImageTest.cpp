@@ -808,6 +808,8 @@ TEST(ConvertImage, SettingsChangedDuringARunApplyToLaterTracks) {
                     {"disc_Track04.cda", 910, kImageSectors - 1, 2352}});
 }
 
+// A partial last sector goes out padded with zeros; of a data track it is a sector the image
+// lacks, so the track is short. Audio images often end inside a sector: that is no lack.
 TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
   constexpr std::int64_t kTail = 1000;
   // Track 1 fills the sector buffer; the last track ends in a partial sector.
@@ -826,9 +828,19 @@ TEST(ConvertImage, ShortFinalSectorIsPaddedWithZeros) {
         testing::TrackBytes(85, 99, size) + lastSector.substr(audio ? 0 : 16, size);
     if (audio)
       expected = testing::WaveHeaderFor(static_cast<std::int64_t>(expected.size())) + expected;
-    EXPECT_TRUE(testing::ReadFileBytes(
-                    disc.Out(std::string("disc_Track02.") + (audio ? "wav" : "iso"))) == expected);
-    EXPECT_EQ(disc.host.Log[disc.host.Log.size() - 4], "End Block is 100");
+    const std::string name = std::string("disc_Track02.") + (audio ? "wav" : "iso");
+    EXPECT_TRUE(testing::ReadFileBytes(disc.Out(name)) == expected);
+    Lines end = {"End Block is 100", "CUE reports track as " + std::string(mode),
+                 name + " has been written"};
+    if (!audio)
+      end.push_back(
+          "Warning:  The image ends before this track does: it holds 15 of its 16 sectors");
+    end.push_back("");
+    EXPECT_EQ(
+        Lines(disc.host.Log.end() - static_cast<std::ptrdiff_t>(end.size()), disc.host.Log.end()),
+        end);
+    EXPECT_EQ(disc.host.Problems, audio ? std::vector<DataProblem>{}
+                                        : std::vector<DataProblem>{DataProblem::ImageTooShort});
   }
 }
 
@@ -844,16 +856,20 @@ TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
     return "Warning:  The image ends before this track does: it holds " + std::to_string(Held) +
            " of its " + std::to_string(Asked) + " sectors";
   };
+  const std::string past =
+      "Warning:  This track starts after the image's end: the image holds none of its sectors";
   const struct {
     const char* name;
     std::int64_t sectors, tail;
     Lines warnings;  // after each track's "has been written" line, "" for none
   } cases[] = {
-      {"cut inside track 1", 300, 0, {warning(300, 751), warning(0, 1)}},
-      {"cut inside track 1, mid-sector", 300, 1000, {warning(301, 751), warning(0, 1)}},
-      {"cut inside track 2's gap", 800, 0, {"", warning(0, 1)}},
+      {"cut inside track 1", 300, 0, {warning(300, 751), past}},
+      // The partial sector is one the data track lacks.
+      {"cut inside track 1, mid-sector", 300, 1000, {warning(300, 751), past}},
+      {"cut inside track 1's first sector", 0, 1000, {warning(0, 751), past}},
+      {"cut inside track 2's gap", 800, 0, {"", past}},
       {"cut inside track 2", 950, 0, {"", ""}},
-      {"empty", 0, 0, {warning(0, 751), warning(0, 1)}},
+      {"empty", 0, 0, {past, past}},
       {"whole, with a partial last sector", 1000, 700, {"", ""}},
   };
   for (const auto& c : cases) {
@@ -862,16 +878,18 @@ TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
     EXPECT_EQ(disc.Run(), "");
     Lines log;
     for (const std::string& line : disc.host.Log)
-      if (line.starts_with("Warning:  The image ")) log.push_back(line);
+      if (line.starts_with("Warning:  The image ") || line.starts_with("Warning:  This track"))
+        log.push_back(line);
     Lines expected;
     for (const std::string& line : c.warnings)
       if (!line.empty()) expected.push_back(line);
     EXPECT_EQ(log, expected);
     for (const auto& [name, line] : {std::pair{"disc_Track01.iso", 0}, {"disc_Track02.wav", 1}}) {
       if (c.warnings[line].empty()) continue;
-      const auto at = std::find(disc.host.Log.begin(), disc.host.Log.end(), c.warnings[line]);
-      ASSERT_NE(at, disc.host.Log.begin());
-      EXPECT_EQ(*(at - 1), std::string(name) + " has been written");
+      const auto at = std::find(disc.host.Log.begin(), disc.host.Log.end(),
+                                std::string(name) + " has been written");
+      ASSERT_NE(at, disc.host.Log.end());
+      EXPECT_EQ(*(at + 1), c.warnings[line]);
     }
     EXPECT_EQ(disc.host.Problems, expected.empty()
                                       ? std::vector<DataProblem>{}
@@ -887,7 +905,7 @@ TEST(ConvertImage, ShortImagesAreWrittenAsFarAsTheyGoAndTold) {
                     44));
     EXPECT_EQ(disc.Run(), "");
     EXPECT_EQ(disc.host.Log, (Lines{"Track 1", "End Block is 0", "CUE reports track as AUDIO",
-                                    "disc_Track01.wav has been written", warning(0, 1), ""}));
+                                    "disc_Track01.wav has been written", past, ""}));
     EXPECT_EQ(disc.host.Problems, std::vector<DataProblem>{DataProblem::ImageTooShort});
   }
 }
@@ -1728,7 +1746,7 @@ TEST(CookedImages, TakeTracksAtTheirOwnSectorSize) {
 }
 
 // Mode 2 sectors of 2336 bytes, whichever way the MODE2/2352 setting points: no box, no PSX
-// line; a partial last sector is padded to 2336 bytes.
+// line; a partial last sector is padded to 2336 bytes, and counted as one the image lacks.
 TEST(CookedImages, Mode2ImagesOf2336ByteSectors) {
   for (int mode2 : {0, 1}) {
     SCOPED_TRACE(mode2);
@@ -1744,7 +1762,8 @@ TEST(CookedImages, Mode2ImagesOf2336ByteSectors) {
                     Written("MODE2/2336", "disc_Track01.iso"),
                     {"", "Track 2", "TrackStart is 00:00:05  Start Block is 5", "End Block is 9"},
                     Written("MODE2/2336", "disc_Track02.iso"),
-                    {""}}));
+                    {"Warning:  The image ends before this track does: it holds 3 of its 4 sectors",
+                     ""}}));
     EXPECT_TRUE(disc.host.Warnings.empty());
     std::string last = testing::TrackBytes(8, 8, 2336).substr(0, 2000);
     last.resize(2336, '\0');
@@ -1774,6 +1793,12 @@ TEST(CookedImages, DifferentSectorSizesInOneImageAreRefusedBeforeAnything) {
        "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nFILE b.iso BINARY\n"
        "INDEX 01 00:00:00\nTRACK 02 MODE1/2048\nINDEX 01 00:00:05\n",
        "disc.cue:6"},
+      // A track without an INDEX 01 line (its INDEX 01 hidden on a FLAGS line) still lies in
+      // the image where its lines stand: read by position, its sectors would be cut wrong.
+      {"a raw track whose INDEX 01 hides on another line",
+       "FILE t2.bin AUDIO\nTRACK 01 MODE1/2352\n  FLAGS DCP INDEX 01 00:00:00\n"
+       "  TRACK 02 MODE1/2048\n  FLAGS DCP\n  INDEX 00 00:04:00\n  INDEX 01 00:06:00\n",
+       "disc.cue:4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1796,12 +1821,14 @@ namespace {
 
 // "Extract 2048 for mounting": of a raw MODE2/2352 image and of the same sectors cooked to 2336
 // bytes, the 2048 bytes of Form 1 data of every sector, Form 2 sectors alike and counted; the
-// Mode 2 line in place of the PSX line, and no box.
+// Mode 2 line in place of the PSX line, and no box. A raw sector without the sync pattern is no
+// Mode 2 sector, whatever its bytes 15 and 18 hold; cooked, the same bytes are its subheader.
 TEST(Mode2Extraction, TakesTheForm1DataOfRawAndCookedSectors) {
   std::vector<std::string> sectors;
   std::string form1Data;
-  for (int block = 0; block < 10; ++block) {
+  for (int block = 0; block < 11; ++block) {
     sectors.push_back(testing::Mode2Sector(testing::FrameOfBlock(block), block >= 7));
+    if (block == 10) sectors.back().replace(0, 12, 12, '\0');
     form1Data += sectors.back().substr(24, 2048);
   }
   for (const bool cooked : {false, true}) {
@@ -1813,14 +1840,14 @@ TEST(Mode2Extraction, TakesTheForm1DataOfRawAndCookedSectors) {
     testing::WriteFileBytes(disc.dir / "psx.bin", image);
     disc.host.Mode2Index = 2;
     ASSERT_EQ(disc.Run(), "");
-    EXPECT_EQ(disc.host.Log,
-              (std::vector<std::string>{
-                  "Track 1", "End Block is 10", "CUE reports track as " + mode,
-                  "Mode 2 set:  Extracting 2048 bytes of Form 1 data",
-                  "disc_Track01.iso has been written",
-                  "Warning:  3 sectors of this track are Form 2 (video or audio), which a "
-                  "2048-byte ISO cannot hold",
-                  ""}));
+    EXPECT_EQ(disc.host.Log, (std::vector<std::string>{
+                                 "Track 1", "End Block is 11", "CUE reports track as " + mode,
+                                 "Mode 2 set:  Extracting 2048 bytes of Form 1 data",
+                                 "disc_Track01.iso has been written",
+                                 std::string("Warning:  ") + (cooked ? "4" : "3") +
+                                     " sectors of this track are Form 2 (video or audio), which a "
+                                     "2048-byte ISO cannot hold",
+                                 ""}));
     EXPECT_TRUE(disc.host.Warnings.empty());
     EXPECT_TRUE(disc.host.Problems.empty());
     EXPECT_TRUE(testing::ReadFileBytes(disc.Out("disc_Track01.iso")) == form1Data);

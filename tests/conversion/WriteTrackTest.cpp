@@ -1,6 +1,7 @@
 // Tests of the track writer on its own: which bytes of which sectors a call writes, the WAV
 // header it puts before them, and the names it gives the files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -43,16 +44,23 @@ TEST(WriteTrack, CopiesTheSectorsBetweenTheOffsets) {
       {"nothing when end is before start", 0, 5 * S, 4 * S, S, "cda", ""},
       {"only a header when end is before start", 0, 5 * S, 4 * S, S, "wav", ""},
       {"nothing from past the image", 0, 12 * S, 15 * S, S, "cda", "",
-       "Warning:  The image ends before this track does: it holds 0 of its 4 sectors"},
+       "Warning:  This track starts after the image's end: the image holds none of its sectors"},
+      {"nothing from the image's very end", 0, kSectors * S, 11 * S, S, "iso", "",
+       "Warning:  This track starts after the image's end: the image holds none of its sectors"},
       {"up to the image's end", 0, 7 * S, 20 * S, S, "wav", TrackBytes(7, 9, S),
        "Warning:  The image ends before this track does: it holds 3 of its 14 sectors"},
       {"an end inside a sector copies that sector", 0, 1 * S, 2 * S + 5, S, "wav",
        TrackBytes(1, 2, S)},
       {"a partial last sector padded", 700, 8 * S, kSectors * S + 700, S, "wav",
        TrackBytes(8, 9, S) + Partial(700, S)},
-      // A short read that still covers the user data does not stop the copy; the end does.
+      // A short read that still covers the user data does not stop the copy; the end does. The
+      // partial sector is still one a data track lacks: it cannot be checked.
       {"a short read covering the user data", 2100, 8 * S, kSectors * S + 2100, 2048, "iso",
-       TrackBytes(8, 9, 2048) + Partial(2100, 2048)},
+       TrackBytes(8, 9, 2048) + Partial(2100, 2048),
+       "Warning:  The image ends before this track does: it holds 2 of its 3 sectors"},
+      {"only a partial sector of data", 700, kSectors * S, kSectors * S + 700, S, "iso",
+       Partial(700, S),
+       "Warning:  The image ends before this track does: it holds 0 of its 1 sectors"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,10 +199,22 @@ TEST(WriteTrack, TendsSwappedAudioAsAPlainCopyUpToACancel) {
     testing::FakeHost host;
     state.Images.Open({std::string("FILE IMAGE.BIN ") + kind}, dir / "t.cue", host);
     TrackWriter writer(state, host);
-    host.OnMessages = [](testing::FakeHost& Host, int Call) { Host.Cancel = Call == kCancelAt; };
+    // A second name for the file, made at the first sector, shows what the cancel left: the
+    // sectors up to the one it came in, and a header that states them.
+    const std::string kept = dir / (std::string("kept-") + kind + ".wav");
+    host.OnMessages = [&](testing::FakeHost& Host, int Call) {
+      if (Call == 1) {
+        ASSERT_EQ(::link((dir / "t_Track01.wav").c_str(), kept.c_str()), 0);
+      }
+      Host.Cancel = Call == kCancelAt;
+    };
     writer.WriteTrack(2 * S, (kLong - 1) * S, S, 1, "wav", "AUDIO");
     EXPECT_EQ(host.MessageCalls, kCancelAt);
     EXPECT_EQ(host.Log.back(), "t_Track01.wav has been deleted");
+    const std::string copied = TrackBytes(2, 2 + kCancelAt - 1, S);
+    EXPECT_TRUE(testing::ReadFileBytes(kept) ==
+                testing::WaveHeaderFor(static_cast<std::int64_t>(copied.size())) +
+                    (std::string(kind) == "BINARY" ? copied : swapped(copied)));
     if (plainProgress.empty())
       plainProgress = host.Progress;
     else
@@ -248,6 +268,18 @@ TEST(WriteTrack, WritesItsPiecesOneAfterTheOther) {
        2048,
        "iso",
        TrackBytes(1, 2, 2048) + TrackBytes(20, 22, 2048)},
+      // Sectors of fewer bytes than the track is written with go out as they are: no zeros
+      // made up after them, the next piece straight after, the header counting what is there.
+      {"audio through cooked sectors, then raw ones",
+       {{2, 0, 3 * 2048}, {0, 0, 1 * S}},
+       S,
+       "wav",
+       TrackBytes(20, 22, 2048) + TrackBytes(0, 1, S)},
+      {"whole raw sectors asked of cooked ones",
+       {{2, 2048, 3 * 2048}, {1, 2 * S, 2 * S}},
+       S,
+       "iso",
+       TrackBytes(21, 22, 2048) + TrackBytes(12, 12, S)},
   };
   TrackWriter writer(state, host);
   int number = 1;
@@ -283,6 +315,8 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
   constexpr std::int64_t kTail = 700;
   std::string partial = testing::SectorBytes(kFirst + kSecond).substr(0, kTail);
   partial.resize(S, '\0');
+  const char* const kNoSync =
+      "Warning:  This track's sectors carry no sync pattern; the image may hold 2048-byte sectors";
   // Checks made on a thread that reads the image itself leave the copy to the system.
   SectorChecker checker;
   const bool checksOnThread = CheckThread(checker).Available();
@@ -318,14 +352,23 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
        kSecond - kInStep + 1,
        true,
        "Warning:  The image ends before this track does: it holds 1045 of its 1050 sectors"},
-      {"unchecked data", {{0, 0, 499 * S}}, "MODE2/2352", false, TrackBytes(0, 499, S), 500, true},
+      // a.bin is a whole number of 2048-byte sectors, and these carry no sync pattern.
+      {"unchecked data",
+       {{0, 0, 499 * S}},
+       "MODE2/2352",
+       false,
+       TrackBytes(0, 499, S),
+       500,
+       true,
+       kNoSync},
       {"checked data",
        {{0, 0, 499 * S}},
        "MODE2/2352",
        true,
        TrackBytes(0, 499, S),
        500,
-       checksOnThread},
+       checksOnThread,
+       kNoSync},
       {"a sector out of place",
        {{0, S, 500 * S}},
        "AUDIO",
@@ -368,16 +411,83 @@ TEST(WriteTrack, CopiesTracksThatLieInPlaceInsideTheKernel) {
         << heldWhenFirstTended;
   }
 
-  // Cancelled at its second sector: no sector after is tended, and the file goes.
+  // Cancelled at its second sector: no sector after is tended, and the file goes. A second
+  // name for the file, made at the first sector, shows what was copied: the first piece, to
+  // the end of the sector it ends in, and nothing of the next image.
   host.Log.clear();
   host.MessageCalls = 0;
-  host.OnMessages = [](testing::FakeHost& Host, int Call) { Host.Cancel = Call == 2; };
   name = "t" + TrackSuffix(number, "cda");
-  writer.WriteTrack({{{0, 0, (kFirst - 1) * S}, {1, 0, kSecond * S}}}, S, number, "cda", "AUDIO");
+  const std::string kept = dir / "kept.cda";
+  host.OnMessages = [&](testing::FakeHost& Host, int Call) {
+    if (Call == 1) {
+      ASSERT_EQ(::link((dir / name).c_str(), kept.c_str()), 0);
+    }
+    Host.Cancel = Call == 2;
+  };
+  writer.WriteTrack({{{0, 0, (kFirst - 1) * S}, {1, 0, kSecond * S}}}, S, number++, "cda", "AUDIO");
   EXPECT_EQ(host.MessageCalls, 2);
   EXPECT_EQ(host.Log, (std::vector<std::string>{"CUE reports track as AUDIO", name + " aborted",
                                                 name + " has been deleted"}));
   EXPECT_FALSE(testing::FileExists(dir / name));
+  constexpr std::int64_t kFirstPiece = (FileReader::kReadAhead + S - 1) / S;
+  static_assert(kFirstPiece < kFirst);
+  EXPECT_TRUE(testing::ReadFileBytes(kept) == TrackBytes(0, kFirstPiece - 1, S));
+
+  // The image's position after the cancel is where the next track's copy begins.
+  host.OnMessages = nullptr;
+  host.Cancel = false;
+  name = "t" + TrackSuffix(number, "cda");
+  writer.WriteTrack({{{0, kInStep * S, (kFirst - 1) * S}}}, S, number, "cda", "AUDIO");
+  EXPECT_TRUE(testing::ReadFileBytes(dir / name) == TrackBytes(kInStep, kFirst - 1, S));
+}
+
+// A WAVE image's sectors lie in place for a WAV track where its data chunk starts at the place
+// within the page that the track file's audio does: copied by the system from the data chunk,
+// not from the file's start, whatever chunks come before it.
+TEST(WriteTrack, CopiesWaveImagesInsideTheKernel) {
+  using testing::TrackBytes;
+  constexpr std::int64_t kSectorsHeld = 600;
+  const std::string audio = TrackBytes(0, kSectorsHeld - 1, S);
+  // A chunk that moves the data chunk one page on: the data starts at byte 4140.
+  std::string list = "LIST" + std::string(4, '\0');
+  testing::PutLittle32(list, 4, 4088);
+  list += std::string(4088, 'L');
+  const std::string header = testing::WaveHeaderFor(static_cast<std::int64_t>(audio.size()));
+  std::string moved = header.substr(0, 36) + list + header.substr(36);
+  testing::PutLittle32(moved, 4, static_cast<std::uint32_t>(moved.size() + audio.size() - 8));
+  const struct {
+    const char* name;
+    std::string before;  // the file's bytes before the audio
+  } cases[] = {{"data chunk after the format chunk", header},
+               {"data chunk after another chunk", moved}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testing::WriteFileBytes(dir / "a.wav", c.before + audio);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    state.OutputBaseName = "t";
+    testing::FakeHost host;
+    state.Images.Open({"FILE a.wav WAVE"}, dir / "t.cue", host);
+    TrackWriter writer(state, host);
+    std::uintmax_t heldWhenFirstTended = 0;
+    std::string name;
+    host.OnMessages = [&](testing::FakeHost&, int Call) {
+      if (Call == 1) heldWhenFirstTended = std::filesystem::file_size(dir / name);
+    };
+    // 256 sectors are 147 pages: from sector 0 or 256 each lies in place.
+    for (const std::int64_t first : {0, 256}) {
+      name = "t" + TrackSuffix(static_cast<int>(first) + 1, "wav");
+      host.MessageCalls = 0;
+      writer.WriteTrack(first * S, kSectorsHeld * S, S, static_cast<int>(first) + 1, "wav",
+                        "AUDIO");
+      const std::string bytes = TrackBytes(first, kSectorsHeld - 1, S);
+      EXPECT_TRUE(testing::ReadFileBytes(dir / name) ==
+                  testing::WaveHeaderFor(static_cast<std::int64_t>(bytes.size())) + bytes);
+      EXPECT_GT(heldWhenFirstTended, static_cast<std::uintmax_t>(S)) << first;
+      EXPECT_EQ(host.MessageCalls, kSectorsHeld - first);
+    }
+  }
 }
 
 // A sheet whose lines contradict each other can give a Mode 2 track (by its place) the image of
@@ -581,6 +691,124 @@ TEST(WriteTrack, TellsTheHostOfDamageOnceAndNotForACancelledTrack) {
   EXPECT_EQ(host.Log,
             (std::vector<std::string>{"CUE reports track as MODE1/2352", "_Track03.iso aborted",
                                       "_Track03.iso has been deleted"}));
+}
+
+}  // namespace
+}  // namespace sorrelin
+
+namespace sorrelin {
+namespace {
+
+// A track the sheet calls raw whose first sectors all lack the sync pattern, in an image of a
+// whole number of 2048-byte sectors, is most likely an ISO of 2048-byte sectors listed as raw:
+// it is written as the sheet says, with a warning after each such track and the host told once.
+TEST(WriteTrack, WarnsOfRawTracksWithoutTheSyncPattern) {
+  const std::string kWarning =
+      "Warning:  This track's sectors carry no sync pattern; the image may hold 2048-byte sectors";
+  // 147 sectors of 2048 bytes are 128 of 2352.
+  const std::string iso = testing::TrackBytes(0, 146, 2048);
+  std::string raw;
+  for (int block = 0; block < 128; ++block)
+    raw += testing::Mode1Sector(testing::FrameOfBlock(block));
+  std::string isoWithOneSync = iso;
+  isoWithOneSync.replace(5 * S, 12, raw.substr(0, 12));
+  const struct {
+    const char* name;
+    std::string image;
+    const char* mode;
+    bool warned;
+  } cases[] = {
+      {"2048-byte sectors listed as MODE1/2352", iso, "MODE1/2352", true},
+      {"2048-byte sectors listed as MODE2/2352", iso, "MODE2/2352", true},
+      {"not a whole number of 2048-byte sectors", iso + "x", "MODE1/2352", false},
+      {"raw sectors", raw, "MODE1/2352", false},
+      {"a sync pattern among the first sectors", isoWithOneSync, "MODE1/2352", false},
+      {"audio", iso, "AUDIO", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testing::WriteFileBytes(dir / "IMAGE.BIN", c.image);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    state.OutputBaseName = "t";
+    testing::FakeHost host;
+    host.Check = false;  // whatever the sector checks say
+    state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
+    TrackWriter writer(state, host);
+    for (const int track : {1, 2}) {
+      host.Log.clear();
+      writer.WriteTrack(0, static_cast<std::int64_t>(c.image.size()), S, track, "cda", c.mode);
+      const std::string name = "t" + TrackSuffix(track, "cda");
+      std::vector<std::string> log = {"CUE reports track as " + std::string(c.mode),
+                                      name + " has been written"};
+      if (c.warned) log.push_back(kWarning);
+      EXPECT_EQ(host.Log, log);
+      // As the sheet says: whole 2352-byte sectors, the last one padded.
+      std::string expected = c.image;
+      expected.resize((expected.size() + S - 1) / S * S, '\0');
+      EXPECT_TRUE(testing::ReadFileBytes(dir / name) == expected);
+    }
+    EXPECT_EQ(host.Problems, c.warned ? std::vector<DataProblem>{DataProblem::NoSyncPattern}
+                                      : std::vector<DataProblem>{});
+  }
+}
+
+// Data sectors in a WAVE image's data chunk are checked where the chunk holds them, on the
+// check thread (which reads the file itself) as in the copy loop: the damage is found at its
+// block, whatever lies before the chunk.
+TEST(WriteTrack, ChecksDataSectorsOfAWaveImageInItsDataChunk) {
+  constexpr int kBlocks = 200;
+  std::string sectors;
+  for (int block = 0; block < kBlocks; ++block)
+    sectors += testing::Mode1Sector(testing::FrameOfBlock(block));
+  sectors[150 * S + 700] ^= 1;
+  TempDir dir;
+  testing::WriteFileBytes(
+      dir / "a.wav", testing::WaveHeaderFor(static_cast<std::int64_t>(sectors.size())) + sectors);
+  for (const std::int32_t size : {std::int32_t{2352}, std::int32_t{2048}}) {
+    SCOPED_TRACE(size);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    testing::FakeHost host;
+    state.Images.Open({"FILE a.wav WAVE"}, dir / "t.cue", host);
+    TrackWriter writer(state, host);
+    writer.WriteTrack(0, (kBlocks - 1) * S, size, 1, "iso", "MODE1/2352");
+    EXPECT_EQ(host.Log, (std::vector<std::string>{
+                            "CUE reports track as MODE1/2352", "_Track01.iso has been written",
+                            "Warning:  1 sectors of this track fail their check, the first at "
+                            "block 150 (EDC)"}));
+  }
+}
+
+// A checked data track long enough for many reads of the check thread, to the image's end in a
+// partial sector: every whole sector is checked, the last among them, the partial one is no error
+// and counts as one the image lacks.
+TEST(WriteTrack, ChecksALongTrackThatEndsInAPartialSector) {
+  constexpr int kBlocks = 300;
+  std::string image;
+  for (int block = 0; block <= kBlocks; ++block)
+    image += testing::Mode1Sector(testing::FrameOfBlock(block));
+  image.resize(kBlocks * S + 1000);      // cut inside the last sector, after its header
+  image[(kBlocks - 1) * S + 1000] ^= 1;  // the last whole sector is damaged
+  for (const std::int32_t size : {S, std::int64_t{2048}}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    testing::WriteFileBytes(dir / "IMAGE.BIN", image);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    testing::FakeHost host;
+    state.Images.Open({"FILE IMAGE.BIN BINARY"}, dir / "t.cue", host);
+    TrackWriter writer(state, host);
+    writer.WriteTrack(3 * S, static_cast<std::int64_t>(image.size()),
+                      static_cast<std::int32_t>(size), 1, "iso", "MODE1/2352");
+    EXPECT_EQ(
+        host.Log,
+        (std::vector<std::string>{
+            "CUE reports track as MODE1/2352", "_Track01.iso has been written",
+            "Warning:  The image ends before this track does: it holds 297 of its 298 sectors",
+            "Warning:  1 sectors of this track fail their check, the first at block 299 (EDC)"}));
+  }
 }
 
 }  // namespace

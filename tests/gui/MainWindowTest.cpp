@@ -847,6 +847,7 @@ class MainWindowTest : public WindowSuite {
   }
 
   // An image shorter than its sheet: both short tracks named in the log, one box after the run.
+  // Track 2 starts past the image's end, which its own end is: its End Block is the image's.
   void shortImageBox() {
     WriteImage(Path("IMAGE.BIN"), 10);
     WriteFileBytes(Path("disc.cue"),
@@ -866,8 +867,18 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(logAtBox, LogOf(*form_));  // the run had ended
     QVERIFY(logAtBox.contains(
         "Warning:  The image ends before this track does: it holds 10 of its 21 sectors"));
-    QVERIFY(logAtBox.contains(
-        "Warning:  The image ends before this track does: it holds 0 of its 1 sectors"));
+    const QStringList track2 = {
+        "Track 2",
+        "TrackStart is 00:00:22  Start Block is 22",
+        "End Block is 10",
+        "CUE reports track as AUDIO",
+        "disc_Track02.wav has been written",
+        "Warning:  This track starts after the image's end: the image holds none of its sectors",
+        ""};
+    const auto at = logAtBox.indexOf("Track 2");
+    QVERIFY(at >= 0);
+    QCOMPARE(logAtBox.mid(at, track2.size()), track2);
+    QCOMPARE(ReadFileBytes(Path("disc_Track02.wav")).size(), std::size_t{44});
   }
 
   // The BIN image is asked for when it is not beside the cue sheet.
