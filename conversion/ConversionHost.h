@@ -35,6 +35,7 @@ enum class GapSetting {
 enum class DataProblem {
   ImageTooShort,   // an image ends before a track that the cue sheet places in it
   DamagedSectors,  // data sectors fail their check
+  LossyAudio,      // a hybrid WavPack image is decoded without its correction file
 };
 
 // What the user is told after a run that found Problem: the window's warning box, the last
@@ -43,6 +44,9 @@ inline std::string DataProblemWarning(DataProblem Problem) {
   if (Problem == DataProblem::ImageTooShort)
     return "The image is shorter than its cue sheet says; the tracks were written as far as it "
            "goes. The run log names them.";
+  if (Problem == DataProblem::LossyAudio)
+    return "An audio image was decoded without its WavPack correction file, so its tracks are "
+           "not the disc's exact audio. The run log names it.";
   return "Some data sectors of this image are damaged; their tracks were written as they are. "
          "The run log names them.";
 }

@@ -456,7 +456,8 @@ void ConversionRun::WriteOrPlanCueSheet() {
   }
   if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
     throw Placed(IOError(kAccessDenied), path);
-  const std::string text = TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_);
+  const std::string text =
+      TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_, state_.Images.CodePage());
   FileWriter file = FileWriter::Create(
       path, {}, host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
   file.Write(text.data(), text.size());
