@@ -280,7 +280,8 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::OnWrite(const FLAC__StreamDecoder*,
       header.number_type != FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER)
     self.frameBad_ = true;
   const auto first = static_cast<std::int64_t>(header.number.sample_number);
-  if (!self.scanning_ && first != self.expected_) self.frameBad_ = true;
+  // A second frame in one step is libFLAC's silence in place of frames that are missing.
+  if (!self.scanning_ && (first != self.expected_ || self.decoded_ > 0)) self.frameBad_ = true;
   if (self.frameBad_) return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
   self.frameEnd_ = first + header.blocksize;
   self.expected_ = self.frameEnd_;
