@@ -30,8 +30,8 @@ enum class GapSetting {
 };
 
 // What a run found wrong with its images' data while it went on writing what they hold. The run
-// tells its host once for each kind, after the track whose log line names it; the host tells
-// the user after the run.
+// tells its host once for each kind, after the log line that names it (a track's, or for a lossy
+// image the one before the first track); the host tells the user after the run.
 enum class DataProblem {
   ImageTooShort,   // an image ends before a track that the cue sheet places in it
   DamagedSectors,  // data sectors fail their check

@@ -47,7 +47,7 @@ FileLine ParseFileLine(const std::string& Line) {
   };
   std::size_t at = 0;
   const std::string_view first = WordAt(text, at);  // FILE, or whatever the first word is
-  if (at == text.size()) return made(first, {});   // a line of one word stays whole
+  if (at == text.size()) return made(first, {});    // a line of one word stays whole
   ++at;                                             // the one blank or tab after it
   if (at < text.size() && text[at] == '"') {
     const std::size_t close = text.find('"', at + 1);

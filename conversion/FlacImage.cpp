@@ -132,8 +132,9 @@ void FlacDecoder::ReadMetadata(std::string* Warning) {
   if (end.Samples == declaredSamples_) {
     SetSamples(end.Samples);
   } else if (end.CutAfter) {
-    // Audio lies beyond the last whole frame: the read that reaches it fails there.
-    SetSamples(std::max(declaredSamples_, end.Samples + 1));
+    // Audio lies beyond the last whole frame, of a length no header tells: one sample more, so
+    // the read that reaches it fails there, whatever length is stated.
+    SetSamples(end.Samples + 1);
   } else {
     SetSamples(end.Samples);
     if (declaredSamples_ > 0 && Warning != nullptr)

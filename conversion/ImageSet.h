@@ -32,11 +32,11 @@ struct Image {
   bool SwapsAudio = false;  // MOTOROLA: 16-bit samples big-endian, swapped for audio files
   // The bytes of each of its sectors: a raw 2352, or the 2048 or 2336 of cooked sectors.
   std::int32_t SectorSize = kRawSectorSize;
-  std::int64_t Size = 0;  // the bytes of the image (BinFile's size), from the check
-  std::int64_t Base = 0;  // where in its file they begin (a WAVE file's data chunk)
-  bool Decoded = false;   // audio decoded from a FLAC, WavPack or AIFF file
+  std::int64_t Size = 0;       // the bytes of the image (BinFile's size), from the check
+  std::int64_t Base = 0;       // where in its file they begin (a WAVE file's data chunk)
+  bool Decoded = false;        // audio decoded from a FLAC, WavPack or AIFF file
   std::string CorrectionPath;  // a WavPack image's correction file, found beside it; or empty
-  std::string CodePage;  // the code page whose reading of the sheet's name found it; or empty
+  std::string CodePage;        // the code page whose reading of the sheet's name found it; or empty
   // How much of the whole set lies before it, each byte weighed by its image's sector size.
   std::int64_t WeightBefore = 0;
   FileIdentity Identity;  // the file's, from the check

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "conversion/SectorGeometry.h"
 #include "platform/NameEncoding.h"

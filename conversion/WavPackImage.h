@@ -20,7 +20,6 @@ namespace sorrelin {
 // does not open is none). Lossy, when given, is set true when the stream is decoded lossy: a
 // hybrid stream without its correction file.
 std::unique_ptr<ByteSource> DecodeWavPack(FileReader File, const std::string& Path,
-                                          const std::string& CorrectionPath,
-                                          bool* Lossy = nullptr);
+                                          const std::string& CorrectionPath, bool* Lossy = nullptr);
 
 }  // namespace sorrelin

@@ -245,6 +245,18 @@ std::vector<Frame> WavPackBlocks(const std::string& Wv) {
   return blocks;
 }
 
+// Sets the count of samples that the STREAMINFO block of the FLAC file Path states: its low 36
+// bits of the 8 bytes at 18 (after "fLaC", the block's header and 10 bytes of sizes), below the
+// rate, channels and bits.
+void StateFlacSamples(const std::string& Path, std::uint64_t Samples) {
+  std::string bytes = ReadFileBytes(Path);
+  ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+  bytes[21] = static_cast<char>((bytes[21] & 0xF0) | ((Samples >> 32) & 0x0F));
+  for (int i = 0; i < 4; ++i)
+    bytes[22 + static_cast<std::size_t>(i)] = static_cast<char>(Samples >> (24 - 8 * i) & 0xFF);
+  WriteFileBytes(Path, bytes);
+}
+
 // A stream that cannot be decoded ends the run at the first sample it cannot give; the track
 // file holds the whole sectors before it, and its header says so.
 TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
@@ -255,12 +267,16 @@ TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
     const char* name;
     AudioFormat format;
     Fault fault;  // one byte of the frame changed, the file cut inside it, the frame taken out
-  } cases[] = {{"a damaged FLAC frame", AudioFormat::Flac, kChanged},
-               {"a FLAC file cut short", AudioFormat::Flac, kCut},
-               // Every frame after it is whole: only its header's sample number tells the gap.
-               {"a FLAC frame lost", AudioFormat::Flac, kFrameLost},
-               {"a damaged WavPack block", AudioFormat::WavPack, kChanged},
-               {"a WavPack file cut short", AudioFormat::WavPack, kCut}};
+    std::uint64_t stated = 0;  // a count of samples put in STREAMINFO, when not 0
+  } cases[] = {
+      {"a damaged FLAC frame", AudioFormat::Flac, kChanged},
+      {"a FLAC file cut short", AudioFormat::Flac, kCut},
+      // Not "too long for a WAV file": the file holds no such length.
+      {"a FLAC file cut short, its count absurd", AudioFormat::Flac, kCut, std::uint64_t{1} << 35},
+      // Every frame after it is whole: only its header's sample number tells the gap.
+      {"a FLAC frame lost", AudioFormat::Flac, kFrameLost},
+      {"a damaged WavPack block", AudioFormat::WavPack, kChanged},
+      {"a WavPack file cut short", AudioFormat::WavPack, kCut}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Disc disc("FILE disc.snd WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
@@ -280,6 +296,7 @@ TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
     else
       bytes.erase(frames[kLost].Offset, frames[kLost + 1].Offset - frames[kLost].Offset);
     WriteFileBytes(path, bytes);
+    if (c.stated != 0) StateFlacSamples(path, c.stated);
 
     const std::int64_t lost = frames[kLost].FirstSample;
     EXPECT_EQ(disc.Run(), "disc.snd is damaged at sample " + std::to_string(lost));
@@ -288,18 +305,6 @@ TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
     EXPECT_TRUE(ReadFileBytes(disc.Out("disc_Track01.wav")) ==
                 WaveHeaderFor(whole) + CdAudio(whole / 4));
   }
-}
-
-// Sets the count of samples that the STREAMINFO block of the FLAC file Path states: its low 36
-// bits of the 8 bytes at 18 (after "fLaC", the block's header and 10 bytes of sizes), below the
-// rate, channels and bits.
-void StateFlacSamples(const std::string& Path, std::uint64_t Samples) {
-  std::string bytes = ReadFileBytes(Path);
-  ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
-  bytes[21] = static_cast<char>((bytes[21] & 0xF0) | ((Samples >> 32) & 0x0F));
-  for (int i = 0; i < 4; ++i)
-    bytes[22 + static_cast<std::size_t>(i)] = static_cast<char>(Samples >> (24 - 8 * i) & 0xFF);
-  WriteFileBytes(Path, bytes);
 }
 
 // A FLAC image is as long as its frames, whatever STREAMINFO states: an encoder writing to a
@@ -356,8 +361,7 @@ TEST(AudioImage, AHybridWavPackIsExactOnlyWithItsCorrectionFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Disc disc("FILE \"" + c.image + "\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0,
-              "");
+    Disc disc("FILE \"" + c.image + "\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
     WriteAudioFiles(disc, {{"made.wv", 0, 5 * kSecond, "", AudioFormat::WavPack, {"-b384", "-c"}}});
     std::filesystem::rename(disc.dir / "made.wv", disc.dir / c.image);
     if (c.correction.empty())

@@ -1582,10 +1582,10 @@ TEST(GapModes, TheLogNamesEachImageAsFound) {
     testing::WriteImage(disc.dir / c.fileName, 4, 0, 3);
     disc.host.GapIndex = 2;
     ASSERT_EQ(disc.Run(), "");
-    EXPECT_EQ(disc.host.Log, Join({{"Track 1", "End Block is 3", "Continues in " + c.fileName,
-                                    "End Block is 4"},
-                                   Wav("Track01"),
-                                   {""}}));
+    EXPECT_EQ(disc.host.Log,
+              Join({{"Track 1", "End Block is 3", "Continues in " + c.fileName, "End Block is 4"},
+                    Wav("Track01"),
+                    {""}}));
     disc.ExpectFiles({{"disc_Track01.wav", 0, 6, 2352}});
   }
 }
@@ -1594,7 +1594,7 @@ TEST(GapModes, TheLogNamesEachImageAsFound) {
 // image, else the first in which all of them read. Shift-JIS text is often valid Windows-1252
 // too (ソナタ and 表 are), so a line-by-line choice mixes the two.
 TEST(TrackCueSheetRun, CarriesTheSheetsTextInOneCodePage) {
-  const std::string sonata = "\x83\x5C\x83\x69\x83\x5E";               // ソナタ in CP932
+  const std::string sonata = "\x83\x5C\x83\x69\x83\x5E";                  // ソナタ in CP932
   const std::string sonataUtf8 = "\xE3\x82\xBD\xE3\x83\x8A\xE3\x82\xBF";  // in UTF-8
   const struct {
     const char* name;
@@ -1606,8 +1606,7 @@ TEST(TrackCueSheetRun, CarriesTheSheetsTextInOneCodePage) {
        sonata, "\x95\x5C", "\x83\x5C",
        "TITLE \"" + sonataUtf8 + "\"|PERFORMER \"\xE8\xA1\xA8\"|TITLE \"\xE3\x82\xBD\"|"},
       // ー (0x81 0x5B) is no Windows-1252 text: the whole sheet is CP932.
-      {"a track title only CP932 reads", "IMAGE.BIN", "IMAGE.BIN", sonata, "\x95\x5C",
-       "\x81\x5B",
+      {"a track title only CP932 reads", "IMAGE.BIN", "IMAGE.BIN", sonata, "\x95\x5C", "\x81\x5B",
        "TITLE \"" + sonataUtf8 + "\"|PERFORMER \"\xE8\xA1\xA8\"|TITLE \"\xE3\x83\xBC\"|"},
       {"Windows-1252", "IMAGE.BIN", "IMAGE.BIN", "Caf\xE9", "Bj\xF6rk", "\x93Live\x94",
        "TITLE \"Caf\xC3\xA9\"|PERFORMER \"Bj\xC3\xB6rk\"|"
