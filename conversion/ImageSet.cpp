@@ -111,29 +111,29 @@ Image Find(ImageRequest& Request, const std::string& Written, FolderIndex& Folde
     return image;
   };
   if (const auto given = Host.GivenImageLocation(Request)) return open(*given);
-  if (IsFileName(Request.Name)) {
-    std::vector<CodePageReading> names = {{{}, Request.Name}};
-    for (CodePageReading& reading : FileNameReadings(Written))
-      if (IsFileName(reading.Text)) names.push_back(std::move(reading));
-    for (const auto& [codePage, name] : names) {
-      Image image;
-      if (KindOf(Request.Folder + name) != PathKind::Missing) {
-        image = open(Request.Folder + name);
-      } else {
-        const std::vector<std::string>& variants = Folder.NamesLike(name);
-        if (variants.size() > 1) {
-          Request.CaseVariants = variants;
-          break;
-        }
-        if (variants.empty()) continue;
-        image = open(Request.Folder + variants.front());
+  // A CP932 name may be nothing but a folder to the sheet's bytes (ソ ends in 0x5C, "\").
+  std::vector<CodePageReading> names;
+  if (IsFileName(Request.Name)) names.push_back({{}, Request.Name});
+  for (CodePageReading& reading : FileNameReadings(Written))
+    if (IsFileName(reading.Text)) names.push_back(std::move(reading));
+  for (const auto& [codePage, name] : names) {
+    Image image;
+    if (KindOf(Request.Folder + name) != PathKind::Missing) {
+      image = open(Request.Folder + name);
+    } else {
+      const std::vector<std::string>& variants = Folder.NamesLike(name);
+      if (variants.size() > 1) {
+        Request.CaseVariants = variants;
+        break;
       }
-      if (!codePage.empty()) {
-        image.Name = FileNamePart(image.Path);
-        image.CodePage = codePage;
-      }
-      return image;
+      if (variants.empty()) continue;
+      image = open(Request.Folder + variants.front());
     }
+    if (!codePage.empty()) {
+      image.Name = FileNamePart(image.Path);
+      image.CodePage = codePage;
+    }
+    return image;
   }
   const auto chosen = Host.AskImageLocation(Request);
   if (!chosen) throw Placed(IOError(kFileNotFound), Request.Folder + Request.Name);
