@@ -201,8 +201,10 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
                        image.Identity == images_.back().Identity;
     if (!made.Warning.empty() && !again) Host.AppendLog(made.Warning);
     if (made.Lossy && !again) {
-      Host.AppendLog(image.Name + " is a lossy WavPack file: its correction file " +
-                     CorrectionName(image.Name) + " is missing");
+      // Named as its file is: the correction file is looked for by that name.
+      const std::string file = FileNamePart(image.Path);
+      Host.AppendLog(file + " is a lossy WavPack file: its correction file " +
+                     CorrectionName(file) + " is missing");
       if (!toldLossy) Host.NoteDataProblem(DataProblem::LossyAudio);
       toldLossy = true;
     }

@@ -351,6 +351,7 @@ TEST(AudioImage, AHybridWavPackIsExactOnlyWithItsCorrectionFile) {
     std::string image;       // as the sheet names it and the folder holds it
     std::string correction;  // the correction file's name, or empty for none
     std::string warning;
+    std::string sheetName = "";  // when the sheet names it in another letter case
   } cases[] = {
       {"DISC.WV beside DISC.wvc", "DISC.WV", "DISC.wvc", ""},
       {"disc.wv beside DISC.WVC", "disc.wv", "DISC.WVC", ""},
@@ -358,10 +359,15 @@ TEST(AudioImage, AHybridWavPackIsExactOnlyWithItsCorrectionFile) {
        "disc.wv is a lossy WavPack file: its correction file disc.wvc is missing"},
       {"DISC.WV alone", "DISC.WV", "",
        "DISC.WV is a lossy WavPack file: its correction file DISC.wvc is missing"},
+      // Named as the file is, by whose name the correction file is looked for.
+      {"DISC.WV alone, the sheet saying disc.wv", "DISC.WV", "",
+       "DISC.WV is a lossy WavPack file: its correction file DISC.wvc is missing", "disc.wv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Disc disc("FILE \"" + c.image + "\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
+    Disc disc("FILE \"" + (c.sheetName.empty() ? c.image : c.sheetName) +
+                  "\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
+              0, 0, "");
     WriteAudioFiles(disc, {{"made.wv", 0, 5 * kSecond, "", AudioFormat::WavPack, {"-b384", "-c"}}});
     std::filesystem::rename(disc.dir / "made.wv", disc.dir / c.image);
     if (c.correction.empty())
