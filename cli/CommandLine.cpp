@@ -53,9 +53,10 @@ std::string UsageText() {
          "Raw data sectors are checked as they are copied; a track with sectors that fail is\n"
          "still written, with a warning that names the first of them. An image shorter than\n"
          "its cue sheet is written as far as it goes, with a warning after each short track.\n"
+         "A hybrid WavPack image without its correction file is decoded lossy, with a warning.\n"
          "\n"
          "Exit status: 0 done, 1 error, 2 usage error, 3 written, but the image's data is\n"
-         "incomplete or damaged, 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n";
+         "incomplete, damaged or lossy, 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n";
 }
 
 namespace {

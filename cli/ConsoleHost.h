@@ -30,7 +30,7 @@ class ConsoleHost : public ConversionHost {
   // True when the run acted on a cancel request: it stopped and logged the cancel.
   bool Cancelled() const { return cancelled_; }
   // True when the run noted a problem in its images' data: the tracks are written, but what
-  // they hold is incomplete or damaged.
+  // they hold is incomplete, damaged or lossy.
   bool DataProblems() const { return !problems_.empty(); }
   // Says on standard error, once for each kind, what the problems noted mean.
   void ReportDataProblems();

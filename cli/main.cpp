@@ -13,7 +13,7 @@
 namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
-// The tracks are written, but what the image gave for them is incomplete or damaged.
+// The tracks are written, but what the image gave for them is incomplete, damaged or lossy.
 constexpr int kExitDataProblem = 3;
 // A run cancelled by a signal ends as the shell reports a process that the signal ended.
 constexpr int kExitBySignal = 128;

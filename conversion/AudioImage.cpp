@@ -69,21 +69,25 @@ AudioKind AudioKindOf(FileReader& File) {
   return kind;
 }
 
-bool DecodeAudioImage(FileReader& File, const std::string& Path) {
+DecodedImage DecodeAudioImage(FileReader& File, const std::string& Path,
+                              const std::string& CorrectionPath) {
+  DecodedImage made;
   switch (AudioKindOf(File)) {
     case AudioKind::Flac:
-      File = FileReader::Serve(DecodeFlac(std::move(File), Path), Path);
-      return true;
+      File = FileReader::Serve(DecodeFlac(std::move(File), Path, &made.Warning), Path);
+      break;
     case AudioKind::WavPack:
-      File = FileReader::Serve(DecodeWavPack(std::move(File), Path), Path);
-      return true;
+      File = FileReader::Serve(DecodeWavPack(std::move(File), Path, CorrectionPath, &made.Lossy),
+                               Path);
+      break;
     case AudioKind::Aiff:
       File = FileReader::Serve(DecodeAiff(std::move(File), Path), Path);
-      return true;
-    case AudioKind::None:
       break;
+    case AudioKind::None:
+      return made;
   }
-  return false;
+  made.Decoded = true;
+  return made;
 }
 
 }  // namespace sorrelin

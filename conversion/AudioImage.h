@@ -17,10 +17,19 @@ enum class AudioKind { None, Flac, WavPack, Aiff };
 // bytes cannot be read. Leaves File at position 0.
 AudioKind AudioKindOf(FileReader& File);
 
+// What DecodeAudioImage made of a file.
+struct DecodedImage {
+  bool Decoded = false;  // File is now a reader of its decoded audio
+  std::string Warning;   // a log line on a FLAC stream whose stated length is not its frames'
+  bool Lossy = false;    // a hybrid WavPack stream, decoded without a correction file
+};
+
 // When File, opened from Path, is an audio file of a kind AudioKindOf tells, replaces it with a
-// reader of its decoded audio and returns true; else leaves it as it is and returns false.
-// Throws as the decoders do (RunError "NAME is not CD audio: ...", "NAME is damaged at
-// sample S") and IOError.
-bool DecodeAudioImage(FileReader& File, const std::string& Path);
+// reader of its decoded audio (a hybrid WavPack stream with the correction file at
+// CorrectionPath, when one is given and opens); else leaves it as it is. Throws as the
+// decoders do (RunError "NAME is not CD audio: ...", "NAME is damaged at sample S") and
+// IOError.
+DecodedImage DecodeAudioImage(FileReader& File, const std::string& Path,
+                              const std::string& CorrectionPath = {});
 
 }  // namespace sorrelin

@@ -30,12 +30,13 @@ enum class GapSetting {
 };
 
 // What a run found wrong with its images' data while it went on writing what they hold. The run
-// tells its host once for each kind, after the track whose log line names it; the host tells
-// the user after the run.
+// tells its host once for each kind, after the log line that names it (a track's, or for a lossy
+// image the one before the first track); the host tells the user after the run.
 enum class DataProblem {
   ImageTooShort,   // an image ends before a track that the cue sheet places in it
   DamagedSectors,  // data sectors fail their check
   NoSyncPattern,   // a track the sheet calls raw carries no sync pattern: maybe 2048-byte sectors
+  LossyAudio,      // a hybrid WavPack image is decoded without its correction file
 };
 
 // What the user is told after a run that found Problem: the window's warning box, the last
@@ -47,6 +48,9 @@ inline std::string DataProblemWarning(DataProblem Problem) {
   if (Problem == DataProblem::NoSyncPattern)
     return "Some tracks that the cue sheet calls raw carry no sync pattern; the image may hold "
            "2048-byte sectors, and those tracks may be scrambled. The run log names them.";
+  if (Problem == DataProblem::LossyAudio)
+    return "An audio image was decoded without its WavPack correction file, so its tracks are "
+           "not the disc's exact audio. The run log names it.";
   return "Some data sectors of this image are damaged; their tracks were written as they are. "
          "The run log names them.";
 }

@@ -521,7 +521,8 @@ void ConversionRun::WriteOrPlanCueSheet() {
     return;
   }
   RefuseCueSheetOverAnInput();
-  const std::string text = TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_);
+  const std::string text =
+      TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_, state_.Images.CodePage());
   FileWriter file = FileWriter::Create(
       path, {}, host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
   try {

@@ -42,20 +42,23 @@ std::string WithoutFolder(std::string_view Name) {
 
 FileLine ParseFileLine(const std::string& Line) {
   const std::string_view text(Line);
+  const auto made = [](std::string_view Name, std::string_view Type) {
+    return FileLine{WithoutFolder(Name), std::string(Type), std::string(Name)};
+  };
   std::size_t at = 0;
-  const std::string_view first = WordAt(text, at);           // FILE, or whatever the first word is
-  if (at == text.size()) return {WithoutFolder(first), {}};  // a line of one word stays whole
-  ++at;                                                      // the one blank or tab after it
+  const std::string_view first = WordAt(text, at);  // FILE, or whatever the first word is
+  if (at == text.size()) return made(first, {});    // a line of one word stays whole
+  ++at;                                             // the one blank or tab after it
   if (at < text.size() && text[at] == '"') {
     const std::size_t close = text.find('"', at + 1);
-    if (close == std::string_view::npos) return {WithoutFolder(text.substr(at + 1)), {}};
+    if (close == std::string_view::npos) return made(text.substr(at + 1), {});
     std::size_t after = close + 1;
-    return {WithoutFolder(text.substr(at + 1, close - at - 1)), std::string(WordAt(text, after))};
+    return made(text.substr(at + 1, close - at - 1), WordAt(text, after));
   }
   std::size_t end = at;
   while (end < text.size() && !IsBlankOrTab(text[end])) ++end;
   const std::string_view name = text.substr(at, end - at);
-  return {WithoutFolder(name), std::string(WordAt(text, end))};
+  return made(name, WordAt(text, end));
 }
 
 std::int32_t ImageSectorSizeOf(const std::string& Keyword) {

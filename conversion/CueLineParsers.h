@@ -15,8 +15,9 @@ namespace sorrelin {
 
 // What a FILE line says of its image.
 struct FileLine {
-  std::string Name;  // the file's name, without any folder part
-  std::string Type;  // the word after the name, as written; empty when there is none
+  std::string Name;     // the file's name, without any folder part
+  std::string Type;     // the word after the name, as written; empty when there is none
+  std::string Written;  // the name as the line writes it, folder part and all
 };
 
 // Reads a FILE line: after a left trim of blanks and tabs and the first word and the blank or tab

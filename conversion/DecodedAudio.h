@@ -32,6 +32,8 @@ class DecodedAudio : public ByteSource {
   // Path is the image's file, Name its name without folder, as errors give them.
   DecodedAudio(std::string Path, std::string Name);
 
+  // The image's name without folder, as messages give it.
+  const std::string& Name() const { return name_; }
   // The count of samples (of both channels) the stream holds.
   void SetSamples(std::int64_t Samples) { samples_ = Samples; }
   // Decodes the samples that follow those decoded last into Block(), as CD audio bytes, and

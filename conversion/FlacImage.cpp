@@ -3,6 +3,7 @@
 
 #include <FLAC/stream_decoder.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -27,18 +28,31 @@ struct FlacLibrary {
   SORRELIN_FUNCTION(FLAC__stream_decoder_get_state);
   SORRELIN_FUNCTION(FLAC__stream_decoder_seek_absolute);
   SORRELIN_FUNCTION(FLAC__stream_decoder_reset);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_flush);
+  SORRELIN_FUNCTION(FLAC__stream_decoder_get_decode_position);
 #undef SORRELIN_FUNCTION
+};
+
+// The tail of the file first read for its last frame: several of the largest frames of CD
+// audio (65535 samples of 4 bytes, uncompressed).
+constexpr std::int64_t kFirstTail = 1024 * 1024;
+
+// Where a stream's frames end: the sample after its last whole frame, and whether what follows
+// that frame begins another one (the stream is cut inside it).
+struct FramesEnd {
+  std::int64_t Samples = 0;
+  bool CutAfter = false;
 };
 
 class FlacDecoder final : public DecodedAudio {
  public:
-  FlacDecoder(FileReader File, const std::string& Path)
+  FlacDecoder(FileReader File, const std::string& Path, std::string* Warning)
       : DecodedAudio(Path, FileNamePart(Path)),
         flac_(&Load<FlacLibrary>()),
         file_(std::move(File)) {
     try {
       CreateDecoder();
-      ReadMetadata();
+      ReadMetadata(Warning);
     } catch (...) {
       DeleteDecoder();  // no destructor runs for a decoder that was never made
       throw;
@@ -59,8 +73,10 @@ class FlacDecoder final : public DecodedAudio {
   void DeleteDecoder() noexcept {
     if (decoder_ != nullptr) flac_->FLAC__stream_decoder_delete(std::exchange(decoder_, nullptr));
   }
-  void ReadMetadata();
-  std::int64_t CountSamples();
+  void ReadMetadata(std::string* Warning);
+  FramesEnd EndOfFrames();
+  bool BeginsFrame(std::int64_t Offset);
+  void Rewind();
   void Rethrow();
 
   static FLAC__StreamDecoderReadStatus OnRead(const FLAC__StreamDecoder*, FLAC__byte Buffer[],
@@ -88,6 +104,9 @@ class FlacDecoder final : public DecodedAudio {
   std::int64_t declaredSamples_ = 0;  // 0: the stream does not say
   bool frameBad_ = false;             // libFLAC reported an error since the last frame
   std::size_t decoded_ = 0;           // bytes of the frame delivered last, in Block()
+  std::int64_t expected_ = 0;         // the sample the next frame must begin with
+  std::int64_t frameEnd_ = 0;         // the sample after the frame delivered last
+  bool scanning_ = false;             // frames are read for their numbers alone, out of order
 };
 
 FlacDecoder& Of(void* Self) { return *static_cast<FlacDecoder*>(Self); }
@@ -101,25 +120,75 @@ void FlacDecoder::CreateDecoder() {
   if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK) ThrowDamaged(0);
 }
 
-// The stream's shape and length from its STREAMINFO block. A stream that does not give its
-// length is decoded through once to count it.
-void FlacDecoder::ReadMetadata() {
+// The stream's shape from its STREAMINFO block, its length from its last frame: encoders that
+// write to a pipe state none, and a stated count may be wrong either way.
+void FlacDecoder::ReadMetadata(std::string* Warning) {
   const bool read = flac_->FLAC__stream_decoder_process_until_end_of_metadata(decoder_);
   Rethrow();
   if (!read || !streamInfo_ || frameBad_) ThrowDamaged(0);
   if (!cdAudio_) ThrowNotCdAudio();
-  SetSamples(declaredSamples_ > 0 ? declaredSamples_ : CountSamples());
+  if (Warning != nullptr) Warning->clear();
+  const FramesEnd end = EndOfFrames();
+  if (end.Samples == declaredSamples_) {
+    SetSamples(end.Samples);
+  } else if (end.CutAfter) {
+    // Audio lies beyond the last whole frame, of a length no header tells: one sample more, so
+    // the read that reaches it fails there, whatever length is stated.
+    SetSamples(end.Samples + 1);
+  } else {
+    SetSamples(end.Samples);
+    if (declaredSamples_ > 0 && Warning != nullptr)
+      *Warning = "Warning:  " + Name() + " holds " + std::to_string(end.Samples) +
+                 " samples, not the " + std::to_string(declaredSamples_) + " its header states";
+  }
 }
 
-std::int64_t FlacDecoder::CountSamples() {
-  std::int64_t samples = 0;
-  for (std::size_t bytes; (bytes = DecodeNext()) > 0;) samples += bytes / kCdAudioFrameBytes;
-  if (flac_->FLAC__stream_decoder_get_state(decoder_) != FLAC__STREAM_DECODER_END_OF_STREAM)
-    ThrowDamaged(samples);
+// Decodes the frames of the file's tail, which grows until it holds a whole frame, for the sample
+// number and length that the last one's header gives; then goes back to the first frame.
+FramesEnd FlacDecoder::EndOfFrames() {
+  FLAC__uint64 audioStart = 0;
+  if (!flac_->FLAC__stream_decoder_get_decode_position(decoder_, &audioStart)) ThrowDamaged(0);
+  const auto first = static_cast<std::int64_t>(audioStart);
+  FramesEnd end;
+  std::int64_t endByte = first;
+  scanning_ = true;
+  for (std::int64_t tail = kFirstTail;; tail *= 4) {
+    const std::int64_t from = std::max(first, file_.Size() - tail);
+    file_.Seek(from);
+    flac_->FLAC__stream_decoder_flush(decoder_);  // then searches for a frame from there
+    bool found = false;
+    for (bool more = true; more;) {
+      frameBad_ = false;
+      decoded_ = 0;
+      more = flac_->FLAC__stream_decoder_process_single(decoder_) &&
+             flac_->FLAC__stream_decoder_get_state(decoder_) != FLAC__STREAM_DECODER_END_OF_STREAM;
+      Rethrow();
+      FLAC__uint64 at = 0;
+      if (decoded_ > 0 && !frameBad_ &&
+          flac_->FLAC__stream_decoder_get_decode_position(decoder_, &at)) {
+        found = true;
+        end.Samples = frameEnd_;
+        endByte = static_cast<std::int64_t>(at);
+      }
+    }
+    if (found || from == first) break;
+  }
+  scanning_ = false;
+  end.CutAfter = BeginsFrame(endByte);
+  Rewind();
+  return end;
+}
+
+// True when the bytes at Offset begin with a frame's sync code.
+bool FlacDecoder::BeginsFrame(std::int64_t Offset) {
+  unsigned char sync[2] = {};
+  return file_.Peek(Offset, sync, 2) == 2 && sync[0] == 0xFF && (sync[1] & 0xFE) == 0xF8;
+}
+
+void FlacDecoder::Rewind() {
   if (SeekTo(0) != 0 || !flac_->FLAC__stream_decoder_process_until_end_of_metadata(decoder_))
     ThrowDamaged(0);
   Rethrow();
-  return samples;
 }
 
 void FlacDecoder::Rethrow() {
@@ -144,6 +213,7 @@ std::size_t FlacDecoder::DecodeNext() {
 std::int64_t FlacDecoder::SeekTo(std::int64_t Sample) {
   decoded_ = 0;
   frameBad_ = false;
+  expected_ = Sample;
   const bool sought = Sample > 0 && flac_->FLAC__stream_decoder_seek_absolute(
                                         decoder_, static_cast<FLAC__uint64>(Sample));
   Rethrow();
@@ -151,6 +221,7 @@ std::int64_t FlacDecoder::SeekTo(std::int64_t Sample) {
   // Back to the start; decoding through finds the place, or where the stream is damaged.
   decoded_ = 0;
   frameBad_ = false;
+  expected_ = 0;
   if (!flac_->FLAC__stream_decoder_reset(decoder_)) {
     Rethrow();
     ThrowDamaged(0);
@@ -199,15 +270,22 @@ FLAC__bool FlacDecoder::OnEof(const FLAC__StreamDecoder*, void* Self) {
 }
 
 // Keeps a frame of CD audio in Block(); a frame after an error (which libFLAC hands on as
-// silence) or of another shape is not kept, and marks the stream damaged there.
+// silence), of another shape or that does not begin where the one before ended (a frame lost
+// or repeated) is not kept, and marks the stream damaged there.
 FLAC__StreamDecoderWriteStatus FlacDecoder::OnWrite(const FLAC__StreamDecoder*,
                                                     const FLAC__Frame* Frame,
                                                     const FLAC__int32* const Buffer[], void* Self) {
   FlacDecoder& self = Of(Self);
   const FLAC__FrameHeader& header = Frame->header;
-  if (header.channels != kCdAudioChannels || header.bits_per_sample != kCdAudioBits)
+  if (header.channels != kCdAudioChannels || header.bits_per_sample != kCdAudioBits ||
+      header.number_type != FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER)
     self.frameBad_ = true;
+  const auto first = static_cast<std::int64_t>(header.number.sample_number);
+  // A second frame in one step is libFLAC's silence in place of frames that are missing.
+  if (!self.scanning_ && (first != self.expected_ || self.decoded_ > 0)) self.frameBad_ = true;
   if (self.frameBad_) return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+  self.frameEnd_ = first + header.blocksize;
+  self.expected_ = self.frameEnd_;
   const std::size_t bytes = header.blocksize * kCdAudioFrameBytes;
   InterleaveCdAudio(Buffer[0], Buffer[1], header.blocksize, self.Block(bytes));
   self.decoded_ = bytes;
@@ -231,8 +309,9 @@ void FlacDecoder::OnError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorSt
 
 }  // namespace
 
-std::unique_ptr<ByteSource> DecodeFlac(FileReader File, const std::string& Path) {
-  return std::make_unique<FlacDecoder>(std::move(File), Path);
+std::unique_ptr<ByteSource> DecodeFlac(FileReader File, const std::string& Path,
+                                       std::string* Warning) {
+  return std::make_unique<FlacDecoder>(std::move(File), Path, Warning);
 }
 
 }  // namespace sorrelin

@@ -53,22 +53,43 @@ FileReader OpenFile(const std::string& Path, std::size_t ReadAhead = FileReader:
 }
 
 // Makes File, opened from Path, the bytes of an image of type Type: audio decoded (known by its
-// content, whatever the sheet calls it: rippers call FLAC files WAVE), a WAVE file narrowed to
-// its data chunk. Returns true when it decoded. Throws as the checks and decoders do, placed
-// at Path; BetweenSteps, when given, is called now and then in a long check.
-bool MakeImageBytes(FileReader& File, const std::string& Path, ImageType Type,
-                    const std::string& TypeWord, const std::function<void()>& BetweenSteps = {}) {
+// content, whatever the sheet calls it: rippers call FLAC files WAVE; a WavPack file with the
+// correction file at CorrectionPath), a WAVE file narrowed to its data chunk. Returns what the
+// decoder made of it. Throws as the checks and decoders do, placed at Path; BetweenSteps, when
+// given, is called now and then in a long check.
+DecodedImage MakeImageBytes(FileReader& File, const std::string& Path, ImageType Type,
+                            const std::string& TypeWord, const std::string& CorrectionPath,
+                            const std::function<void()>& BetweenSteps = {}) {
   try {
-    const bool decoded = DecodeAudioImage(File, Path);
-    if (!decoded && Type == ImageType::Audio)
+    const DecodedImage made = DecodeAudioImage(File, Path, CorrectionPath);
+    if (!made.Decoded && Type == ImageType::Audio)
       throw RunError(FileNamePart(Path) + " is not " + KindOfFile(TypeWord));
-    if (!decoded && Type == ImageType::Wave)
+    if (!made.Decoded && Type == ImageType::Wave)
       NarrowToWaveData(File, FileNamePart(Path), BetweenSteps);
-    return decoded;
+    return made;
   } catch (ProgramError& e) {
     e.SetPlace(Path);
     throw;
   }
+}
+
+// The name of the correction file of the WavPack image Name, as the encoder writes it: Name and
+// a "c", or for a name ending in ".wv" in any letter case, that stem and ".wvc".
+std::string CorrectionName(const std::string& Name) {
+  if (Name.size() >= 3 && UpperCase(Name.substr(Name.size() - 3)) == ".WV")
+    return Name.substr(0, Name.size() - 3) + ".wvc";
+  return Name + "c";
+}
+
+// The correction file of the WavPack image at Path, in Folder (the image's folder): under its
+// name and a "c", else the one name there that differs from that only in letter case
+// ("DISC.WV" beside "DISC.wvc"); empty when there is none.
+std::string CorrectionFileOf(const std::string& Path, FolderIndex& Folder) {
+  const std::string wanted = Path + "c";
+  if (KindOf(wanted) == PathKind::Regular) return wanted;
+  const std::vector<std::string>& variants = Folder.NamesLike(FileNamePart(wanted));
+  if (variants.size() != 1) return {};
+  return FolderPart(Path) + variants.front();
 }
 
 // True when Name can be the name of a file in a folder.
@@ -78,10 +99,11 @@ bool IsFileName(const std::string& Name) { return !Name.empty() && Name != "." &
 // user points to. Beside the cue sheet each name to try is looked for under its exact spelling,
 // then under the one name in the folder that differs only in letter case: first the sheet's
 // bytes, then, for bytes that are no UTF-8, their readings in the Windows code pages (a sheet
-// written on Windows, its files unpacked under UTF-8 names). An image found under a reading
-// takes that name, which the log and messages then show.
-Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host,
-           std::size_t ReadAhead) {
+// written on Windows, its files unpacked under UTF-8 names), from the name as the FILE line
+// writes it (Written). An image found under a reading takes that name, which the log and
+// messages then show, and its code page.
+Image Find(ImageRequest& Request, const std::string& Written, FolderIndex& Folder,
+           ConversionHost& Host, std::size_t ReadAhead) {
   const auto open = [ReadAhead](const std::string& Path) {
     Image image;
     image.Path = Path;
@@ -89,25 +111,29 @@ Image Find(ImageRequest& Request, FolderIndex& Folder, ConversionHost& Host,
     return image;
   };
   if (const auto given = Host.GivenImageLocation(Request)) return open(*given);
-  if (IsFileName(Request.Name)) {
-    std::vector<std::string> names = {Request.Name};
-    for (std::string& reading : LegacyReadings(Request.Name)) names.push_back(std::move(reading));
-    for (const std::string& name : names) {
-      Image image;
-      if (KindOf(Request.Folder + name) != PathKind::Missing) {
-        image = open(Request.Folder + name);
-      } else {
-        const std::vector<std::string>& variants = Folder.NamesLike(name);
-        if (variants.size() > 1) {
-          Request.CaseVariants = variants;
-          break;
-        }
-        if (variants.empty()) continue;
-        image = open(Request.Folder + variants.front());
+  // A CP932 name may be nothing but a folder to the sheet's bytes (ソ ends in 0x5C, "\").
+  std::vector<CodePageReading> names;
+  if (IsFileName(Request.Name)) names.push_back({{}, Request.Name});
+  for (CodePageReading& reading : FileNameReadings(Written))
+    if (IsFileName(reading.Text)) names.push_back(std::move(reading));
+  for (const auto& [codePage, name] : names) {
+    Image image;
+    if (KindOf(Request.Folder + name) != PathKind::Missing) {
+      image = open(Request.Folder + name);
+    } else {
+      const std::vector<std::string>& variants = Folder.NamesLike(name);
+      if (variants.size() > 1) {
+        Request.CaseVariants = variants;
+        break;
       }
-      if (name != Request.Name) image.Name = FileNamePart(image.Path);
-      return image;
+      if (variants.empty()) continue;
+      image = open(Request.Folder + variants.front());
     }
+    if (!codePage.empty()) {
+      image.Name = FileNamePart(image.Path);
+      image.CodePage = codePage;
+    }
+    return image;
   }
   const auto chosen = Host.AskImageLocation(Request);
   if (!chosen) throw Placed(IOError(kFileNotFound), Request.Folder + Request.Name);
@@ -149,20 +175,39 @@ void ImageSet::Open(const std::vector<std::string>& FileLines, const std::string
   identities_.reserve(lines.size());
   FolderIndex index(folder);  // read once, and only when a name is not found as written
   const auto betweenSteps = [&Host] { CheckCancel(Host); };
+  bool toldLossy = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) CheckCancel(Host);
     ImageRequest request{lines[i].Name, folder, static_cast<int>(i), {}};
     // The run reads the first image first: it stays open. The others are only checked now,
     // their headers read through a page of read-ahead.
-    Image image =
-        Find(request, index, Host, i == 0 ? FileReader::kReadAhead : FileReader::kSmallReadAhead);
+    Image image = Find(request, lines[i].Written, index, Host,
+                       i == 0 ? FileReader::kReadAhead : FileReader::kSmallReadAhead);
     image.Identity = IdentityOfOpen(image.BinFile.Descriptor()).value_or(FileIdentity{});
     if (image.Name.empty()) image.Name = lines[i].Name;
     image.Type = types[i];
     image.TypeWord = lines[i].Type;
     image.BinFile.UseBuffer(std::move(spare_));
-    image.Decoded =
-        MakeImageBytes(image.BinFile, image.Path, types[i], lines[i].Type, betweenSteps);
+    if (AudioKindOf(image.BinFile) == AudioKind::WavPack) {
+      FolderIndex elsewhere(FolderPart(image.Path));
+      image.CorrectionPath =
+          CorrectionFileOf(image.Path, FolderPart(image.Path) == folder ? index : elsewhere);
+    }
+    const DecodedImage made = MakeImageBytes(image.BinFile, image.Path, types[i], lines[i].Type,
+                                             image.CorrectionPath, betweenSteps);
+    image.Decoded = made.Decoded;
+    // A line naming the current image again adds nothing, nor says it again.
+    const bool again = !images_.empty() && image.Identity != FileIdentity{} &&
+                       image.Identity == images_.back().Identity;
+    if (!made.Warning.empty() && !again) Host.AppendLog(made.Warning);
+    if (made.Lossy && !again) {
+      // Named as its file is: the correction file is looked for by that name.
+      const std::string file = FileNamePart(image.Path);
+      Host.AppendLog(file + " is a lossy WavPack file: its correction file " +
+                     CorrectionName(file) + " is missing");
+      if (!toldLossy) Host.NoteDataProblem(DataProblem::LossyAudio);
+      toldLossy = true;
+    }
     image.SwapsAudio = !image.Decoded && types[i] == ImageType::Motorola;
     image.Base = image.BinFile.Base();
     if (i < SectorSizes.size()) image.SectorSize = SectorSizes[i];
@@ -205,7 +250,7 @@ Image& ImageSet::Reading(std::size_t Index) {
     image.BinFile = OpenFile(image.Path);
     image.BinFile.UseBuffer(std::move(spare_));
     if (image.Decoded) {
-      MakeImageBytes(image.BinFile, image.Path, image.Type, image.TypeWord);
+      MakeImageBytes(image.BinFile, image.Path, image.Type, image.TypeWord, image.CorrectionPath);
     } else {
       // Cut short since: what it held is gone, as a read would find.
       if (image.BinFile.Size() < image.Base + image.Size)
@@ -220,6 +265,12 @@ Image& ImageSet::Reading(std::size_t Index) {
 void ImageSet::Shut(FileReader& File) {
   if (PageBuffer kept = File.TakeBuffer(); kept.size() > spare_.size()) spare_ = std::move(kept);
   File.Close();
+}
+
+std::string ImageSet::CodePage() const {
+  for (const Image& image : images_)
+    if (!image.CodePage.empty()) return image.CodePage;
+  return {};
 }
 
 std::int64_t Image::RoundedSectors() const {

@@ -32,9 +32,11 @@ struct Image {
   bool SwapsAudio = false;  // MOTOROLA: 16-bit samples big-endian, swapped for audio files
   // The bytes of each of its sectors: a raw 2352, or the 2048 or 2336 of cooked sectors.
   std::int32_t SectorSize = kRawSectorSize;
-  std::int64_t Size = 0;  // the bytes of the image (BinFile's size), from the check
-  std::int64_t Base = 0;  // where in its file they begin (a WAVE file's data chunk)
-  bool Decoded = false;   // audio decoded from a FLAC, WavPack or AIFF file
+  std::int64_t Size = 0;       // the bytes of the image (BinFile's size), from the check
+  std::int64_t Base = 0;       // where in its file they begin (a WAVE file's data chunk)
+  bool Decoded = false;        // audio decoded from a FLAC, WavPack or AIFF file
+  std::string CorrectionPath;  // a WavPack image's correction file, found beside it; or empty
+  std::string CodePage;        // the code page whose reading of the sheet's name found it; or empty
   // How much of the whole set lies before it, each byte weighed by its image's sector size.
   std::int64_t WeightBefore = 0;
   FileIdentity Identity;  // the file's, from the check
@@ -49,7 +51,11 @@ class ImageSet {
   // this program does not read (RunError), so such a sheet asks for nothing; then, in order,
   // finds each image (given through Host, beside the cue sheet under its exact name or, when
   // there is none, under the one name that differs only in letter case, or asked for through
-  // Host), opens it, decodes an audio file (known by its content) and checks a WAVE image. Throws
+  // Host), opens it, decodes an audio file (known by its content; a WavPack file with the
+  // correction file found beside it, in any letter case) and checks a WAVE image. What a decoder
+  // warns of goes to the log; a WavPack image decoded lossy, without its correction file, logs
+  // "NAME is a lossy WavPack file: its correction file NAME.wvc is missing" and tells Host of
+  // DataProblem::LossyAudio, once a run. Throws
   // IOError "File not found" when Host gives no location for a missing image, and as the opens and
   // checks do. Each error names its place: the image's file, or the FILE line (its number in
   // LineNumbers, when given) of a refused type.
@@ -61,6 +67,10 @@ class ImageSet {
   void Open(const std::vector<std::string>& FileLines, const std::string& CuePath,
             ConversionHost& Host, const std::vector<std::int64_t>& LineNumbers = {},
             const std::vector<std::int32_t>& SectorSizes = {});
+
+  // The code page whose reading of the sheet's bytes found an image (the first such), in which
+  // the sheet's text is then read; empty when every image was found under its own bytes.
+  std::string CodePage() const;
 
   // The image that FILE line Line (0 for the sheet's first) makes current.
   std::size_t OfFileLine(std::size_t Line) const { return lineImages_[Line]; }

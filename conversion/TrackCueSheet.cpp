@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "conversion/SectorGeometry.h"
 #include "platform/NameEncoding.h"
@@ -40,21 +42,44 @@ std::string Latin1ToUtf8(const std::string& Text) {
 }
 
 // A carried line (or a mode keyword) as it goes into the sheet: in UTF-8 (CD-TEXT from tools
-// on Windows is in its code page), with no control character that could end the line or hide
-// in it.
-std::string Carried(const std::string& Text) {
+// on Windows is in its code page, CodePage where it is valid), with no control character that
+// could end the line or hide in it.
+std::string Carried(const std::string& Text, const std::string& CodePage) {
   std::string line = Text;
   if (!IsUtf8(line)) {
-    const std::vector<std::string> readings = LegacyReadings(line);
-    line = readings.empty() ? Latin1ToUtf8(line) : readings.front();
+    const std::vector<CodePageReading> readings = LegacyReadings(line);
+    std::optional<std::string> reading = ReadingIn(line, CodePage);
+    if (!reading) reading = readings.empty() ? Latin1ToUtf8(line) : readings.front().Text;
+    line = std::move(*reading);
   }
   for (char& ch : line)
     if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') ch = ' ';
   return line;
 }
 
+// The code page every carried line that is not UTF-8 is valid in, the first of those a sheet
+// from Windows may be in; empty when there is none.
+std::string SheetCodePage(const std::vector<PassedLine>& DiscLines,
+                          const std::vector<CueTrack>& Tracks) {
+  std::vector<const std::string*> texts;
+  for (const PassedLine& line : DiscLines) texts.push_back(&line.Text);
+  for (const CueTrack& track : Tracks) {
+    texts.push_back(&track.Mode);
+    for (const PassedLine& line : track.Lines) texts.push_back(&line.Text);
+  }
+  for (const char* codePage : {"CP1252", "CP932"}) {
+    const bool valid = std::all_of(texts.begin(), texts.end(), [codePage](const std::string* T) {
+      return IsUtf8(*T) || ReadingIn(*T, codePage).has_value();
+    });
+    if (valid) return codePage;
+  }
+  return {};
+}
+
 class SheetText {
  public:
+  explicit SheetText(std::string CodePage) : codePage_(std::move(CodePage)) {}
+  std::string Carried(const std::string& Text) const { return sorrelin::Carried(Text, codePage_); }
   void Line(int Indent, const std::string& Text) {
     text_.append(static_cast<std::size_t>(Indent), ' ');
     text_ += Text;
@@ -66,6 +91,7 @@ class SheetText {
   std::string Take() { return std::move(text_); }
 
  private:
+  std::string codePage_;  // of the carried lines
   std::string text_;
 };
 
@@ -75,9 +101,9 @@ void FileLine(SheetText& Sheet, const CueTrack& Track) {
 
 // The TRACK line and what stands under it before the INDEX lines.
 void TrackHead(SheetText& Sheet, const CueTrack& Track) {
-  Sheet.Line(2, "TRACK " + TwoDigits(Track.Number) + " " + Carried(Track.Mode));
+  Sheet.Line(2, "TRACK " + TwoDigits(Track.Number) + " " + Sheet.Carried(Track.Mode));
   for (const PassedLine& line : Track.Lines)
-    if (IsOneOf(line.Keyword, kTrackKeywords)) Sheet.Line(4, Carried(line.Text));
+    if (IsOneOf(line.Keyword, kTrackKeywords)) Sheet.Line(4, Sheet.Carried(line.Text));
   if (Track.PregapFrames > 0) Sheet.Line(4, "PREGAP " + CueTime(Track.PregapFrames));
 }
 
@@ -91,7 +117,7 @@ void TrackTail(SheetText& Sheet, const CueTrack& Track) {
     previous = frames;
   }
   for (const PassedLine& line : Track.Lines)
-    if (line.Keyword == "POSTGAP") Sheet.Line(4, Carried(line.Text));
+    if (line.Keyword == "POSTGAP") Sheet.Line(4, Sheet.Carried(line.Text));
 }
 
 }  // namespace
@@ -112,10 +138,10 @@ std::string CueTime(std::int64_t Frames) {
 }
 
 std::string TrackCueSheetText(const std::vector<PassedLine>& DiscLines,
-                              const std::vector<CueTrack>& Tracks) {
-  SheetText sheet;
+                              const std::vector<CueTrack>& Tracks, const std::string& CodePage) {
+  SheetText sheet(CodePage.empty() ? SheetCodePage(DiscLines, Tracks) : CodePage);
   for (const PassedLine& line : DiscLines)
-    if (IsOneOf(line.Keyword, kDiscKeywords)) sheet.Line(0, Carried(line.Text));
+    if (IsOneOf(line.Keyword, kDiscKeywords)) sheet.Line(0, sheet.Carried(line.Text));
   for (const CueTrack& track : Tracks) {
     if (track.Index00InPrevious) {
       // The gap lies in the file before: the track begins there, as rippers write it.

@@ -38,11 +38,15 @@ std::string CueModeOf(const std::string& Mode, std::int32_t SectorSize);
 // A time in a file of Frames sectors: mm:ss:ff, two digits each at least.
 std::string CueTime(std::int64_t Frames);
 
-// The sheet's text: UTF-8 (a carried line that is not is read as Windows-1252, else as Japanese
-// Windows (CP932), else as Latin-1), CR LF line ends, the
+// The sheet's text: UTF-8, CR LF line ends, the
 // DiscLines of the kinds a disc carries at the left margin, then each track: its FILE line, its
 // TRACK line indented by two blanks, its carried lines, PREGAP, INDEX and POSTGAP lines by four.
+// The carried lines that are not UTF-8 are read in one code page for the whole sheet: CodePage
+// (as iconv names it: the one in which the run found an image) when given, else the first of
+// Windows-1252 and Japanese Windows (CP932) in which all of them are valid; a line not valid in
+// it is read as Windows-1252, else as CP932, else as Latin-1.
 std::string TrackCueSheetText(const std::vector<PassedLine>& DiscLines,
-                              const std::vector<CueTrack>& Tracks);
+                              const std::vector<CueTrack>& Tracks,
+                              const std::string& CodePage = {});
 
 }  // namespace sorrelin

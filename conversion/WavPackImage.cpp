@@ -45,14 +45,13 @@ constexpr std::int64_t kFallbackBlock = 4096;
 
 class WavPackDecoder final : public DecodedAudio {
  public:
-  WavPackDecoder(FileReader File, const std::string& Path)
+  WavPackDecoder(FileReader File, const std::string& Path, const std::string& CorrectionPath)
       : DecodedAudio(Path, FileNamePart(Path)),
         wavpack_(&Load<WavPackLibrary>()),
         main_{this, std::move(File)} {
-    // The correction file of a hybrid stream lies beside it under its name and a "c", as the
-    // encoder writes it and its own unpacker looks for it; with it the stream is lossless.
-    if (auto correction = FileReader::TryOpen(Path + "c", kCorrectionReadAhead))
-      correction_.emplace(Input{this, std::move(*correction)});
+    if (!CorrectionPath.empty())
+      if (auto correction = FileReader::TryOpen(CorrectionPath, kCorrectionReadAhead))
+        correction_.emplace(Input{this, std::move(*correction)});
     try {
       OpenStream();
       CheckShape();
@@ -65,6 +64,9 @@ class WavPackDecoder final : public DecodedAudio {
   WavPackDecoder(const WavPackDecoder&) = delete;
   WavPackDecoder& operator=(const WavPackDecoder&) = delete;
   ~WavPackDecoder() override { CloseStream(); }
+
+  // True when the stream is hybrid and no correction file completes it.
+  bool Lossy() const { return (wavpack_->WavpackGetMode(stream_) & MODE_LOSSLESS) == 0; }
 
   void Close() override {
     CloseStream();
@@ -238,8 +240,11 @@ int64_t WavPackDecoder::OnLength(void* Self) { return Of(Self).File.Size(); }
 
 }  // namespace
 
-std::unique_ptr<ByteSource> DecodeWavPack(FileReader File, const std::string& Path) {
-  return std::make_unique<WavPackDecoder>(std::move(File), Path);
+std::unique_ptr<ByteSource> DecodeWavPack(FileReader File, const std::string& Path,
+                                          const std::string& CorrectionPath, bool* Lossy) {
+  auto decoder = std::make_unique<WavPackDecoder>(std::move(File), Path, CorrectionPath);
+  if (Lossy != nullptr) *Lossy = decoder->Lossy();
+  return decoder;
 }
 
 }  // namespace sorrelin

@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -82,6 +83,11 @@ char32_t FoldCharacter(char32_t Point, locale_t Locale) {
   return static_cast<char32_t>(::towlower_l(upper, Locale));
 }
 
+// The first byte of a double-byte character in Shift-JIS (CP932).
+bool IsCp932LeadByte(unsigned char Byte) {
+  return (Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC);
+}
+
 std::optional<std::string> Convert(const std::string& Bytes, const char* CodePage) {
   const iconv_t converter = ::iconv_open("UTF-8", CodePage);
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -121,11 +127,33 @@ std::string FoldCase(const std::string& Text) {
   return folded;
 }
 
-std::vector<std::string> LegacyReadings(const std::string& Name) {
-  std::vector<std::string> readings;
+std::vector<CodePageReading> LegacyReadings(const std::string& Name) {
+  std::vector<CodePageReading> readings;
   if (IsUtf8(Name)) return readings;
   for (const char* codePage : {"CP1252", "CP932"})
-    if (auto reading = Convert(Name, codePage)) readings.push_back(std::move(*reading));
+    if (auto reading = Convert(Name, codePage)) readings.push_back({codePage, std::move(*reading)});
+  return readings;
+}
+
+std::optional<std::string> ReadingIn(const std::string& Text, const std::string& CodePage) {
+  return Convert(Text, CodePage.c_str());
+}
+
+std::vector<CodePageReading> FileNameReadings(const std::string& Written) {
+  std::vector<CodePageReading> readings;
+  if (IsUtf8(Written)) return readings;
+  for (const bool cp932 : {false, true}) {
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < Written.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(Written[at]);
+      if (byte == '/' || byte == '\\' || byte == ':') start = at + 1;
+      if (cp932 && IsCp932LeadByte(byte)) ++at;  // its second byte is no separator
+    }
+    std::string name = Written.substr(std::min(start, Written.size()));
+    name = name.substr(0, name.find('\0'));
+    const char* codePage = cp932 ? "CP932" : "CP1252";
+    if (auto reading = Convert(name, codePage)) readings.push_back({codePage, std::move(*reading)});
+  }
   return readings;
 }
 

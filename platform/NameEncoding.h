@@ -3,6 +3,7 @@
 // UTF-8; names are compared case-blind by Unicode simple case folding.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,25 @@ bool IsUtf8(const std::string& Text);
 // but for letter case fold to the same text.
 std::string FoldCase(const std::string& Text);
 
+// Bytes read in a Windows code page, in UTF-8.
+struct CodePageReading {
+  std::string CodePage;  // "CP1252" or "CP932", as iconv names it
+  std::string Text;
+};
+
 // The readings of Name to look for beside the exact bytes: none when Name is UTF-8; else, in
 // order, its text read as Windows-1252 (CP1252) and as Japanese Windows (CP932, Shift-JIS), in
 // UTF-8, each when the bytes are valid in that code page.
-std::vector<std::string> LegacyReadings(const std::string& Name);
+std::vector<CodePageReading> LegacyReadings(const std::string& Name);
+
+// Text read in CodePage (as iconv names it), in UTF-8; nothing when its bytes are not valid there.
+std::optional<std::string> ReadingIn(const std::string& Text, const std::string& CodePage);
+
+// The readings of the file a cue sheet names as Written (its folder part still in it), as
+// LegacyReadings gives them for its name without folder: none when Written is UTF-8. The folder
+// part ends at the last "/", "\" or ":" and the name at a NUL byte; in the CP932 reading only
+// at a separator that is not the second byte of a double-byte character (Shift-JIS puts 0x5C,
+// the code of "\", there in many).
+std::vector<CodePageReading> FileNameReadings(const std::string& Written);
 
 }  // namespace sorrelin

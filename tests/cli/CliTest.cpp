@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/AudioFixture.h"
 #include "tests/support/ConversionHarness.h"
 #include "tests/support/RawSectors.h"
 
@@ -582,6 +583,24 @@ TEST(Cli, ShortImageIsWrittenAsFarAsItGoesAndEndsWithStatus3) {
     EXPECT_EQ(result.out.find("Warning"), std::string::npos);
     EXPECT_EQ(result.err, "");
   }
+}
+
+// A hybrid WavPack image without its correction file is decoded from its lossy part: the log
+// says so before the first track, the warning follows the whole log, and the status is 3.
+TEST(Cli, ALossyWavPackImageIsWrittenAndEndsWithStatus3) {
+  testing::Disc disc("FILE disc.wv WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
+  testing::WriteAudio(testing::AudioFormat::WavPack, disc.dir / "disc.wv", testing::CdAudio(44100),
+                      16, 2, 44100, {"-b384", "-c"});
+  std::filesystem::remove(disc.dir / "disc.wvc");
+  const CliResult result = RunCli({"disc.cue", "out/"}, disc.dir.Path());
+  EXPECT_EQ(result.status, 3);
+  EXPECT_TRUE(result.out.starts_with(
+      "disc.wv is a lossy WavPack file: its correction file disc.wvc is missing\nTrack 1\n"))
+      << result.out;
+  EXPECT_EQ(result.err,
+            "Warning: An audio image was decoded without its WavPack correction file, so its "
+            "tracks are not the disc's exact audio. The run log names it.\n");
+  EXPECT_TRUE(testing::FileExists(disc.Out("disc_Track01.wav")));
 }
 
 // A crafted cue sheet cannot steer the terminal: every byte it puts in the log, a warning or an

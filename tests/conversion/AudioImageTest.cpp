@@ -95,6 +95,11 @@ TEST(AudioImage, TracksHoldTheDecodedSamples) {
        WholeDiscSheet("disc.flac", "WAVE"),
        {{"disc.flac", 0, kWholeDisc}},
        kWholeDiscTracks},
+      // A decoded image is little-endian whatever the sheet says: nothing is swapped.
+      {"one FLAC declared MOTOROLA",
+       WholeDiscSheet("disc.flac", "MOTOROLA"),
+       {{"disc.flac", 0, kWholeDisc}},
+       kWholeDiscTracks},
       {"one FLAC declared BINARY",
        WholeDiscSheet("disc.flac", "BINARY"),
        {{"disc.flac", 0, kWholeDisc}},
@@ -183,6 +188,8 @@ TEST(AudioImage, AudioOfAnotherShapeIsRefused) {
                {"mono FLAC", AudioFormat::Flac, 16, 1, 44100},
                {"24-bit WavPack", AudioFormat::WavPack, 24, 2, 44100},
                {"48 kHz AIFF", AudioFormat::Aiff, 16, 2, 48000},
+               // libsndfile hands any depth on as 16-bit samples: the file's own must be told.
+               {"24-bit AIFF", AudioFormat::Aiff, 24, 2, 44100},
                {"mono AIFF-C sowt", AudioFormat::AiffSowt, 16, 1, 44100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,19 +245,38 @@ std::vector<Frame> WavPackBlocks(const std::string& Wv) {
   return blocks;
 }
 
+// Sets the count of samples that the STREAMINFO block of the FLAC file Path states: its low 36
+// bits of the 8 bytes at 18 (after "fLaC", the block's header and 10 bytes of sizes), below the
+// rate, channels and bits.
+void StateFlacSamples(const std::string& Path, std::uint64_t Samples) {
+  std::string bytes = ReadFileBytes(Path);
+  ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+  bytes[21] = static_cast<char>((bytes[21] & 0xF0) | ((Samples >> 32) & 0x0F));
+  for (int i = 0; i < 4; ++i)
+    bytes[22 + static_cast<std::size_t>(i)] = static_cast<char>(Samples >> (24 - 8 * i) & 0xFF);
+  WriteFileBytes(Path, bytes);
+}
+
 // A stream that cannot be decoded ends the run at the first sample it cannot give; the track
 // file holds the whole sectors before it, and its header says so.
 TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
   constexpr std::size_t kLost = 6;           // the first frame lost
   constexpr std::int64_t kBlockSize = 4096;  // samples a FLAC frame, set below
+  enum Fault { kChanged, kCut, kFrameLost };
   const struct {
     const char* name;
     AudioFormat format;
-    bool cut;  // else one byte of the frame is changed
-  } cases[] = {{"a damaged FLAC frame", AudioFormat::Flac, false},
-               {"a FLAC file cut short", AudioFormat::Flac, true},
-               {"a damaged WavPack block", AudioFormat::WavPack, false},
-               {"a WavPack file cut short", AudioFormat::WavPack, true}};
+    Fault fault;  // one byte of the frame changed, the file cut inside it, the frame taken out
+    std::uint64_t stated = 0;  // a count of samples put in STREAMINFO, when not 0
+  } cases[] = {
+      {"a damaged FLAC frame", AudioFormat::Flac, kChanged},
+      {"a FLAC file cut short", AudioFormat::Flac, kCut},
+      // Not "too long for a WAV file": the file holds no such length.
+      {"a FLAC file cut short, its count absurd", AudioFormat::Flac, kCut, std::uint64_t{1} << 35},
+      // Every frame after it is whole: only its header's sample number tells the gap.
+      {"a FLAC frame lost", AudioFormat::Flac, kFrameLost},
+      {"a damaged WavPack block", AudioFormat::WavPack, kChanged},
+      {"a WavPack file cut short", AudioFormat::WavPack, kCut}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Disc disc("FILE disc.snd WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n", 0, 0, "");
@@ -263,11 +289,14 @@ TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
     const std::vector<Frame> frames = flac ? FlacFrames(path, kBlockSize) : WavPackBlocks(bytes);
     ASSERT_GT(frames.size(), kLost + 1);
     const std::size_t inside = (frames[kLost].Offset + frames[kLost + 1].Offset) / 2;
-    if (c.cut)
+    if (c.fault == kCut)
       bytes.resize(inside);
-    else
+    else if (c.fault == kChanged)
       bytes[inside] = static_cast<char>(bytes[inside] ^ 0x5A);
+    else
+      bytes.erase(frames[kLost].Offset, frames[kLost + 1].Offset - frames[kLost].Offset);
     WriteFileBytes(path, bytes);
+    if (c.stated != 0) StateFlacSamples(path, c.stated);
 
     const std::int64_t lost = frames[kLost].FirstSample;
     EXPECT_EQ(disc.Run(), "disc.snd is damaged at sample " + std::to_string(lost));
@@ -275,6 +304,89 @@ TEST(AudioImage, ADamagedStreamEndsTheRunWhereItFails) {
     const std::int64_t whole = lost / kSectorSamples * kSectorBytes;
     EXPECT_TRUE(ReadFileBytes(disc.Out("disc_Track01.wav")) ==
                 WaveHeaderFor(whole) + CdAudio(whole / 4));
+  }
+}
+
+// A FLAC image is as long as its frames, whatever STREAMINFO states: an encoder writing to a
+// pipe states no count (0), and a stated count may be short or absurd. A wrong one is a warning
+// that names the image, before the first track; the tracks get every sample, over the gaps the
+// run seeks past, and no WAV file is refused for a length the file does not hold.
+TEST(AudioImage, AFlacImageIsAsLongAsItsFrames) {
+  const struct {
+    const char* name;
+    std::uint64_t stated;
+    std::string warning;  // the log's first line, when not "Track 1"
+  } cases[] = {
+      {"no count stated", 0, ""},
+      {"the right count", kWholeDisc, ""},
+      {"a count short of the frames", 20 * kSecond,
+       "Warning:  disc.flac holds 1323000 samples, not the 882000 its header states"},
+      {"an absurd count", std::uint64_t{1} << 35,
+       "Warning:  disc.flac holds 1323000 samples, not the 34359738368 its header states"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc(WholeDiscSheet("disc.flac", "WAVE"), 0, 0, "");
+    WriteAudioFiles(disc, {{"disc.flac", 0, kWholeDisc}});
+    StateFlacSamples(disc.dir / "disc.flac", c.stated);
+    ASSERT_EQ(disc.Run(), "");
+    ASSERT_FALSE(disc.host.Log.empty());
+    EXPECT_EQ(disc.host.Log.front(), c.warning.empty() ? "Track 1" : c.warning);
+    EXPECT_TRUE(disc.host.Problems.empty());
+    for (const AudioTrack& track : kWholeDiscTracks) {
+      SCOPED_TRACE(track.Base);
+      const std::string expected = TrackAudio(track);
+      EXPECT_TRUE(ReadFileBytes(disc.Out(track.Base + ".wav")) ==
+                  WaveHeaderFor(static_cast<std::int64_t>(expected.size())) + expected);
+    }
+  }
+}
+
+// A hybrid WavPack image is lossless with its correction file, found in any letter case (the
+// encoder writes "disc.wvc" beside "disc.wv"; renamed, "DISC.WV" keeps it). Without one it is
+// decoded from its lossy part: the log says so at once, naming both files, and the host is told.
+TEST(AudioImage, AHybridWavPackIsExactOnlyWithItsCorrectionFile) {
+  const struct {
+    const char* name;
+    std::string image;       // as the sheet names it and the folder holds it
+    std::string correction;  // the correction file's name, or empty for none
+    std::string warning;
+    std::string sheetName = "";  // when the sheet names it in another letter case
+  } cases[] = {
+      {"DISC.WV beside DISC.wvc", "DISC.WV", "DISC.wvc", ""},
+      {"disc.wv beside DISC.WVC", "disc.wv", "DISC.WVC", ""},
+      {"disc.wv alone", "disc.wv", "",
+       "disc.wv is a lossy WavPack file: its correction file disc.wvc is missing"},
+      {"DISC.WV alone", "DISC.WV", "",
+       "DISC.WV is a lossy WavPack file: its correction file DISC.wvc is missing"},
+      // Named as the file is, by whose name the correction file is looked for.
+      {"DISC.WV alone, the sheet saying disc.wv", "DISC.WV", "",
+       "DISC.WV is a lossy WavPack file: its correction file DISC.wvc is missing", "disc.wv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc("FILE \"" + (c.sheetName.empty() ? c.image : c.sheetName) +
+                  "\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n",
+              0, 0, "");
+    WriteAudioFiles(disc, {{"made.wv", 0, 5 * kSecond, "", AudioFormat::WavPack, {"-b384", "-c"}}});
+    std::filesystem::rename(disc.dir / "made.wv", disc.dir / c.image);
+    if (c.correction.empty())
+      std::filesystem::remove(disc.dir / "made.wvc");
+    else
+      std::filesystem::rename(disc.dir / "made.wvc", disc.dir / c.correction);
+    ASSERT_EQ(disc.Run(), "");
+    const std::string audio = ReadFileBytes(disc.Out("disc_Track01.wav")).substr(44);
+    EXPECT_EQ(audio.size(), static_cast<std::size_t>(375 * kSectorBytes));
+    const std::string exact = TrackAudio({"disc_Track01", 0, 375, 5 * kSecond});
+    if (c.warning.empty()) {
+      EXPECT_EQ(disc.host.Log.front(), "Track 1");
+      EXPECT_TRUE(disc.host.Problems.empty());
+      EXPECT_TRUE(audio == exact);
+    } else {
+      EXPECT_EQ(disc.host.Log.front(), c.warning);
+      EXPECT_EQ(disc.host.Problems, std::vector<DataProblem>{DataProblem::LossyAudio});
+      EXPECT_FALSE(audio == exact);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "conversion/SectorGeometry.h"
 #include "tests/support/ConversionHarness.h"
@@ -588,6 +589,10 @@ TEST(ConvertImage, FindsImagesNamedInOtherEncodingsAndLetterCases) {
       {"CP1252", "Caf\xE9.bin", "Caf\xC3\xA9.bin"},
       {"CP1252 in another letter case", "CAF\xC9.BIN", "caf\xC3\xA9.bin"},
       {"CP932", "\x83\x65\x83\x58\x83\x67.bin", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.bin"},
+      // ソナタ: the second byte of ソ is 0x5C, the code of "\", which cuts no folder there.
+      {"CP932 with 0x5C in a character, behind a folder", "C:\\rips\\\x83\x5C\x83\x69\x83\x5E.bin",
+       "\xE3\x82\xBD\xE3\x83\x8A\xE3\x82\xBF.bin"},
+      {"CP932 whose last byte is 0x5C", "\x95\x5C", "\xE8\xA1\xA8"},  // 表
       {"UTF-8 in another letter case", "CAF\xC3\x89.BIN", "caf\xC3\xA9.bin"},
       {"Greek, its final sigma folded", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3.bin",
        "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82.bin"},
@@ -1579,6 +1584,76 @@ TEST(TrackCueSheetRun, DescribesTheTrackFilesAndConvertsToThemAgain) {
                   testing::ReadFileBytes(disc.Out(file.Name)));
     }
     EXPECT_EQ(testing::ReadFileBytes(disc.dir / "again/disc_Tracks.cue"), sheet);
+  }
+}
+
+// An image's name reaches the log as the folder holds it: read in a code page, or with a tab
+// kept (a tab inside the quotes belongs to the name).
+TEST(GapModes, TheLogNamesEachImageAsFound) {
+  const struct {
+    const char* name;
+    std::string sheetName;
+    std::string fileName;
+  } cases[] = {
+      {"CP1252", "Caf\xE9.bin", "Caf\xC3\xA9.bin"},
+      {"CP932 with 0x5C in a character", "\x83\x5C\x83\x69\x83\x5E.bin",
+       "\xE3\x82\xBD\xE3\x83\x8A\xE3\x82\xBF.bin"},
+      {"a tab", "a\tb.bin", "a\tb.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc("FILE gap.bin BINARY\nTRACK 01 AUDIO\nINDEX 00 00:00:00\nFILE \"" + c.sheetName +
+                  "\" BINARY\nINDEX 01 00:00:00\n",
+              3, 0, "gap.bin");
+    testing::WriteImage(disc.dir / c.fileName, 4, 0, 3);
+    disc.host.GapIndex = 2;
+    ASSERT_EQ(disc.Run(), "");
+    EXPECT_EQ(disc.host.Log,
+              Join({{"Track 1", "End Block is 3", "Continues in " + c.fileName, "End Block is 4"},
+                    Wav("Track01"),
+                    {""}}));
+    disc.ExpectFiles({{"disc_Track01.wav", 0, 6, 2352}});
+  }
+}
+
+// The sheet's text lines that are no UTF-8 are carried in one code page: the one that found the
+// image, else the first in which all of them read. Shift-JIS text is often valid Windows-1252
+// too (ソナタ and 表 are), so a line-by-line choice mixes the two.
+TEST(TrackCueSheetRun, CarriesTheSheetsTextInOneCodePage) {
+  const std::string sonata = "\x83\x5C\x83\x69\x83\x5E";                  // ソナタ in CP932
+  const std::string sonataUtf8 = "\xE3\x82\xBD\xE3\x83\x8A\xE3\x82\xBF";  // in UTF-8
+  const struct {
+    const char* name;
+    std::string sheetImage, fileImage;  // the image as the FILE line and the folder name it
+    std::string discTitle, performer, trackTitle;  // the sheet's bytes
+    std::string text;                              // the written sheet's text lines, in order
+  } cases[] = {
+      {"all of it valid in both, the image found in CP932", sonata + ".bin", sonataUtf8 + ".bin",
+       sonata, "\x95\x5C", "\x83\x5C",
+       "TITLE \"" + sonataUtf8 + "\"|PERFORMER \"\xE8\xA1\xA8\"|TITLE \"\xE3\x82\xBD\"|"},
+      // ー (0x81 0x5B) is no Windows-1252 text: the whole sheet is CP932.
+      {"a track title only CP932 reads", "IMAGE.BIN", "IMAGE.BIN", sonata, "\x95\x5C", "\x81\x5B",
+       "TITLE \"" + sonataUtf8 + "\"|PERFORMER \"\xE8\xA1\xA8\"|TITLE \"\xE3\x83\xBC\"|"},
+      {"Windows-1252", "IMAGE.BIN", "IMAGE.BIN", "Caf\xE9", "Bj\xF6rk", "\x93Live\x94",
+       "TITLE \"Caf\xC3\xA9\"|PERFORMER \"Bj\xC3\xB6rk\"|"
+       "TITLE \"\xE2\x80\x9CLive\xE2\x80\x9D\"|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc disc("TITLE \"" + c.discTitle + "\"\r\nPERFORMER \"" + c.performer + "\"\r\nFILE \"" +
+                  c.sheetImage + "\" BINARY\r\n  TRACK 01 AUDIO\r\n    TITLE \"" + c.trackTitle +
+                  "\"\r\n    INDEX 01 00:00:00\r\n",
+              4, 0, c.fileImage);
+    disc.host.WriteCue = true;
+    ASSERT_EQ(disc.Run(), "");
+    std::string text;  // its TITLE and PERFORMER lines, trimmed, each ended by "|"
+    std::istringstream sheet(testing::ReadFileBytes(disc.Out("disc_Tracks.cue")));
+    for (std::string line; std::getline(sheet, line);) {
+      line = line.substr(line.find_first_not_of(' '));
+      if (line.ends_with('\r')) line.pop_back();
+      if (line.starts_with("TITLE") || line.starts_with("PERFORMER")) text += line + "|";
+    }
+    EXPECT_EQ(text, c.text);
   }
 }
 

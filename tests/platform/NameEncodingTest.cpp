@@ -49,6 +49,12 @@ TEST(NameEncoding, FoldsUnicodeLetterCase) {
   }
 }
 
+std::vector<std::string> Texts(const std::vector<CodePageReading>& Readings) {
+  std::vector<std::string> texts;
+  for (const CodePageReading& reading : Readings) texts.push_back(reading.Text);
+  return texts;
+}
+
 TEST(NameEncoding, ReadsOtherNamesInTheWindowsCodePages) {
   using Readings = std::vector<std::string>;
   const struct {
@@ -65,7 +71,32 @@ TEST(NameEncoding, ReadsOtherNamesInTheWindowsCodePages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(LegacyReadings(c.name), c.readings);
+    EXPECT_EQ(Texts(LegacyReadings(c.name)), c.readings);
+    EXPECT_EQ(Texts(FileNameReadings("C:\\rips\\" + c.name)), c.readings);
+  }
+}
+
+// Shift-JIS puts 0x5C, the code of "\", as the second byte of many characters: the CP932
+// reading drops a folder only at a separator that stands alone.
+TEST(NameEncoding, ACp932NameKeepsTheBackslashByteOfItsCharacters) {
+  const struct {
+    const char* what;
+    std::string written;
+    std::vector<std::string> readings;  // CP1252, then CP932
+  } cases[] = {
+      {"ソナタ, no folder",
+       "\x83\x5C\x83\x69\x83\x5E.flac",
+       {"\xC6\x92i\xC6\x92^.flac", "\xE3\x82\xBD\xE3\x83\x8A\xE3\x82\xBF.flac"}},
+      {"表 in a folder of 能", "\x94\x5C\\\x95\x5C.wav", {".wav", "\xE8\xA1\xA8.wav"}},
+      {"ソ after a colon and a slash", "d:a/\x83\x5C.bin", {".bin", "\xE3\x82\xBD.bin"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<CodePageReading> readings = FileNameReadings(c.written);
+    ASSERT_EQ(readings.size(), 2U);
+    EXPECT_EQ(readings[0].CodePage, "CP1252");
+    EXPECT_EQ(readings[1].CodePage, "CP932");
+    EXPECT_EQ(Texts(readings), c.readings);
   }
 }
 
