@@ -26,7 +26,7 @@
 
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
-#include "conversion/RunError.h"
+#include "conversion/host/RunError.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "platform/FileWriter.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "conversion/ConversionHost.h"
+#include "conversion/host/ConversionHost.h"
 #include "platform/qt/FileDialog.h"
 
 class QAction;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/SectorCheck.h"
+#include "conversion/sectors/SectorCheck.h"
 #include "tests/support/RawSectors.h"
 
 namespace sorrelin::bench {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ConversionHost.h"
+#include "conversion/host/ConversionHost.h"
 
 namespace sorrelin {
 

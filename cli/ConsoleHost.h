@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
-#include "conversion/ConversionHost.h"
+#include "conversion/host/ConversionHost.h"
 
 namespace sorrelin {
 

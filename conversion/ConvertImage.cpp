@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "conversion/CancelCheck.h"
-#include "conversion/CueLineParsers.h"
-#include "conversion/RunError.h"
 #include "conversion/RunState.h"
-#include "conversion/TrackCueSheet.h"
-#include "conversion/WriteTrack.h"
+#include "conversion/host/CancelCheck.h"
+#include "conversion/host/RunError.h"
+#include "conversion/sheet/CueLineParsers.h"
+#include "conversion/sheet/TrackCueSheet.h"
+#include "conversion/tracks/WriteTrack.h"
 #include "platform/FileSystem.h"
 #include "platform/FileWriter.h"
 #include "platform/IOError.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ConversionHost.h"
+#include "conversion/host/ConversionHost.h"
 
 namespace sorrelin {
 

@@ -1,5 +1,5 @@
-// RunState: the state of one conversion run: where its track files go, its cue sheet and its
-// images, and the cue sheet's parse state from one track to the next. Made when the run
+// RunState: the state of one conversion run: its files (where its track files go, its cue sheet
+// and its images) and the cue sheet's parse state from one track to the next. Made when the run
 // starts and gone when it ends; its files close with it on every way out of the run.
 #pragma once
 
@@ -7,17 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "conversion/CueSheetReader.h"
-#include "conversion/ImageSet.h"
+#include "conversion/sheet/CueSheetReader.h"
+#include "conversion/tracks/RunFiles.h"
 
 namespace sorrelin {
 
-struct RunState {
-  std::string OutputDirectory;  // folder of the output name, with its final "/", or empty
-  std::string OutputBaseName;   // file name of the output name, cut before its last "."
-  std::string CuePath;
+struct RunState : RunFiles {
   std::optional<CueSheetReader> CueFile;
-  ImageSet Images;  // one per FILE line
 
   std::int32_t TrackNumber = 1;
   std::string TrackMode;
@@ -36,8 +32,7 @@ struct RunState {
   std::int64_t StartByte = 0;
   std::int64_t EndByte = 0;
   bool StartLineHeld = false;  // the INDEX 01 line that ended a track starts the next one
-  // The images (indexes into Images) of the track being handled and of StartLine.
-  std::size_t TrackImage = 0;
+  // The image (an index into Images) of StartLine.
   std::size_t StartImage = 0;
   bool RunDone = false;
 };

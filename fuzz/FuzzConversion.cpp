@@ -26,7 +26,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleHost.h"
 #include "cli/ErrorLine.h"
-#include "conversion/SectorGeometry.h"
+#include "conversion/sectors/SectorGeometry.h"
 #include "tests/reliability/RunInvariants.h"
 #include "tests/support/AudioFixture.h"
 #include "tests/support/DiscFixture.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "conversion/SectorGeometry.h"
+#include "conversion/sectors/SectorGeometry.h"
 #include "tests/support/ConversionHarness.h"
 #include "tests/support/RawSectors.h"
 

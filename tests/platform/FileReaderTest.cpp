@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/SectorGeometry.h"
+#include "conversion/sectors/SectorGeometry.h"
 #include "platform/FileReader.h"
 #include "platform/FileWriter.h"
 #include "platform/IOError.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "conversion/RIFFWave.h"
-#include "conversion/SectorGeometry.h"
+#include "conversion/sectors/SectorGeometry.h"
+#include "conversion/tracks/RIFFWave.h"
 
 namespace sorrelin::testing {
 

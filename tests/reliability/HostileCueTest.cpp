@@ -10,8 +10,8 @@
 #include <functional>
 #include <random>
 
-#include "conversion/CueSheetReader.h"
-#include "conversion/SectorGeometry.h"
+#include "conversion/sectors/SectorGeometry.h"
+#include "conversion/sheet/CueSheetReader.h"
 #include "tests/reliability/FaultDisc.h"
 
 namespace sorrelin::testing {

@@ -13,8 +13,8 @@
 #include <functional>
 #include <optional>
 
-#include "conversion/RIFFWave.h"
-#include "conversion/SectorGeometry.h"
+#include "conversion/sectors/SectorGeometry.h"
+#include "conversion/tracks/RIFFWave.h"
 #include "platform/FileReader.h"
 #include "tests/reliability/FaultDisc.h"
 

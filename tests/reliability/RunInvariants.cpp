@@ -16,10 +16,10 @@
 #include <system_error>
 
 #include "conversion/ConvertImage.h"
-#include "conversion/RIFFWave.h"
-#include "conversion/RunError.h"
-#include "conversion/SectorGeometry.h"
-#include "conversion/WriteTrack.h"
+#include "conversion/host/RunError.h"
+#include "conversion/sectors/SectorGeometry.h"
+#include "conversion/tracks/RIFFWave.h"
+#include "conversion/tracks/WriteTrack.h"
 #include "platform/ConvertError.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ConversionHost.h"
+#include "conversion/host/ConversionHost.h"
 
 namespace sorrelin::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "conversion/ConvertImage.h"
-#include "conversion/RIFFWave.h"
+#include "conversion/tracks/RIFFWave.h"
 #include "platform/ProgramError.h"
 #include "tests/support/DiscFixture.h"
 #include "tests/support/FakeHost.h"

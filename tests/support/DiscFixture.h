@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/SectorGeometry.h"
+#include "conversion/sectors/SectorGeometry.h"
 #include "tests/support/TempDir.h"
 
 namespace sorrelin::testing {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/ConversionHost.h"
+#include "conversion/host/ConversionHost.h"
 
 namespace sorrelin::testing {
 
