@@ -4,7 +4,6 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/ProgramError.h"
@@ -12,10 +11,6 @@
 namespace sorrelin {
 
 namespace {
-
-// Each piece is hashed in strides of this many bytes, CRC-32 then SHA-1 (then MD5) over each,
-// so the second and third pass read the stride from the processor's cache, not from memory.
-constexpr std::size_t kStride = 64 * 1024;
 
 struct ContextFree {
   void operator()(EVP_MD_CTX* Context) const noexcept { EVP_MD_CTX_free(Context); }
@@ -103,16 +98,13 @@ void TrackDigest::Start() {
 }
 
 void TrackDigest::Add(std::span<const unsigned char> Bytes) {
-  while (!Bytes.empty()) {
-    const std::span<const unsigned char> stride = Bytes.first(std::min(Bytes.size(), kStride));
-    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, stride.data(), stride.size()));
-    if (EVP_DigestUpdate(contexts_->sha1.get(), stride.data(), stride.size()) != 1)
-      ThrowUnavailable("SHA1");
-    if (withMd5_ && EVP_DigestUpdate(contexts_->md5.get(), stride.data(), stride.size()) != 1)
-      ThrowUnavailable("MD5");
-    size_ += static_cast<std::int64_t>(stride.size());
-    Bytes = Bytes.subspan(stride.size());
-  }
+  // One pass each over the piece: hashing it in cache-sized strides measured no faster.
+  crc_ = static_cast<std::uint32_t>(crc32_z(crc_, Bytes.data(), Bytes.size()));
+  if (EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) != 1)
+    ThrowUnavailable("SHA1");
+  if (withMd5_ && EVP_DigestUpdate(contexts_->md5.get(), Bytes.data(), Bytes.size()) != 1)
+    ThrowUnavailable("MD5");
+  size_ += static_cast<std::int64_t>(Bytes.size());
 }
 
 Digest TrackDigest::Finish() {

@@ -16,7 +16,7 @@ using testing::RunCommand;
 using testing::ShellQuoted;
 using testing::TempDir;
 
-// Three strides of the hasher and a part of a fourth, so pieces cross stride ends.
+// A few sectors' worth and an odd tail, so no piece size below divides it.
 constexpr std::size_t kFixtureBytes = 3 * 64 * 1024 + 2352 + 5;
 
 std::vector<unsigned char> FixtureBytes() {
