@@ -1,6 +1,7 @@
 // sorrelin-preservation-bench: the track hashes' speed beside libcrypto's SHA-1 alone and
 // zlib's CRC-32 alone, in bytes a second over a buffer larger than the processor's caches, and
-// the time to load a DAT of 40,000 roms. Run by scripts/bench in Release.
+// the time to load a DAT of 40,000 roms. The hashes are timed by the clock on the wall, as their
+// CRC-32 and MD5 run on a thread of their own. Run by scripts/bench in Release.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -107,11 +108,13 @@ void DatLoadRow(benchmark::State& State) {
 
 BENCHMARK_CAPTURE(TrackDigestRow, CrcAndSha1, false)
     ->Name("Hash/TrackDigest/CRC32+SHA1")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(TrackDigestRow, CrcSha1AndMd5, true)
     ->Name("Hash/TrackDigest/CRC32+SHA1+MD5")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenSslSha1Row)->Name("Hash/OpenSSL/SHA1")->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OpenSslSha1Row)->Name("Hash/OpenSSL/SHA1")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Crc32Row)->Name("Hash/zlib/CRC32")->Unit(benchmark::kMillisecond);
 BENCHMARK(DatLoadRow)->Name("Dat/Load/40000roms")->Unit(benchmark::kMillisecond);
 

@@ -315,7 +315,12 @@ DatFile DatFile::Load(const std::string& Path) {
 
 DatFile DatFile::Parse(const std::string& Xml, const std::string& Name) {
   DatStream stream(Name);
-  stream.Feed(Xml.data(), Xml.size(), true);
+  // In pieces, as expat counts a piece's bytes in an int.
+  for (std::size_t at = 0;; at += kPiece) {
+    const std::size_t count = std::min(kPiece, Xml.size() - std::min(at, Xml.size()));
+    stream.Feed(Xml.data() + std::min(at, Xml.size()), count, count == 0);
+    if (count == 0) break;
+  }
   DatFile dat = stream.Take();
   dat.Index();
   return dat;

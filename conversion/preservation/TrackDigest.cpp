@@ -1,10 +1,15 @@
-// TrackDigest: CRC-32 from zlib, SHA-1 and MD5 from libcrypto's EVP interface.
+// TrackDigest: CRC-32 from zlib, SHA-1 and MD5 from libcrypto's EVP interface. A large piece has
+// its CRC-32 (and MD5) taken on a helper thread while SHA-1 runs on the caller's: one after the
+// other they cost a third more than SHA-1 alone, side by side hardly more.
 #include "conversion/preservation/TrackDigest.h"
 
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "platform/ProgramError.h"
 
@@ -39,6 +44,73 @@ void FinishInto(EVP_MD_CTX* Context, std::array<unsigned char, N>& Out, const ch
 }
 
 }  // namespace
+
+// Below this size a piece is not worth the helper's wake-up.
+constexpr std::size_t kHelpedPiece = 64 * 1024;
+
+// The thread that takes a piece's CRC-32 and MD5 while the caller takes its SHA-1.
+class TrackDigest::Helper {
+ public:
+  Helper() : thread_([this] { Run(); }) {}
+  ~Helper() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // Starts on Bytes, the CRC-32 going on from Crc, the MD5 into Md5 when not null.
+  void Start(std::span<const unsigned char> Bytes, std::uint32_t Crc, EVP_MD_CTX* Md5) {
+    {
+      const std::lock_guard lock(mutex_);
+      bytes_ = Bytes;
+      crc_ = Crc;
+      md5_ = Md5;
+      busy_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Waits for the piece to be done and gives its CRC-32; false in Md5Done when the MD5 failed.
+  std::uint32_t Wait(bool& Md5Done) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    Md5Done = md5Done_;
+    return crc_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return stop_ || busy_; });
+      if (stop_) return;
+      const std::span<const unsigned char> bytes = bytes_;
+      EVP_MD_CTX* md5 = md5_;
+      std::uint32_t crc = crc_;
+      lock.unlock();
+      crc = static_cast<std::uint32_t>(crc32_z(crc, bytes.data(), bytes.size()));
+      const bool md5Done = md5 == nullptr || EVP_DigestUpdate(md5, bytes.data(), bytes.size()) == 1;
+      lock.lock();
+      crc_ = crc;
+      md5Done_ = md5Done;
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::span<const unsigned char> bytes_;
+  std::uint32_t crc_ = 0;
+  EVP_MD_CTX* md5_ = nullptr;
+  bool md5Done_ = true;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: it starts once the rest is made
+};
 
 struct TrackDigest::Contexts {
   MdPtr sha1Md = Fetch("SHA1");
@@ -98,12 +170,22 @@ void TrackDigest::Start() {
 }
 
 void TrackDigest::Add(std::span<const unsigned char> Bytes) {
-  // One pass each over the piece: hashing it in cache-sized strides measured no faster.
-  crc_ = static_cast<std::uint32_t>(crc32_z(crc_, Bytes.data(), Bytes.size()));
-  if (EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) != 1)
-    ThrowUnavailable("SHA1");
-  if (withMd5_ && EVP_DigestUpdate(contexts_->md5.get(), Bytes.data(), Bytes.size()) != 1)
-    ThrowUnavailable("MD5");
+  EVP_MD_CTX* md5 = withMd5_ ? contexts_->md5.get() : nullptr;
+  if (Bytes.size() >= kHelpedPiece) {
+    if (!helper_) helper_ = std::make_unique<Helper>();
+    helper_->Start(Bytes, crc_, md5);
+    const bool sha1Done = EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) == 1;
+    bool md5Done = true;
+    crc_ = helper_->Wait(md5Done);
+    if (!sha1Done) ThrowUnavailable("SHA1");
+    if (!md5Done) ThrowUnavailable("MD5");
+  } else {
+    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, Bytes.data(), Bytes.size()));
+    if (EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) != 1)
+      ThrowUnavailable("SHA1");
+    if (md5 != nullptr && EVP_DigestUpdate(md5, Bytes.data(), Bytes.size()) != 1)
+      ThrowUnavailable("MD5");
+  }
   size_ += static_cast<std::int64_t>(Bytes.size());
 }
 

@@ -44,15 +44,20 @@ class TrackDigest {
   TrackDigest(TrackDigest&&) noexcept;
   TrackDigest& operator=(TrackDigest&&) noexcept;
 
-  // Adds the next bytes of the file. The same bytes in other pieces give the same digest.
+  // Adds the next bytes of the file, and returns once they are hashed: the caller may then reuse
+  // them. The same bytes in other pieces give the same digest. A piece of 64 KiB or more has its
+  // CRC-32 and MD5 taken on a thread of the hasher's own (made at the first such piece) while
+  // the caller's thread takes its SHA-1.
   void Add(std::span<const unsigned char> Bytes);
   // The digest of every byte added; the hasher then starts again on an empty file.
   Digest Finish();
 
  private:
   struct Contexts;
+  class Helper;
   void Start();
   std::unique_ptr<Contexts> contexts_;
+  std::unique_ptr<Helper> helper_;
   bool withMd5_;
   std::int64_t size_ = 0;
   std::uint32_t crc_ = 0;
