@@ -4,6 +4,7 @@
 #include "conversion/chd/ChdmanProcess.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -101,6 +102,8 @@ void CloseQuietly(int& Fd) noexcept {
     (void)!write(Report, &err, sizeof err);
     _exit(127);
   }
+  // Descriptors this program opened without O_CLOEXEC (by a library, say) stay out of chdman.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   execve(Program, Argv, Envp);
   const int err = errno;
   (void)!write(Report, &err, sizeof err);
@@ -188,6 +191,7 @@ ChdmanProcess::~ChdmanProcess() {
 }
 
 ChdmanEnd ChdmanProcess::Wait(const ChdmanWatch& Watch) {
+  if (pid_ < 0) return ChdmanEnd::Stopped;  // ended by End, or waited for already
   while (true) {
     pollfd fds[2];
     int index[2];

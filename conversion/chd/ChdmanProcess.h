@@ -50,7 +50,8 @@ class ChdmanProcess {
 
   // Starts Program (a path, run as it is: no shell and no search) with Arguments as its
   // argv[1...], in a process group of its own, its input /dev/null, its output and error output
-  // read by Wait, its locale C (so its figures read the same everywhere). Throws ChdError
+  // read by Wait, no other descriptor of this program open in it, its locale C (so its figures
+  // read the same everywhere). Throws ChdError
   // ("chdman could not be started: REASON") when it cannot run.
   ChdmanProcess(const std::string& Program, const std::vector<std::string>& Arguments);
   ChdmanProcess(const ChdmanProcess&) = delete;
@@ -63,7 +64,8 @@ class ChdmanProcess {
   // ChdError when chdman fails: its message is chdman's own first line of error output (which
   // names the file, as "Error opening CHD file (NAME): Input/output error"), else
   // "chdman failed with exit status N", or "chdman ended by signal N". An exception from a
-  // Watch function passes through, and the destructor ends chdman. Call once.
+  // Watch function passes through, and the destructor ends chdman. Once chdman has been reaped
+  // (by End, or by an earlier Wait), returns Stopped at once.
   ChdmanEnd Wait(const ChdmanWatch& Watch = {});
 
   // Ends chdman and whatever it started in its process group at once: SIGTERM, then SIGKILL
@@ -71,7 +73,7 @@ class ChdmanProcess {
   // reaps it. Nothing happens once it has been reaped.
   void End() noexcept;
 
-  // chdman's process id; it stays this process's child until reaped.
+  // chdman's process id while it is this program's child; -1 once it has been reaped.
   pid_t Id() const noexcept { return pid_; }
   // What chdman wrote on its standard output (its first 64 KiB).
   const std::string& Output() const noexcept { return output_; }

@@ -1,6 +1,7 @@
 // Tests of ChdmanProcess: the search for chdman, its arguments passed as they are, its progress,
 // its failures, and that a stop or the owner's end leaves no process behind, against small fake
 // chdman scripts (one that spins for ever, one that ignores SIGTERM) and against chdman itself.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -116,6 +117,24 @@ TEST(ChdmanProcess, PassesItsArgumentsAsTheyAre) {
   EXPECT_EQ(process.Output(), "[-i][a b;$(touch x)`id`'\"*.chd][][\xe9t\xe9.chd]\nC\n");
   EXPECT_FALSE(PathExists(dir / "x"));
   EXPECT_EQ(process.ExitStatus(), 0);
+}
+
+// A descriptor this program holds open without O_CLOEXEC is not open in chdman.
+TEST(ChdmanProcess, GetsNoOtherDescriptorOfThisProgram) {
+  TempDir dir;
+  const int opened = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  const int held = fcntl(opened, F_DUPFD, 50);  // above those the shell opens itself
+  close(opened);
+  ASSERT_GE(held, 50);
+  ChdmanProcess process(WriteScript(dir.Path(), "chdman",
+                                    "for f in /proc/$$/fd/*; do printf ' %s' \"${f##*/}\"; done"),
+                        {});
+  EXPECT_EQ(process.Wait(), ChdmanEnd::Finished);
+  close(held);
+  const std::string fds = process.Output() + " ";
+  for (const char* open : {" 0 ", " 1 ", " 2 "})
+    EXPECT_NE(fds.find(open), std::string::npos) << fds;
+  EXPECT_EQ(fds.find(" " + std::to_string(held) + " "), std::string::npos) << fds;
 }
 
 TEST(ChdmanProcess, ReportsTheFractionsChdmanPrints) {
