@@ -1,7 +1,9 @@
 // ChdmanProcess: one run of chdman (MAME's CHD tool, Debian package mame-tools) as a child
 // process: started from an argument vector with no shell between, its progress read from what
 // it prints, ended at once when the caller stops it, and never left running: the owner ends and
-// reaps it on every way out, and the system ends it (SIGKILL) if this program dies first.
+// reaps it on every way out, and the system ends it (SIGKILL) if this program dies first (the
+// system's parent-death signal, which comes when the thread that started chdman ends: start it
+// on the thread that waits for it).
 #pragma once
 
 #include <sys/types.h>

@@ -73,6 +73,7 @@ TEST(ChdLayout, TellsADvdAndAHardDiskFromACd) {
   MakeDvdChd(dir, dir / "dvd.chd");
   MakeHardDiskChd(dir / "disk.chd");
   EXPECT_EQ(ReadChdLayout(dir / "dvd.chd").Kind, ChdKind::Dvd);
+  EXPECT_EQ(ReadChdLayout(dir / "dvd-raw.chd").Kind, ChdKind::Dvd);  // its map not compressed
   const ChdLayout disk = ReadChdLayout(dir / "disk.chd");
   EXPECT_EQ(disk.Kind, ChdKind::HardDisk);
   EXPECT_TRUE(disk.Tracks.empty());
