@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/Marbleth_main.h"
+#include "app/OptionsExplained.h"
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
 #include "platform/qt/HelpEngine.h"
@@ -24,13 +25,6 @@ const QString kCdrwinExplanation =
     QStringLiteral("CDRWIN is the cue sheet format: how its MODE2 and audio tracks are written.");
 const QString kTracksExplanation =
     QStringLiteral("Where the gaps between tracks go, and what is written and checked besides.");
-
-// A control's tooltip and its accessible description: the same words, for the mouse and for a
-// screen reader.
-void Explain(QWidget* Control, const QString& Text) {
-  Control->setToolTip(Text);
-  Control->setAccessibleDescription(Text);
-}
 
 }  // namespace
 
@@ -70,7 +64,11 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   layout.Place(PageExplanation, 14, 1, 472, 16);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ShowPageExplanation(); });
   ShowPageExplanation();
-  ExplainControls();
+  ExplainOptionsControls(*this);
+  PageControl1->setTabToolTip(0, kCdrwinExplanation);
+  PageControl1->setTabToolTip(1, kTracksExplanation);
+  ExplainControl(CDRWIN, kCdrwinExplanation);
+  ExplainControl(Tracks, kTracksExplanation);
 
   connect(OptionsOKButton, &QPushButton::clicked, this, [this] {
     sorrelin::RunCommand(this, [this] { OptionsOKButtonClick(OptionsOKButton); });
@@ -95,60 +93,6 @@ void TOptionsForm::CreateWindowKeys() {
 void TOptionsForm::ShowPageExplanation() {
   PageExplanation->setText(PageControl1->currentWidget() == Tracks ? kTracksExplanation
                                                                    : kCdrwinExplanation);
-}
-
-// In a user's words: what each choice does, and who needs it.
-void TOptionsForm::ExplainControls() {
-  Explain(OptionsOKButton,
-          QStringLiteral("Closes this window. Every choice here applies at once, also to a "
-                         "conversion that is running; none is kept after Sorrelin ends."));
-  PageControl1->setTabToolTip(0, kCdrwinExplanation);
-  PageControl1->setTabToolTip(1, kTracksExplanation);
-  Explain(CDRWIN, kCdrwinExplanation);
-  Explain(Tracks, kTracksExplanation);
-
-  Explain(Mode2RadioGroup,
-          QStringLiteral("How tracks of raw 2352-byte MODE2 sectors are written: the data tracks "
-                         "of PlayStation and other game discs, video CDs and CD-i."));
-  Explain(Mode2RadioGroup->Item(0),
-          QStringLiteral("Whole sectors, exactly as in the image: for burning the track back as a "
-                         "raw MODE2 track or keeping an exact copy. Sorrelin warns about each such "
-                         "track; the help says how to burn it."));
-  Explain(Mode2RadioGroup->Item(1),
-          QStringLiteral("Drops each sector's 16 bytes of sync pattern and header, 2336 bytes a "
-                         "sector: the form many PlayStation tools and emulators expect."));
-  Explain(Mode2RadioGroup->Item(2),
-          QStringLiteral("Only the 2048 bytes of file data of each sector: an ISO that the system "
-                         "mounts and archive tools open, to look at or copy the disc's files. Not "
-                         "for burning."));
-  Explain(AudioRadioGroup, QStringLiteral("In which form audio tracks are written."));
-  Explain(AudioRadioGroup->Item(0),
-          QStringLiteral("A WAV file per audio track, which every music player plays and every "
-                         "sound editor opens. The usual choice."));
-  Explain(AudioRadioGroup->Item(1),
-          QStringLiteral("The raw CD audio alone, without a WAV header: for burning programs "
-                         "that take raw audio tracks."));
-
-  Explain(GapsRadioGroup,
-          QStringLiteral("Where the pause before each track (from its INDEX 00 to its INDEX 01, "
-                         "what a player counts down) is written."));
-  Explain(GapsRadioGroup->Item(0),
-          QStringLiteral("In no file: each track starts where a player starts it. The usual "
-                         "choice for listening."));
-  Explain(GapsRadioGroup->Item(1),
-          QStringLiteral("At the end of the track before it, as audio rippers do: played one "
-                         "after another, the tracks give the whole disc, live albums without a "
-                         "jump."));
-  Explain(GapsRadioGroup->Item(2),
-          QStringLiteral("At the start of its own track, track 1 from the image's first byte, as "
-                         "disc-preservation sets of one BIN per track have them."));
-  Explain(CueSheetCheckBox,
-          QStringLiteral("Also writes NAME_Tracks.cue beside the track files, so that they can be "
-                         "burned, mounted, loaded by an emulator or converted again."));
-  Explain(CheckSectorsCheckBox,
-          QStringLiteral("Checks each data sector as it is copied and names the tracks with "
-                         "damaged sectors in the log; damaged sectors are still written. Turn it "
-                         "off only to save the little time it takes."));
 }
 
 // The second page: the gaps group is one row taller than the two-item groups; its check box

@@ -54,7 +54,6 @@ class TOptionsForm : public QWidget {
  private:
   void CreateWindowKeys();
   void MakeTracksPage(const sorrelin::DesignedLayout& Layout);
-  void ExplainControls();
   void ShowPageExplanation();
 };
 
