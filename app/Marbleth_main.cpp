@@ -93,6 +93,7 @@ void TForm1::CreateControls() {
   ProgressBar1->setTextVisible(false);
   layout.Place(ProgressBar1, 8, 4, 370, 25);
   ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+  ShowProgressText(0);
 
   CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
   CancelButton->setAutoDefault(false);
@@ -323,6 +324,8 @@ void TForm1::AlertIfInBackground() {
 void TForm1::StartRunDisplay() {
   CancelRequested = false;  // a click after the last run's end is not for this one
   ProgressBar1->setValue(0);
+  track_ = 0;
+  ShowProgressText(0);
   imageAnswers_.clear();
   dataProblems_.clear();
   runCancelled_ = false;
@@ -505,8 +508,25 @@ void TForm1::SetProgress(int Position) {
   // message loop, not on its own here: on X every paint waits for the display server.
   if (ProgressBar1->value() == Position) return;
   ProgressBar1->setUpdatesEnabled(false);
+  ShowProgressText(Position);
   ProgressBar1->setValue(Position);
   ProgressBar1->setUpdatesEnabled(true);  // asks for the paint
+}
+
+void TForm1::ShowTrack(int Number, int Count) {
+  track_ = Number;
+  trackCount_ = Count;
+  ShowProgressText(ProgressBar1->value());
+}
+
+// The bar shows no text of its own: where the run is, for the mouse and for a screen reader.
+void TForm1::ShowProgressText(int Position) {
+  const QString text =
+      track_ == 0
+          ? QStringLiteral("How far the conversion has read the images")
+          : QStringLiteral("Track %1 of %2, %3 %").arg(track_).arg(trackCount_).arg(Position);
+  ProgressBar1->setToolTip(text);
+  ProgressBar1->setAccessibleDescription(text);
 }
 
 void TForm1::ProcessMessages() {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -53,7 +54,10 @@ class HelpWindow : public QWidget {
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     back->setEnabled(false);
-    resize(620, 520);
+    // Its first size, on a small or much scaled screen no larger than leaves room for a frame.
+    const QSize first(620, 520);
+    const QScreen* shown = Owner->screen();
+    resize(shown != nullptr ? first.boundedTo(shown->availableGeometry().size() * 0.9) : first);
   }
 
   // Loads Path afresh (it may have changed) and shows its first page, the list of topics, or the

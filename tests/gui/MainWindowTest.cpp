@@ -1,5 +1,6 @@
 // Tests of the main window and the Options window, driven through their menu commands, buttons
 // and the real dialogs, on small generated discs.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -758,7 +759,7 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(log.contains("PSX mode set:  Truncating 2352 to 2336"), truncate);
     QVERIFY(ReadFileBytes(Path("psx_Track01.iso")) == TrackBytes(0, 19, truncate ? 2336 : 2352));
     if (truncate) return;
-    QCOMPARE(warning.Title, QStringLiteral("Warning"));
+    QCOMPARE(warning.Title, QStringLiteral("Sorrelin"));  // the program's title, as every box
     QCOMPARE(warning.Text,
              QStringLiteral("This track is MODE2/2352.  Please see the help file for special "
                             "instructions on how to burn MODE2/2352 ISOs."));
@@ -1117,6 +1118,28 @@ class MainWindowTest : public WindowSuite {
     SaveAs(QPath("second.iso"), std::move(more));
     VerifyScriptDone();
     QCOMPARE(atBox, std::vector<int>{0});
+  }
+
+  // The bar shows no text; its tooltip and its accessible description say where the run is:
+  // "Track N of M, P %", of the tracks the cue sheet lists, from each track's start on.
+  void progressText() {
+    QCOMPARE(form_->ProgressBar1->accessibleDescription(),
+             QStringLiteral("How far the conversion has read the images"));
+    WriteDisc(kThreeAudioTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    QStringList during;
+    for (const int percent : {kInsideTrack1, kInsideTrack3})
+      AtProgress(percent, [this, &during] {
+        during << form_->ProgressBar1->accessibleDescription() + " / " +
+                      form_->ProgressBar1->toolTip();
+      });
+    SaveAs(QPath("out.wav"));
+    VerifyScriptDone();
+    QCOMPARE(during, (QStringList{"Track 1 of 3, 10 % / Track 1 of 3, 10 %",
+                                  "Track 3 of 3, 70 % / Track 3 of 3, 70 %"}));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(form_->ProgressBar1)->text(QAccessible::Description),
+        QStringLiteral("Track 3 of 3, 100 %"));
   }
 
   // The location dialog opens in the cue sheet's folder with the missing image's name, for each
