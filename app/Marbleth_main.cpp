@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/AboutBox.h"
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
 #include "conversion/RunError.h"
@@ -431,15 +432,7 @@ void TForm1::OpenOutputFolderClick(QObject* /*Sender*/) {
 
 void TForm1::CopyLogClick(QObject* /*Sender*/) { QGuiApplication::clipboard()->setText(LogText()); }
 
-void TForm1::AboutClick(QObject* /*Sender*/) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Sorrelin"),
-                  QStringLiteral("Sorrelin %1\n\nSplits a CD image (a cue sheet and the images it "
-                                 "names) into one file per track.\n\nQt %2")
-                      .arg(QStringLiteral(SORRELIN_VERSION), QString::fromLatin1(qVersion())),
-                  QMessageBox::NoButton, this);
-  box.setIconPixmap(windowIcon().pixmap(64, 64));
-  sorrelin::ExecWithSingleOk(box);
-}
+void TForm1::AboutClick(QObject* /*Sender*/) { sorrelin::ShowAboutBox(this); }
 
 void TForm1::OpenCommandLineFile(const QStringList& Arguments) {
   if (Arguments.size() < 2) return;

@@ -85,7 +85,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void CopyLogClick(QObject* Sender);
   // The run log as text: each line followed by a line feed.
   QString LogText() const;
-  // Help > About Sorrelin: the program's version and the Qt version it runs on.
+  // Help > About Sorrelin: the program's version, copyright, licence and website, and the
+  // versions of Qt and of the decoding libraries it runs on.
   void AboutClick(QObject* Sender);
 
   // One whole conversion run with this window as its user interface: the progress bar starts

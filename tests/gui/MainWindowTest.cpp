@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QWindow>
 #include <filesystem>
@@ -525,15 +526,30 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(ReadFileBytes(Path("run.log")), "kept");
   }
 
-  // Help > About Sorrelin: the version and the Qt version.
+  // Help > About Sorrelin: the version, copyright, licence and website, and the versions of the
+  // libraries the program runs on, each found at run time (the decoders' own test checks them
+  // against the libraries).
   void aboutBox() {
     SeenBox about;
     script_->Then(ModalScript::CloseBox(&about));
     form_->About->trigger();
     VerifyScriptDone();
     QCOMPARE(about.Title, QStringLiteral("About Sorrelin"));
-    QVERIFY(about.Text.startsWith(QStringLiteral("Sorrelin " SORRELIN_VERSION "\n")));
-    QVERIFY(about.Text.endsWith("Qt " + QString::fromLatin1(qVersion())));
+    QCOMPARE(about.Format, Qt::RichText);
+    QTextDocument document;
+    document.setHtml(about.Text);
+    const QStringList lines = document.toPlainText().split('\n');
+    QCOMPARE(lines.first(), QStringLiteral("Sorrelin " SORRELIN_VERSION));
+    for (const QString& line :
+         {QStringLiteral("Copyright © 2026 Sorrelin developers"),
+          QStringLiteral("Licence: none chosen yet; all rights reserved by the developers."),
+          QStringLiteral("Website: https://sorrelin.org"), "Qt " + QString::fromLatin1(qVersion())})
+      QVERIFY2(lines.contains(line), qPrintable(line));
+    QVERIFY(about.Text.contains("<a href=\"https://sorrelin.org\">"));
+    for (const char* library : {"libFLAC", "libwavpack", "libsndfile"}) {
+      const QRegularExpression versioned(QString("%1 \\d+(\\.\\d+)+").arg(library));
+      QVERIFY2(lines.indexOf(versioned) > 0, qPrintable(lines.join(" / ")));
+    }
     QCOMPARE(about.Buttons, QStringList{"OK"});
   }
 
