@@ -57,7 +57,7 @@ constexpr QPoint kOptionsOffset(238 - 78, 187 - 89);
 TForm1::TForm1(QWidget* Parent)
     : QMainWindow(Parent),
       OpenDialog(sorrelin::FileDialog::Kind::Open, QStringLiteral("Open"),
-                 QStringLiteral("cue (CDRWIN) (*.cue)"), QStringLiteral("CUE")),
+                 QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("CUE")),
       OpenDialog2(sorrelin::FileDialog::Kind::Open,
                   QStringLiteral("BIN file not found - please specify location"),
                   QStringLiteral("bin (*.bin)"), QStringLiteral("BIN")),
@@ -65,6 +65,7 @@ TForm1::TForm1(QWidget* Parent)
                    QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")),
       SaveLogDialog(sorrelin::FileDialog::Kind::Save, QStringLiteral("Save Log As"),
                     QStringLiteral("Log files (*.log *.txt)"), QStringLiteral("log")) {
+  OpenDialog.SetFilters({QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("All files (*)")});
   ShowCueSheetInTitle();
   CreateControls();
   CreateMenus();

@@ -1158,6 +1158,15 @@ class MainWindowTest : public WindowSuite {
         QStringLiteral("Track 3 of 3, 100 %"));
   }
 
+  // The Open dialog offers every file besides cue sheets, for a sheet saved under another
+  // extension.
+  void openDialogsOfferAllFiles() {
+    SeenDialog open;
+    ChooseCueSheet(ModalScript::SeeDialog(&open, ModalScript::CancelDialog()));
+    VerifyScriptDone();
+    QCOMPARE(open.Filters, (QStringList{"Cue sheets (*.cue)", "All files (*)"}));
+  }
+
   // The location dialog opens in the cue sheet's folder with the missing image's name, for each
   // image in turn, under its one title.
   void locationDialogNamesTheMissingImage() {
