@@ -65,7 +65,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ShowPageExplanation(); });
   ShowPageExplanation();
   ExplainOptionsControls(*this);
-  PageControl1->setTabToolTip(0, kCdrwinExplanation);
+  PageControl1->setTabToolTip(0, kCdrwinExplanation);  // one line: no wrap needed
   PageControl1->setTabToolTip(1, kTracksExplanation);
   ExplainControl(CDRWIN, kCdrwinExplanation);
   ExplainControl(Tracks, kTracksExplanation);

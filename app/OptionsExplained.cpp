@@ -9,7 +9,8 @@
 #include "app/Marbleth_Options.h"
 
 void ExplainControl(QWidget* Control, const QString& Text) {
-  Control->setToolTip(Text);
+  // As rich text, which a tooltip wraps to a readable width; plain text would run on one line.
+  Control->setToolTip(QStringLiteral("<p>") + Text.toHtmlEscaped() + QStringLiteral("</p>"));
   Control->setAccessibleDescription(Text);
 }
 

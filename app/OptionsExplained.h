@@ -7,7 +7,8 @@
 class QWidget;
 class TOptionsForm;
 
-// Gives Control the tooltip Text and the same words as its accessible description.
+// Gives Control the tooltip Text (wrapped to a readable width) and the same words as its
+// accessible description.
 void ExplainControl(QWidget* Control, const QString& Text);
 
 // Explains every button, radio group and check box of Form.

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 
 #include "app/Marbleth_Options.h"
 #include "app/Marbleth_main.h"
@@ -52,8 +53,11 @@ class OptionsWindowTest : public WindowSuite {
           control->metaObject()->className() + QStringLiteral(" ") +
           (qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text()
                                                    : qobject_cast<QGroupBox*>(control)->title());
-      QVERIFY2(control->toolTip().size() > 20, qPrintable(name));
-      QCOMPARE(control->accessibleDescription(), control->toolTip());
+      QVERIFY2(control->accessibleDescription().size() > 20, qPrintable(name));
+      // Rich text, so that a long tip wraps; the same words as the description.
+      QVERIFY(Qt::mightBeRichText(control->toolTip()));
+      QCOMPARE(QTextDocumentFragment::fromHtml(control->toolTip()).toPlainText(),
+               control->accessibleDescription());
     }
     for (int tab = 0; tab < options_->PageControl1->count(); ++tab)
       QVERIFY(!options_->PageControl1->tabToolTip(tab).isEmpty());
@@ -86,10 +90,11 @@ class OptionsWindowTest : public WindowSuite {
     QFETCH(QString, Control);
     QFETCH(QString, Says);
     QWidget* control = ControlNamed(Control);
-    QVERIFY2(control->toolTip().contains(Says), qPrintable(control->toolTip()));
+    const QString description = control->accessibleDescription();
+    QVERIFY2(description.contains(Says), qPrintable(description));
     // The accessibility bus reads the description from the control's interface.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    QCOMPARE(accessible->text(QAccessible::Description), control->toolTip());
+    QCOMPARE(accessible->text(QAccessible::Description), description);
   }
 
   // The page keeps its name; the free line above the pages says what the page shown is for,
