@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/AboutBox.h"
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
 #include "conversion/RunError.h"
@@ -56,7 +57,7 @@ constexpr QPoint kOptionsOffset(238 - 78, 187 - 89);
 TForm1::TForm1(QWidget* Parent)
     : QMainWindow(Parent),
       OpenDialog(sorrelin::FileDialog::Kind::Open, QStringLiteral("Open"),
-                 QStringLiteral("cue (CDRWIN) (*.cue)"), QStringLiteral("CUE")),
+                 QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("CUE")),
       OpenDialog2(sorrelin::FileDialog::Kind::Open,
                   QStringLiteral("BIN file not found - please specify location"),
                   QStringLiteral("bin (*.bin)"), QStringLiteral("BIN")),
@@ -64,6 +65,7 @@ TForm1::TForm1(QWidget* Parent)
                    QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")),
       SaveLogDialog(sorrelin::FileDialog::Kind::Save, QStringLiteral("Save Log As"),
                     QStringLiteral("Log files (*.log *.txt)"), QStringLiteral("log")) {
+  OpenDialog.SetFilters({QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("All files (*)")});
   ShowCueSheetInTitle();
   CreateControls();
   CreateMenus();
@@ -93,6 +95,7 @@ void TForm1::CreateControls() {
   ProgressBar1->setTextVisible(false);
   layout.Place(ProgressBar1, 8, 4, 370, 25);
   ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+  ShowProgressText(0);
 
   CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
   CancelButton->setAutoDefault(false);
@@ -323,6 +326,8 @@ void TForm1::AlertIfInBackground() {
 void TForm1::StartRunDisplay() {
   CancelRequested = false;  // a click after the last run's end is not for this one
   ProgressBar1->setValue(0);
+  track_ = 0;
+  ShowProgressText(0);
   imageAnswers_.clear();
   dataProblems_.clear();
   runCancelled_ = false;
@@ -428,15 +433,7 @@ void TForm1::OpenOutputFolderClick(QObject* /*Sender*/) {
 
 void TForm1::CopyLogClick(QObject* /*Sender*/) { QGuiApplication::clipboard()->setText(LogText()); }
 
-void TForm1::AboutClick(QObject* /*Sender*/) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Sorrelin"),
-                  QStringLiteral("Sorrelin %1\n\nSplits a CD image (a cue sheet and the images it "
-                                 "names) into one file per track.\n\nQt %2")
-                      .arg(QStringLiteral(SORRELIN_VERSION), QString::fromLatin1(qVersion())),
-                  QMessageBox::NoButton, this);
-  box.setIconPixmap(windowIcon().pixmap(64, 64));
-  sorrelin::ExecWithSingleOk(box);
-}
+void TForm1::AboutClick(QObject* /*Sender*/) { sorrelin::ShowAboutBox(this); }
 
 void TForm1::OpenCommandLineFile(const QStringList& Arguments) {
   if (Arguments.size() < 2) return;
@@ -505,8 +502,25 @@ void TForm1::SetProgress(int Position) {
   // message loop, not on its own here: on X every paint waits for the display server.
   if (ProgressBar1->value() == Position) return;
   ProgressBar1->setUpdatesEnabled(false);
+  ShowProgressText(Position);
   ProgressBar1->setValue(Position);
   ProgressBar1->setUpdatesEnabled(true);  // asks for the paint
+}
+
+void TForm1::ShowTrack(int Number, int Count) {
+  track_ = Number;
+  trackCount_ = Count;
+  ShowProgressText(ProgressBar1->value());
+}
+
+// The bar shows no text of its own: where the run is, for the mouse and for a screen reader.
+void TForm1::ShowProgressText(int Position) {
+  const QString text =
+      track_ == 0
+          ? QStringLiteral("How far the conversion has read the images")
+          : QStringLiteral("Track %1 of %2, %3 %").arg(track_).arg(trackCount_).arg(Position);
+  ProgressBar1->setToolTip(text);
+  ProgressBar1->setAccessibleDescription(text);
 }
 
 void TForm1::ProcessMessages() {

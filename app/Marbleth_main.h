@@ -85,7 +85,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void CopyLogClick(QObject* Sender);
   // The run log as text: each line followed by a line feed.
   QString LogText() const;
-  // Help > About Sorrelin: the program's version and the Qt version it runs on.
+  // Help > About Sorrelin: the program's version, copyright, licence and website, and the
+  // versions of Qt and of the decoding libraries it runs on.
   void AboutClick(QObject* Sender);
 
   // One whole conversion run with this window as its user interface: the progress bar starts
@@ -117,6 +118,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void ClearLog() override;
   void AppendLog(const std::string& Line) override;
   void SetProgress(int Position) override;
+  // The progress bar's tooltip and accessible description say "Track N of M, P %" from the
+  // first track of a run on; a new run clears them until its first track.
+  void ShowTrack(int Number, int Count) override;
   void ProcessMessages() override;
   void SetOpenEnabled(bool Enabled) override;
   void SetSaveAsEnabled(bool Enabled) override;
@@ -192,6 +196,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   std::optional<int> endSessionCode_;  // the session asked the program to end
   QElapsedTimer messagesRun_;          // since pending messages last ran during a run
   unsigned messageChecks_ = 0;         // calls of ProcessMessages, for when to read the clock
+  int track_ = 0;                      // the track the run writes, 0 before its first
+  int trackCount_ = 0;                 // of how many
+  void ShowProgressText(int Position);
 };
 
 // The program's main window, made first at start-up.

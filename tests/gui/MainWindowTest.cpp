@@ -1,5 +1,6 @@
 // Tests of the main window and the Options window, driven through their menu commands, buttons
 // and the real dialogs, on small generated discs.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QWindow>
 #include <filesystem>
@@ -524,15 +526,30 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(ReadFileBytes(Path("run.log")), "kept");
   }
 
-  // Help > About Sorrelin: the version and the Qt version.
+  // Help > About Sorrelin: the version, copyright, licence and website, and the versions of the
+  // libraries the program runs on, each found at run time (the decoders' own test checks them
+  // against the libraries).
   void aboutBox() {
     SeenBox about;
     script_->Then(ModalScript::CloseBox(&about));
     form_->About->trigger();
     VerifyScriptDone();
     QCOMPARE(about.Title, QStringLiteral("About Sorrelin"));
-    QVERIFY(about.Text.startsWith(QStringLiteral("Sorrelin " SORRELIN_VERSION "\n")));
-    QVERIFY(about.Text.endsWith("Qt " + QString::fromLatin1(qVersion())));
+    QCOMPARE(about.Format, Qt::RichText);
+    QTextDocument document;
+    document.setHtml(about.Text);
+    const QStringList lines = document.toPlainText().split('\n');
+    QCOMPARE(lines.first(), QStringLiteral("Sorrelin " SORRELIN_VERSION));
+    for (const QString& line :
+         {QStringLiteral("Copyright © 2026 Sorrelin developers"),
+          QStringLiteral("Licence: none chosen yet; all rights reserved by the developers."),
+          QStringLiteral("Website: https://sorrelin.org"), "Qt " + QString::fromLatin1(qVersion())})
+      QVERIFY2(lines.contains(line), qPrintable(line));
+    QVERIFY(about.Text.contains("<a href=\"https://sorrelin.org\">"));
+    for (const char* library : {"libFLAC", "libwavpack", "libsndfile"}) {
+      const QRegularExpression versioned(QString("%1 \\d+(\\.\\d+)+").arg(library));
+      QVERIFY2(lines.indexOf(versioned) > 0, qPrintable(lines.join(" / ")));
+    }
     QCOMPARE(about.Buttons, QStringList{"OK"});
   }
 
@@ -758,7 +775,7 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(log.contains("PSX mode set:  Truncating 2352 to 2336"), truncate);
     QVERIFY(ReadFileBytes(Path("psx_Track01.iso")) == TrackBytes(0, 19, truncate ? 2336 : 2352));
     if (truncate) return;
-    QCOMPARE(warning.Title, QStringLiteral("Warning"));
+    QCOMPARE(warning.Title, QStringLiteral("Sorrelin"));  // the program's title, as every box
     QCOMPARE(warning.Text,
              QStringLiteral("This track is MODE2/2352.  Please see the help file for special "
                             "instructions on how to burn MODE2/2352 ISOs."));
@@ -1128,6 +1145,37 @@ class MainWindowTest : public WindowSuite {
     SaveAs(QPath("second.iso"), std::move(more));
     VerifyScriptDone();
     QCOMPARE(atBox, std::vector<int>{0});
+  }
+
+  // The bar shows no text; its tooltip and its accessible description say where the run is:
+  // "Track N of M, P %", of the tracks the cue sheet lists, from each track's start on.
+  void progressText() {
+    QCOMPARE(form_->ProgressBar1->accessibleDescription(),
+             QStringLiteral("How far the conversion has read the images"));
+    WriteDisc(kThreeAudioTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    QStringList during;
+    for (const int percent : {kInsideTrack1, kInsideTrack3})
+      AtProgress(percent, [this, &during] {
+        during << form_->ProgressBar1->accessibleDescription() + " / " +
+                      form_->ProgressBar1->toolTip();
+      });
+    SaveAs(QPath("out.wav"));
+    VerifyScriptDone();
+    QCOMPARE(during, (QStringList{"Track 1 of 3, 10 % / Track 1 of 3, 10 %",
+                                  "Track 3 of 3, 70 % / Track 3 of 3, 70 %"}));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(form_->ProgressBar1)->text(QAccessible::Description),
+        QStringLiteral("Track 3 of 3, 100 %"));
+  }
+
+  // The Open dialog offers every file besides cue sheets, for a sheet saved under another
+  // extension.
+  void openDialogsOfferAllFiles() {
+    SeenDialog open;
+    ChooseCueSheet(ModalScript::SeeDialog(&open, ModalScript::CancelDialog()));
+    VerifyScriptDone();
+    QCOMPARE(open.Filters, (QStringList{"Cue sheets (*.cue)", "All files (*)"}));
   }
 
   // The location dialog opens in the cue sheet's folder with the missing image's name, for each
