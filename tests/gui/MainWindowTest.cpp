@@ -178,9 +178,9 @@ class MainWindowTest : public WindowSuite {
       menus << menu->text() + ": " + items.join(", ");
     }
     QCOMPARE(menus,
-             (QStringList{"&File: &Open... (Ctrl+O), Open &Recent, &Save As..., Save &Log As..., "
-                          "Open Output &Folder, &Quit (Ctrl+Q)",
-                          "&Edit: &Copy Log", "&Tools: &Options...",
+             (QStringList{"&File: &Open... (Ctrl+O), Open &Recent, &Save As... (Ctrl+Shift+S), "
+                          "Save &Log As..., Open Output &Folder, &Quit (Ctrl+Q)",
+                          "&Edit: &Copy Log (Ctrl+Shift+C)", "&Tools: &Options... (Ctrl+,)",
                           "&Help: &Topics (F1), &About Sorrelin"}));
     QVERIFY(!form_->Recent1->menuAction()->isEnabled());  // nothing opened yet
     QVERIFY(!form_->OpenOutputFolder->isEnabled());
@@ -1039,19 +1039,21 @@ class MainWindowTest : public WindowSuite {
   }
 
   // A run that would replace track files asks once, naming how many and the first; Cancel (also
-  // Enter, the default) writes nothing, Replace runs as ever.
+  // Enter, the default) writes nothing, Replace runs as ever. Both have access keys.
   void replaceQuestion_data() {
     QTest::addColumn<bool>("imageElsewhere");
     QTest::addColumn<int>("existing");    // how many of the three track files exist
-    QTest::addColumn<QString>("answer");  // a button, or "" for Enter
+    QTest::addColumn<QString>("answer");  // a button, "" for Enter, "Alt+R" or "Alt+C"
     QTest::addColumn<QString>("question");
     const QString three = "3 track files of this name exist, out_Track01.iso first. Replace them?";
-    QTest::newRow("Replace") << false << 3 << "Replace" << three;
-    QTest::newRow("Cancel") << false << 3 << "Cancel" << three;
+    QTest::newRow("Replace") << false << 3 << "&Replace" << three;
+    QTest::newRow("Cancel") << false << 3 << "&Cancel" << three;
     QTest::newRow("Enter cancels") << false << 3 << "" << three;
-    QTest::newRow("one file") << false << 1 << "Cancel"
+    QTest::newRow("Alt+R replaces") << false << 3 << "Alt+R" << three;
+    QTest::newRow("Alt+C cancels") << false << 3 << "Alt+C" << three;
+    QTest::newRow("one file") << false << 1 << "&Cancel"
                               << "A track file of this name exists: out_Track03.wav. Replace it?";
-    QTest::newRow("image asked for once") << true << 3 << "Replace" << three;
+    QTest::newRow("image asked for once") << true << 3 << "&Replace" << three;
   }
   void replaceQuestion() {
     QFETCH(bool, imageElsewhere);
@@ -1066,16 +1068,22 @@ class MainWindowTest : public WindowSuite {
     std::vector<ModalScript::Step> more;
     if (imageElsewhere) more.push_back(ModalScript::TypeFileName(QPath("ELSEWHERE.BIN")));
     SeenBox box;
-    more.push_back(answer.isEmpty() ? ModalScript::CloseBox(&box)
-                                    : ModalScript::ClickButton(&box, answer));
+    if (answer.isEmpty())
+      more.push_back(ModalScript::CloseBox(&box));
+    else if (answer.startsWith("Alt+"))
+      more.push_back(ModalScript::CloseBox(&box, answer == "Alt+R" ? Qt::Key_R : Qt::Key_C,
+                                           Qt::AltModifier));
+    else
+      more.push_back(ModalScript::ClickButton(&box, answer));
+    const bool replace = answer == "&Replace" || answer == "Alt+R";
     SaveAs(QPath("out.iso"), std::move(more));
     VerifyScriptDone();
     QCOMPARE(box.Text, question);
     QCOMPARE(box.Title, QStringLiteral("Sorrelin"));
-    QCOMPARE(box.Buttons, (QStringList{"Replace", "Cancel"}));
-    QCOMPARE(box.DefaultButton, QStringLiteral("Cancel"));
-    QCOMPARE(box.EscapeButton, QStringLiteral("Cancel"));
-    if (answer == "Replace") {
+    QCOMPARE(box.Buttons, (QStringList{"&Replace", "&Cancel"}));
+    QCOMPARE(box.DefaultButton, QStringLiteral("&Cancel"));
+    QCOMPARE(box.EscapeButton, QStringLiteral("&Cancel"));
+    if (replace) {
       QVERIFY(LogOf(*form_).contains("out_Track03.wav has been written"));
       QVERIFY(ReadFileBytes(Path("out_Track01.iso")) == TrackBytes(0, 450, 2048));
       QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
