@@ -85,14 +85,16 @@ void TForm1::CreateControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
   const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
-  client->setFont(layout.Font());
 
   // Made in their tab order: the log, the progress bar, Cancel.
+  // The log shows the desktop's font, for lines that must be read whole; the others take the
+  // designed one.
   ListBox1 = new sorrelin::LogView(client);
   layout.Place(ListBox1, 8, 34, 370, 297);
   ListBox1->setAccessibleName(QStringLiteral("Run log"));
 
   ProgressBar1 = new QProgressBar(client);
+  ProgressBar1->setFont(layout.Font());
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
@@ -100,6 +102,7 @@ void TForm1::CreateControls() {
   ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
 
   CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
+  CancelButton->setFont(layout.Font());
   CancelButton->setAutoDefault(false);
   CancelButton->setEnabled(false);
   layout.Place(CancelButton, 156, 336, 75, 25);
@@ -109,8 +112,8 @@ void TForm1::CreateControls() {
 
   // Larger than designed, the window gives the room to the log: Cancel stays below it, centred.
   using Grow = sorrelin::GrowWithWindow;
-  auto* grow = new Grow(this, QSize(layout.WindowSize(kDesignedWidth),
-                                    layout.WindowSize(kDesignedHeight)));
+  auto* grow =
+      new Grow(this, QSize(layout.WindowSize(kDesignedWidth), layout.WindowSize(kDesignedHeight)));
   grow->Add(ListBox1, Grow::GrowWide | Grow::GrowTall);
   grow->Add(ProgressBar1, Grow::GrowWide);
   grow->Add(CancelButton, Grow::MoveDown | Grow::StayCentred);
@@ -221,8 +224,9 @@ void TForm1::ShowCueSheetInTitle() {
 
 void TForm1::ShowHint() {
   if (!SaveAs->isEnabled() || OpenDialog.FileName().empty()) {
-    ListBox1->SetHint(QStringLiteral("Open a cue sheet (File > Open or drop one here), then "
-                                     "choose File > Save As to convert it."));
+    ListBox1->SetHint(
+        QStringLiteral("Open a cue sheet (File > Open or drop one here), then "
+                       "choose File > Save As to convert it."));
     return;
   }
   ListBox1->SetHint(CueSheetName() +
@@ -355,13 +359,12 @@ void TForm1::ConvertImage() {
     QStringList said;
     for (const sorrelin::DataProblem problem : dataProblems_)
       said << sorrelin::TextToQt(sorrelin::DataProblemWarning(problem));
-    if (said.isEmpty())
-      said << sorrelin::TextToQt("The track files are in " + outputFolder_);
-    TellTheDesktop(CueSheetName() + ": " +
-                       (tracksWritten_ == 1 ? QStringLiteral("1 track file written")
-                                            : QStringLiteral("%1 track files written")
-                                                  .arg(tracksWritten_)),
-                   said.join('\n'));
+    if (said.isEmpty()) said << sorrelin::TextToQt("The track files are in " + outputFolder_);
+    TellTheDesktop(
+        CueSheetName() + ": " +
+            (tracksWritten_ == 1 ? QStringLiteral("1 track file written")
+                                 : QStringLiteral("%1 track files written").arg(tracksWritten_)),
+        said.join('\n'));
   } else {
     AlertIfInBackground();
   }

@@ -37,9 +37,10 @@ void DesktopNotifier::Notify(const QString& Summary, const QString& Body) {
   ListenToTheService();
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                     QStringLiteral("Notify"));
-  const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("org.sorrelin.Sorrelin")}};
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+  const QVariantMap hints{
+      {QStringLiteral("desktop-entry"), QStringLiteral("org.sorrelin.Sorrelin")}};
   call << QStringLiteral("Sorrelin") << shown_ << QStringLiteral("sorrelin") << Summary << Body
        << QStringList{kDefaultAction, QStringLiteral("Show")} << hints << -1;
   // Asynchronous: a service that is slow or missing never holds up the window.

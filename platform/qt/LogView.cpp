@@ -20,7 +20,6 @@ LogView::LogView(QWidget* Parent) : QListWidget(Parent) {
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setFont(QGuiApplication::font());
   connect(model(), &QAbstractItemModel::rowsInserted, this, &LogView::TellEmptiness);
   connect(model(), &QAbstractItemModel::rowsRemoved, this, &LogView::TellEmptiness);
   connect(model(), &QAbstractItemModel::modelReset, this, &LogView::TellEmptiness);
@@ -105,12 +104,6 @@ void LogView::paintEvent(QPaintEvent* Event) {
   const int margin = fontMetrics().averageCharWidth() * 2;
   painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
                    Qt::AlignCenter | Qt::TextWordWrap, hint_);
-}
-
-void LogView::changeEvent(QEvent* Event) {
-  // The desktop's font changed while the program runs: the log follows it.
-  if (Event->type() == QEvent::ApplicationFontChange) setFont(QGuiApplication::font());
-  QListWidget::changeEvent(Event);
 }
 
 }  // namespace sorrelin

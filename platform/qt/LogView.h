@@ -1,7 +1,8 @@
 // LogView: the run log's list of lines. Every line is shown whole (a horizontal scroll bar
 // where one is wider than the list, and a tooltip with a line that is not wholly in view);
 // several lines can be selected and Ctrl+C copies them; while it holds no line it shows a
-// greyed hint in its middle that is no line of its own. It uses the desktop's general font.
+// greyed hint in its middle that is no line of its own. It sets no font of its own: placed in
+// a window that sets none either, it shows the desktop's font, and follows it when it changes.
 #pragma once
 
 #include <QListWidget>
@@ -34,7 +35,6 @@ class LogView : public QListWidget {
   void keyPressEvent(QKeyEvent* Event) override;
   bool viewportEvent(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
-  void changeEvent(QEvent* Event) override;
 
  private:
   void TellEmptiness();

@@ -21,7 +21,8 @@ QString TitleNaming(const QString& Name, const QString& Caption, const QFont& Ti
   if (Name.isEmpty()) return Caption;
   const QString tail = QStringLiteral(" - ") + Caption;
   const QFontMetrics metrics(TitleFont);
-  const int room = Width - kTitleBarControlLines * metrics.height() - metrics.horizontalAdvance(tail);
+  const int room =
+      Width - kTitleBarControlLines * metrics.height() - metrics.horizontalAdvance(tail);
   const int shortest = metrics.averageCharWidth() * kShortestName;
   return metrics.elidedText(Name, Qt::ElideMiddle, std::max(room, shortest)) + tail;
 }

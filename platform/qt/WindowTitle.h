@@ -11,8 +11,7 @@ namespace sorrelin {
 // The title for a window Width pixels wide whose title bar draws its text in TitleFont. Name
 // empty gives Caption alone. The name is cut to no fewer than a few characters, however
 // narrow the window.
-QString TitleNaming(const QString& Name, const QString& Caption, const QFont& TitleFont,
-                    int Width);
+QString TitleNaming(const QString& Name, const QString& Caption, const QFont& TitleFont, int Width);
 
 // The font window managers draw titles in, as far as the program can know it: the desktop's
 // general font, bold.
