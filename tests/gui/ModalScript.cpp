@@ -148,6 +148,11 @@ ModalScript::Step ModalScript::CloseBox(SeenBox* Seen, Qt::Key Key,
   return [Seen, Key, Modifiers](QWidget* Modal) {
     QMessageBox* box = SeeBox(Modal, Seen);
     QVERIFY2(box != nullptr, qPrintable("not a message box: " + Modal->windowTitle()));
+    // An access key reaches only the buttons of the active window.
+    if (Modifiers != Qt::NoModifier) {
+      box->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(box));
+    }
     QTest::keyClick(box, Key, Modifiers);
   };
 }
