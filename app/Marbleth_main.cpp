@@ -344,9 +344,10 @@ void TForm1::ConvertImage() {
     sorrelin::ConvertImage(*this);
   } catch (const std::exception& Error) {
     OfferTheOutputFolder();
-    const std::string place = sorrelin::ErrorPlace(Error);
-    TellTheDesktop(CueSheetName() + ": " + sorrelin::TextToQt(sorrelin::ErrorBoxText(Error.what())),
-                   sorrelin::TextToQt(place));
+    TellTheDesktop(
+        CueSheetName() + ": " +
+            sorrelin::TextToQt(sorrelin::ErrorBoxText(sorrelin::PrintableText(Error.what()))),
+        sorrelin::TextToQt(sorrelin::ErrorPlace(Error)));
     throw;
   } catch (...) {
     OfferTheOutputFolder();
@@ -355,20 +356,26 @@ void TForm1::ConvertImage() {
   }
   OfferTheOutputFolder();
   TellWhereTheTracksAre();
-  if (!runCancelled_) {
-    QStringList said;
-    for (const sorrelin::DataProblem problem : dataProblems_)
-      said << sorrelin::TextToQt(sorrelin::DataProblemWarning(problem));
-    if (said.isEmpty()) said << sorrelin::TextToQt("The track files are in " + outputFolder_);
-    TellTheDesktop(
-        CueSheetName() + ": " +
-            (tracksWritten_ == 1 ? QStringLiteral("1 track file written")
-                                 : QStringLiteral("%1 track files written").arg(tracksWritten_)),
-        said.join('\n'));
-  } else {
-    AlertIfInBackground();
-  }
+  TellTheDesktopWhatWasWritten();
   ShowDataProblems();
+}
+
+// Run step: after a run that went to its end, how many track files it wrote, and below it the
+// warnings the boxes are about to give, or else where the files are. A cancel, the user's own
+// doing, only asks for attention.
+void TForm1::TellTheDesktopWhatWasWritten() {
+  if (runCancelled_) {
+    AlertIfInBackground();
+    return;
+  }
+  QStringList said;
+  for (const sorrelin::DataProblem problem : dataProblems_)
+    said << sorrelin::TextToQt(sorrelin::DataProblemWarning(problem));
+  if (said.isEmpty()) said << sorrelin::TextToQt("The track files are in " + outputFolder_);
+  const QString written = tracksWritten_ == 1
+                              ? QStringLiteral("1 track file written")
+                              : QStringLiteral("%1 track files written").arg(tracksWritten_);
+  TellTheDesktop(CueSheetName() + ": " + written, said.join('\n'));
 }
 
 // Run step: a run that wrote track files offers their folder, whatever ended it.

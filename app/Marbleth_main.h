@@ -187,9 +187,10 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void TellWhereTheTracksAre();
   void AlertIfInBackground();
   void OfferTheOutputFolder();
-  // A run that ended while the window was not active is told on the desktop too: Summary, and
-  // Body below it.
+  // A run that ended while the window was not active is told on the desktop too (Summary, and
+  // Body below it) besides the task bar's call for attention.
   void TellTheDesktop(const QString& Summary, const QString& Body);
+  void TellTheDesktopWhatWasWritten();
   QString CueSheetName() const;
   // The menu steps: the recent files' items, filled each time the menu opens.
   void FillRecentMenu();
