@@ -111,6 +111,7 @@ class WindowFaultTest : public WindowSuite {
     QVERIFY(!FileExists(disc_->TrackPath(2)));
     VerifyLogEnd(*form_, CancelledLogEnd("AUDIO", "disc_Track02.wav"));
     QCOMPARE(form_->CancelButton->isEnabled(), false);
+    QVERIFY(form_->OpenOutputFolder->isEnabled());  // track 1 is there
     VerifyNextRunConvertsWhole();
   }
 
@@ -131,6 +132,7 @@ class WindowFaultTest : public WindowSuite {
     QCOMPARE(error.Text, "Disk full.\n" + QString::fromStdString(disc_->TrackPath(2)));
     QCOMPARE(LogOf(*form_).last(), QStringLiteral("CUE reports track as AUDIO"));
     QCOMPARE(form_->CancelButton->isEnabled(), true);  // as it was when the error came
+    QVERIFY(form_->OpenOutputFolder->isEnabled());     // track 1 is there
     const std::string kept = ReadFileBytes(disc_->TrackPath(2));
     QVERIFY(kept.size() < disc_->ExpectedTrack(2).size());
     QVERIFY(StoppedPartOf(kept, disc_->ExpectedTrack(2)));
