@@ -13,7 +13,8 @@
 namespace sorrelin {
 
 LogView::LogView(QWidget* Parent) : QListWidget(Parent) {
-  // Lines differ in width: each keeps its own, so that none is cut to the first one's.
+  // Every line whole: nothing is elided at the list's edge, and each line's own width (not the
+  // first one's) sets how far the list scrolls sideways.
   setUniformItemSizes(false);
   setTextElideMode(Qt::ElideNone);
   setWordWrap(false);
