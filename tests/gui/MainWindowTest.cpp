@@ -1300,7 +1300,8 @@ class MainWindowTest : public WindowSuite {
 
     const auto tipAt = [&log](QPoint At) {
       QToolTip::hideText();
-      QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+      if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(the last tooltip stayed)");
       QHelpEvent help(QEvent::ToolTip, At, log.viewport()->mapToGlobal(At));
       QApplication::sendEvent(log.viewport(), &help);
       return QToolTip::isVisible() ? QToolTip::text() : QString();
