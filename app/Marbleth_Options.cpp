@@ -2,20 +2,36 @@
 #include "app/Marbleth_Options.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 
+#include "app/Marbleth_main.h"
+#include "app/OptionsExplained.h"
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
+#include "platform/qt/HelpEngine.h"
 #include "platform/qt/OwnedWindow.h"
+#include "platform/qt/WindowRole.h"
 
 TOptionsForm* OptionsForm = nullptr;
+
+namespace {
+
+// What each page is for, in the line above the pages.
+const QString kCdrwinExplanation =
+    QStringLiteral("CDRWIN is the cue sheet format: how its MODE2 and audio tracks are written.");
+const QString kTracksExplanation =
+    QStringLiteral("Where the gaps between tracks go, and what is written and checked besides.");
+
+}  // namespace
 
 TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWindow) {
   setWindowTitle(QStringLiteral("Sorrelin Options"));
   // Closing this window only hides it, and never ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);
+  sorrelin::SetAccessibleRole(this, QAccessible::Dialog);
   const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
   setFont(layout.Font());
 
@@ -43,6 +59,16 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   layout.Place(AudioRadioGroup, 223, 9, 193, 71);
   MakeTracksPage(layout);
 
+  PageExplanation = new QLabel(this);
+  layout.Place(PageExplanation, 14, 1, 472, 16);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ShowPageExplanation(); });
+  ShowPageExplanation();
+  ExplainOptionsControls(*this);
+  PageControl1->setTabToolTip(0, kCdrwinExplanation);  // one line: no wrap needed
+  PageControl1->setTabToolTip(1, kTracksExplanation);
+  ExplainControl(CDRWIN, kCdrwinExplanation);
+  ExplainControl(Tracks, kTracksExplanation);
+
   connect(OptionsOKButton, &QPushButton::clicked, this, [this] {
     sorrelin::RunCommand(this, [this] { OptionsOKButtonClick(OptionsOKButton); });
   });
@@ -58,6 +84,14 @@ void TOptionsForm::CreateWindowKeys() {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     connect(shortcut, &QShortcut::activated, OptionsOKButton, &QPushButton::click);
   }
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this,
+          [this] { sorrelin::RunCommand(this, [this] { HelpClick(this); }); });
+}
+
+void TOptionsForm::ShowPageExplanation() {
+  PageExplanation->setText(PageControl1->currentWidget() == Tracks ? kTracksExplanation
+                                                                   : kCdrwinExplanation);
 }
 
 // The second page: the gaps group is one row taller than the two-item groups; its check box
@@ -79,3 +113,8 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }
+
+void TOptionsForm::HelpClick(QObject* /*Sender*/) {
+  QWidget* owner = Form1 != nullptr ? static_cast<QWidget*>(Form1) : this;
+  sorrelin::ShowHelpTopic(owner, "Sorrelin.hlp", "options");
+}

@@ -2,7 +2,9 @@
 // page how MODE2/2352 tracks are written and in which form audio tracks are written, on its
 // "Tracks" page where the gaps between tracks go, whether a cue sheet for the track files is
 // written and whether data sectors are checked. The settings are the states of its controls, read
-// live by the conversion, never stored.
+// live by the conversion, never stored. Every control says what it does in a tooltip and in its
+// accessible description; a line above the pages says what the page shown is for; F1 opens the
+// help at the settings' topic.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include "platform/qt/RadioGroup.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -39,13 +42,19 @@ class TOptionsForm : public QWidget {
   QCheckBox* CueSheetCheckBox;
   // "Check data sectors": on at start.
   QCheckBox* CheckSectorsCheckBox;
+  // What the page shown is for, one line above the pages (where the design leaves a line free).
+  QLabel* PageExplanation;
 
   // OK: hides the window; the settings stay as they are. Return, Enter and Escape press it.
   void OptionsOKButtonClick(QObject* Sender);
+  // F1: the help, in the main window's help window (or this one's before there is a main
+  // window), at the topic of the settings.
+  void HelpClick(QObject* Sender);
 
  private:
   void CreateWindowKeys();
   void MakeTracksPage(const sorrelin::DesignedLayout& Layout);
+  void ShowPageExplanation();
 };
 
 // The program's one Options window, made at start-up right after the main window.

@@ -11,7 +11,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -24,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/AboutBox.h"
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertImage.h"
 #include "conversion/host/RunError.h"
@@ -35,7 +35,9 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
+#include "platform/qt/DesktopNotifier.h"
 #include "platform/qt/ErrorBox.h"
+#include "platform/qt/GrowWithWindow.h"
 #include "platform/qt/HelpEngine.h"
 #include "platform/qt/OkBox.h"
 #include "platform/qt/QuestionBox.h"
@@ -43,6 +45,7 @@
 #include "platform/qt/TerminationSignals.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/qt/WarningBox.h"
+#include "platform/qt/WindowTitle.h"
 
 TForm1* Form1 = nullptr;
 
@@ -50,13 +53,16 @@ namespace {
 
 // Where the Options window opens, from the main window: their designed places' difference.
 constexpr QPoint kOptionsOffset(238 - 78, 187 - 89);
+// The window's designed outer size.
+constexpr int kDesignedWidth = 394;
+constexpr int kDesignedHeight = 411;
 
 }  // namespace
 
 TForm1::TForm1(QWidget* Parent)
     : QMainWindow(Parent),
       OpenDialog(sorrelin::FileDialog::Kind::Open, QStringLiteral("Open"),
-                 QStringLiteral("cue (CDRWIN) (*.cue)"), QStringLiteral("CUE")),
+                 QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("CUE")),
       OpenDialog2(sorrelin::FileDialog::Kind::Open,
                   QStringLiteral("BIN file not found - please specify location"),
                   QStringLiteral("bin (*.bin)"), QStringLiteral("BIN")),
@@ -64,13 +70,16 @@ TForm1::TForm1(QWidget* Parent)
                    QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")),
       SaveLogDialog(sorrelin::FileDialog::Kind::Save, QStringLiteral("Save Log As"),
                     QStringLiteral("Log files (*.log *.txt)"), QStringLiteral("log")) {
-  ShowCueSheetInTitle();
+  OpenDialog.SetFilters({QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("All files (*)")});
   CreateControls();
   CreateMenus();
   CreateWindowKeys();
+  ShowCueSheetInTitle();
   setAcceptDrops(true);
+  notifier_ = new sorrelin::DesktopNotifier(this);
   const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
-  sorrelin::PlaceWindow(this, 78, 89, layout.WindowSize(394), layout.WindowSize(411));
+  sorrelin::PlaceWindow(this, 78, 89, layout.WindowSize(kDesignedWidth),
+                        layout.WindowSize(kDesignedHeight));
 }
 
 void TForm1::CreateControls() {
@@ -78,29 +87,39 @@ void TForm1::CreateControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
   const auto layout = sorrelin::DesignedLayout::ForScreen(screen());
-  client->setFont(layout.Font());
 
   // Made in their tab order: the log, the progress bar, Cancel.
-  ListBox1 = new QListWidget(client);
-  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListBox1->setUniformItemSizes(true);
+  // The log shows the desktop's font, for lines that must be read whole; the others take the
+  // designed one.
+  ListBox1 = new sorrelin::LogView(client);
   layout.Place(ListBox1, 8, 34, 370, 297);
   ListBox1->setAccessibleName(QStringLiteral("Run log"));
 
   ProgressBar1 = new QProgressBar(client);
+  ProgressBar1->setFont(layout.Font());
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
   layout.Place(ProgressBar1, 8, 4, 370, 25);
   ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+  ShowProgressText(0);
 
   CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
+  CancelButton->setFont(layout.Font());
   CancelButton->setAutoDefault(false);
   CancelButton->setEnabled(false);
   layout.Place(CancelButton, 156, 336, 75, 25);
   CancelButton->setAccessibleName(QStringLiteral("Cancel"));
   connect(CancelButton, &QPushButton::clicked, this,
           [this] { sorrelin::RunCommand(this, [this] { CancelButtonClick(CancelButton); }); });
+
+  // Larger than designed, the window gives the room to the log: Cancel stays below it, centred.
+  using Grow = sorrelin::GrowWithWindow;
+  auto* grow =
+      new Grow(this, QSize(layout.WindowSize(kDesignedWidth), layout.WindowSize(kDesignedHeight)));
+  grow->Add(ListBox1, Grow::GrowWide | Grow::GrowTall);
+  grow->Add(ProgressBar1, Grow::GrowWide);
+  grow->Add(CancelButton, Grow::MoveDown | Grow::StayCentred);
 }
 
 void TForm1::CreateMenus() {
@@ -111,6 +130,7 @@ void TForm1::CreateMenus() {
   Open->setShortcut(QKeySequence::Open);
   Recent1 = File2->addMenu(QStringLiteral("Open &Recent"));
   SaveAs = File2->addAction(QStringLiteral("&Save As..."));
+  SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   SaveAs->setEnabled(false);
   File2->addSeparator();
   SaveLogAs = File2->addAction(QStringLiteral("Save &Log As..."));
@@ -122,8 +142,17 @@ void TForm1::CreateMenus() {
       QKeySequence(Qt::CTRL | Qt::Key_Q));  // QKeySequence::Quit is empty on some desktops
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   CopyLog = Edit1->addAction(QStringLiteral("&Copy Log"));
+  CopyLog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));  // Ctrl+C: the selection
+  // Nothing to keep while the log is empty.
+  SaveLogAs->setEnabled(false);
+  CopyLog->setEnabled(false);
+  connect(ListBox1, &sorrelin::LogView::EmptyChanged, this, [this](bool Empty) {
+    SaveLogAs->setEnabled(!Empty);
+    CopyLog->setEnabled(!Empty);
+  });
   Tools1 = MainMenu1->addMenu(QStringLiteral("&Tools"));
   Options = Tools1->addAction(QStringLiteral("&Options..."));
+  Options->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
   Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
   Contents = Help1->addAction(QStringLiteral("&Topics"));
   Contents->setShortcut(QKeySequence::HelpContents);
@@ -139,6 +168,7 @@ void TForm1::CreateMenus() {
   Recent1->menuAction()->setEnabled(!sorrelin::RecentFiles().isEmpty());
   Connect(Options, &TForm1::OptionsClick);
   Connect(Contents, &TForm1::ContentsClick);
+  connect(SaveAs, &QAction::changed, this, &TForm1::ShowHint);
 }
 
 void TForm1::CreateWindowKeys() {
@@ -182,12 +212,34 @@ void TForm1::OpenClick(QObject* /*Sender*/) {
   ShowCueSheetInTitle();
 }
 
+QString TForm1::CueSheetName() const {
+  return sorrelin::TextToQt(sorrelin::PrintableText(sorrelin::FileNamePart(OpenDialog.FileName())));
+}
+
 // The title says which cue sheet is held: "NAME - " before the caption, the caption alone
 // before the first.
 void TForm1::ShowCueSheetInTitle() {
   static const QString kCaption = QStringLiteral("Sorrelin V1.4 by Zendrik");
-  const std::string name = sorrelin::FileNamePart(OpenDialog.FileName());
-  setWindowTitle(name.empty() ? kCaption : sorrelin::TextToQt(name) + " - " + kCaption);
+  setWindowTitle(
+      sorrelin::TitleNaming(CueSheetName(), kCaption, sorrelin::TitleBarFont(), width()));
+  ShowHint();
+}
+
+void TForm1::ShowHint() {
+  if (!SaveAs->isEnabled() || OpenDialog.FileName().empty()) {
+    ListBox1->SetHint(
+        QStringLiteral("Open a cue sheet (File > Open or drop one here), then "
+                       "choose File > Save As to convert it."));
+    return;
+  }
+  ListBox1->SetHint(CueSheetName() +
+                    QStringLiteral(" is open. File > Save As asks for a folder and a name, then "
+                                   "writes one file for each track of the disc there."));
+}
+
+void TForm1::resizeEvent(QResizeEvent* Event) {
+  QMainWindow::resizeEvent(Event);
+  ShowCueSheetInTitle();
 }
 
 namespace {
@@ -293,24 +345,62 @@ void TForm1::ConvertImage() {
   if (!MayReplaceExistingFiles()) return;
   try {
     sorrelin::ConvertImage(*this);
+  } catch (const std::exception& Error) {
+    OfferTheOutputFolder();
+    TellTheDesktop(
+        CueSheetName() + ": " +
+            sorrelin::TextToQt(sorrelin::ErrorBoxText(sorrelin::PrintableText(Error.what()))),
+        sorrelin::TextToQt(sorrelin::ErrorPlace(Error)));
+    throw;
   } catch (...) {
-    AlertIfInBackground();
+    OfferTheOutputFolder();
+    TellTheDesktop(CueSheetName() + ": Unknown error.", {});
     throw;
   }
+  OfferTheOutputFolder();
   TellWhereTheTracksAre();
-  AlertIfInBackground();
+  TellTheDesktopWhatWasWritten();
   ShowDataProblems();
+}
+
+// Run step: after a run that went to its end, how many track files it wrote, and below it the
+// warnings the boxes are about to give, or else where the files are. A cancel, the user's own
+// doing, only asks for attention.
+void TForm1::TellTheDesktopWhatWasWritten() {
+  if (runCancelled_) {
+    AlertIfInBackground();
+    return;
+  }
+  QStringList said;
+  for (const sorrelin::DataProblem problem : dataProblems_)
+    said << sorrelin::TextToQt(sorrelin::DataProblemWarning(problem));
+  if (said.isEmpty()) said << sorrelin::TextToQt("The track files are in " + outputFolder_);
+  const QString written = tracksWritten_ == 1
+                              ? QStringLiteral("1 track file written")
+                              : QStringLiteral("%1 track files written").arg(tracksWritten_);
+  TellTheDesktop(CueSheetName() + ": " + written, said.join('\n'));
+}
+
+// Run step: a run that wrote track files offers their folder, whatever ended it.
+void TForm1::OfferTheOutputFolder() {
+  if (tracksWritten_ == 0) return;
+  std::string folder = sorrelin::FolderPart(SaveAsDialog.FileName());
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  outputFolder_ = folder;
+  OpenOutputFolder->setEnabled(true);
+}
+
+void TForm1::TellTheDesktop(const QString& Summary, const QString& Body) {
+  if (isActiveWindow()) return;
+  AlertIfInBackground();
+  notifier_->Notify(Summary, Body);
 }
 
 // Run step: after a run that went to its end, where its track files are, and the command
 // that shows them.
 void TForm1::TellWhereTheTracksAre() {
-  if (runCancelled_) return;
-  std::string folder = sorrelin::FolderPart(SaveAsDialog.FileName());
-  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  outputFolder_ = folder;
-  AppendLog("The track files are in " + folder);
-  OpenOutputFolder->setEnabled(true);
+  if (runCancelled_ || outputFolder_.empty()) return;
+  AppendLog("The track files are in " + outputFolder_);
 }
 
 // Run step: a run that ends while the user works elsewhere asks for attention (the window
@@ -323,9 +413,15 @@ void TForm1::AlertIfInBackground() {
 void TForm1::StartRunDisplay() {
   CancelRequested = false;  // a click after the last run's end is not for this one
   ProgressBar1->setValue(0);
+  track_ = 0;
+  ShowProgressText(0);
   imageAnswers_.clear();
   dataProblems_.clear();
   runCancelled_ = false;
+  // What an earlier run wrote is no answer for this one, whatever becomes of it.
+  tracksWritten_ = 0;
+  outputFolder_.clear();
+  OpenOutputFolder->setEnabled(false);
 }
 
 // Run step: after a run that went to its end, one box for each kind of problem in the data it
@@ -358,7 +454,9 @@ bool TForm1::MayReplaceExistingFiles() {
   const std::vector<std::string> existing = sorrelin::ExistingTrackFiles(*this);
   if (CancelRequested) return false;  // the session ends: no question, nothing written
   if (existing.empty()) return true;
-  return sorrelin::AskToGoOn(this, ReplaceQuestion(existing), QStringLiteral("Replace"));
+  // The run would clear a request to end that came while the question was open.
+  return sorrelin::AskToGoOn(this, ReplaceQuestion(existing), QStringLiteral("&Replace")) &&
+         !CancelRequested;
 }
 
 bool TForm1::OpenCueSheet(const std::string& Path) {
@@ -406,7 +504,7 @@ void TForm1::SaveLogAsClick(QObject* /*Sender*/) {
   const std::string path = SaveLogDialog.FileName();
   if (sorrelin::KindOf(path) != sorrelin::PathKind::Missing &&
       !sorrelin::AskToGoOn(this, sorrelin::FileNamePart(path) + " exists. Replace it?",
-                           QStringLiteral("Replace")))
+                           QStringLiteral("&Replace")))
     return;
   const std::string text = LogText().toUtf8().toStdString();
   auto file = sorrelin::FileWriter::Create(path);
@@ -414,11 +512,7 @@ void TForm1::SaveLogAsClick(QObject* /*Sender*/) {
   file.Close();
 }
 
-QString TForm1::LogText() const {
-  QString text;
-  for (int i = 0; i < ListBox1->count(); ++i) text += ListBox1->item(i)->text() + '\n';
-  return text;
-}
+QString TForm1::LogText() const { return ListBox1->AllText(); }
 
 void TForm1::OpenOutputFolderClick(QObject* /*Sender*/) {
   if (outputFolder_.empty()) return;
@@ -428,15 +522,7 @@ void TForm1::OpenOutputFolderClick(QObject* /*Sender*/) {
 
 void TForm1::CopyLogClick(QObject* /*Sender*/) { QGuiApplication::clipboard()->setText(LogText()); }
 
-void TForm1::AboutClick(QObject* /*Sender*/) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Sorrelin"),
-                  QStringLiteral("Sorrelin %1\n\nSplits a CD image (a cue sheet and the images it "
-                                 "names) into one file per track.\n\nQt %2")
-                      .arg(QStringLiteral(SORRELIN_VERSION), QString::fromLatin1(qVersion())),
-                  QMessageBox::NoButton, this);
-  box.setIconPixmap(windowIcon().pixmap(64, 64));
-  sorrelin::ExecWithSingleOk(box);
-}
+void TForm1::AboutClick(QObject* /*Sender*/) { sorrelin::ShowAboutBox(this); }
 
 void TForm1::OpenCommandLineFile(const QStringList& Arguments) {
   if (Arguments.size() < 2) return;
@@ -496,7 +582,10 @@ void TForm1::closeEvent(QCloseEvent* Event) {
 void TForm1::ClearLog() { ListBox1->clear(); }
 
 void TForm1::AppendLog(const std::string& Line) {
-  ListBox1->addItem(sorrelin::TextToQt(sorrelin::PrintableText(Line, true)));
+  ListBox1->AppendLine(sorrelin::TextToQt(sorrelin::PrintableText(Line, true)));
+  // The run says so of every file it has written whole; its cue sheet is no track file.
+  static const std::string kWritten = " has been written";
+  if (Line.ends_with(kWritten) && !Line.ends_with(".cue" + kWritten)) ++tracksWritten_;
 }
 
 void TForm1::SetProgress(int Position) {
@@ -505,8 +594,25 @@ void TForm1::SetProgress(int Position) {
   // message loop, not on its own here: on X every paint waits for the display server.
   if (ProgressBar1->value() == Position) return;
   ProgressBar1->setUpdatesEnabled(false);
+  ShowProgressText(Position);
   ProgressBar1->setValue(Position);
   ProgressBar1->setUpdatesEnabled(true);  // asks for the paint
+}
+
+void TForm1::ShowTrack(int Number, int Count) {
+  track_ = Number;
+  trackCount_ = Count;
+  ShowProgressText(ProgressBar1->value());
+}
+
+// The bar shows no text of its own: where the run is, for the mouse and for a screen reader.
+void TForm1::ShowProgressText(int Position) {
+  const QString text =
+      track_ == 0
+          ? QStringLiteral("How far the conversion has read the images")
+          : QStringLiteral("Track %1 of %2, %3 %").arg(track_).arg(trackCount_).arg(Position);
+  ProgressBar1->setToolTip(text);
+  ProgressBar1->setAccessibleDescription(text);
 }
 
 void TForm1::ProcessMessages() {

@@ -12,16 +12,21 @@
 
 #include "conversion/host/ConversionHost.h"
 #include "platform/qt/FileDialog.h"
+#include "platform/qt/LogView.h"
 
 class QAction;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
-class QListWidget;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QResizeEvent;
+
+namespace sorrelin {
+class DesktopNotifier;
+}  // namespace sorrelin
 
 class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   Q_OBJECT
@@ -34,7 +39,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
 
   // The window's components, in their declared order.
   sorrelin::FileDialog OpenDialog;   // the cue sheet
-  QListWidget* ListBox1;             // the run log
+  sorrelin::LogView* ListBox1;       // the run log
   QProgressBar* ProgressBar1;        // 0 to 100
   sorrelin::FileDialog OpenDialog2;  // the BIN image, when it is not beside the cue sheet
   QMenuBar* MainMenu1;
@@ -79,13 +84,16 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // File > Save Log As: writes the run log, one line per line, to a file the user names.
   void SaveLogAsClick(QObject* Sender);
   // File > Open Output Folder: shows the folder of the last run's track files in the desktop's
-  // file manager. Enabled once a run has written its tracks.
+  // file manager. Enabled only after a run that wrote track files (one that was cancelled or
+  // failed later too), from the next run's start on disabled again.
   void OpenOutputFolderClick(QObject* Sender);
-  // Edit > Copy Log: the run log, as text, to the clipboard.
+  // Edit > Copy Log: the whole run log, as text, to the clipboard (Ctrl+C in the log copies the
+  // selected lines). Copy Log and Save Log As are enabled while the log holds lines.
   void CopyLogClick(QObject* Sender);
   // The run log as text: each line followed by a line feed.
   QString LogText() const;
-  // Help > About Sorrelin: the program's version and the Qt version it runs on.
+  // Help > About Sorrelin: the program's version, copyright, licence and website, and the
+  // versions of Qt and of the decoding libraries it runs on.
   void AboutClick(QObject* Sender);
 
   // One whole conversion run with this window as its user interface: the progress bar starts
@@ -117,6 +125,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void ClearLog() override;
   void AppendLog(const std::string& Line) override;
   void SetProgress(int Position) override;
+  // The progress bar's tooltip and accessible description say "Track N of M, P %" from the
+  // first track of a run on; a new run clears them until its first track.
+  void ShowTrack(int Number, int Count) override;
   void ProcessMessages() override;
   void SetOpenEnabled(bool Enabled) override;
   void SetSaveAsEnabled(bool Enabled) override;
@@ -152,6 +163,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
  protected:
   // Closing the window ends the program; during a run it waits for the run's end.
   void closeEvent(QCloseEvent* Event) override;
+  // The title's cue sheet name is cut to the window's new width.
+  void resizeEvent(QResizeEvent* Event) override;
   // A cue sheet (a local file ending in ".cue") dragged onto the window is taken as with
   // File > Open; other files are answered with a box that says they are none. During a run the
   // window takes no drop.
@@ -165,6 +178,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void CreateMenus();
   void CreateWindowKeys();
   void ShowCueSheetInTitle();
+  // The log's hint while it is empty: what to do first, or what Save As will do with the cue
+  // sheet held.
+  void ShowHint();
   void KeepOptionsWithTheWindow();
   // Makes Item's triggers run Handler under the command guard.
   void Connect(QAction* Item, void (TForm1::*Handler)(QObject*));
@@ -174,6 +190,12 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void ShowDataProblems();
   void TellWhereTheTracksAre();
   void AlertIfInBackground();
+  void OfferTheOutputFolder();
+  // A run that ended while the window was not active is told on the desktop too (Summary, and
+  // Body below it) besides the task bar's call for attention.
+  void TellTheDesktop(const QString& Summary, const QString& Body);
+  void TellTheDesktopWhatWasWritten();
+  QString CueSheetName() const;
   // The menu steps: the recent files' items, filled each time the menu opens.
   void FillRecentMenu();
   // Takes Path when it is there; otherwise throws the error that says so.
@@ -187,11 +209,16 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   std::map<int, std::optional<std::string>> imageAnswers_;  // this run's location answers
   std::vector<sorrelin::DataProblem> dataProblems_;         // this run's, each kind once
   bool runCancelled_ = false;                               // this run acted on a cancel
-  std::string outputFolder_;  // where the last run that went to its end wrote its tracks
+  std::string outputFolder_;  // where the last run wrote track files; empty when it wrote none
+  int tracksWritten_ = 0;     // by this run
+  sorrelin::DesktopNotifier* notifier_ = nullptr;
   bool closeAfterRun_ = false;
   std::optional<int> endSessionCode_;  // the session asked the program to end
   QElapsedTimer messagesRun_;          // since pending messages last ran during a run
   unsigned messageChecks_ = 0;         // calls of ProcessMessages, for when to read the clock
+  int track_ = 0;                      // the track the run writes, 0 before its first
+  int trackCount_ = 0;                 // of how many
+  void ShowProgressText(int Position);
 };
 
 // The program's main window, made first at start-up.

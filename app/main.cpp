@@ -9,6 +9,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/ProgramIcon.h"
+#include "platform/qt/WindowSlot.h"
 
 namespace {
 
@@ -43,8 +44,11 @@ int main(int argc, char** argv) {
   sorrelin::Application application(argc, argv);
   application.setWindowIcon(sorrelin::ProgramIcon());
 
+  // A second start opens its window a step away from the first one's, never on top of it.
+  const sorrelin::WindowSlot slot;
   TForm1 mainWindow;
   Form1 = &mainWindow;
+  sorrelin::MoveFromDesignedPlace(Form1, sorrelin::SlotOffset(slot.Number()));
   TOptionsForm optionsWindow;
   OptionsForm = &optionsWindow;
 

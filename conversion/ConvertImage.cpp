@@ -155,6 +155,10 @@ void ConversionRun::OpenImages() {
 void ConversionRun::TrackPass() {
   if (planned_ != nullptr) CheckCancel(host_);  // a pass that writes nothing is one step
   host_.AppendLog("Track " + std::to_string(state_.TrackNumber));
+  if (planned_ == nullptr) {
+    const auto count = static_cast<int>(state_.CueFile->TrackCount());
+    host_.ShowTrack(state_.TrackNumber, std::max(count, state_.TrackNumber));
+  }
   gaps_ = host_.Gaps();
   writeCueSheet_ = host_.WriteCueSheet();
   tookFollowerGap_ = false;

@@ -33,6 +33,8 @@ printf '%s\r\n' 'FILE DEMO.BIN BINARY' '  TRACK 01 MODE1/2352' '    INDEX 01 00:
   '  TRACK 03 AUDIO' '    INDEX 01 00:26:00' >"$work/demo.cue"
 
 export SORRELIN_PROGRAM="$build/app/Sorrelin" SORRELIN_WORK="$work" SORRELIN_SHOT="$out"
+# The program's remembered files and folders of its own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$(dirname "$out")"
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   set -euo pipefail
@@ -67,7 +69,8 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   menu_item 1
   answer "Open" "$SORRELIN_WORK/demo.cue"
   sleep 0.3
-  menu_item 2
+  # File > Save As by its shortcut: once a sheet is open, Open Recent stands between the two.
+  xdotool windowfocus --sync "$main" key ctrl+shift+s
   answer "Save As" "$SORRELIN_WORK/demo"
   for _ in $(seq 1 300); do
     [ -e "$SORRELIN_WORK/demo_Track03.wav" ] && break

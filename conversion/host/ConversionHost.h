@@ -76,6 +76,9 @@ class ConversionHost {
 
   // Shows how far the run has read through its image, 0 to 100.
   virtual void SetProgress(int Position) = 0;
+  // Tells that the run starts writing track Number (from 1) of the Count tracks the cue sheet
+  // lists, for a display of where it is. Nothing by default.
+  virtual void ShowTrack(int /*Number*/, int /*Count*/) {}
 
   // Lets pending user input run (Cancel, the settings). Called after every sector; may set the
   // cancel request and change the settings.

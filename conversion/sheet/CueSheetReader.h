@@ -57,6 +57,8 @@ class CueSheetReader {
   const std::vector<std::int64_t>& FileLineNumbers() const noexcept { return fileLineNumbers_; }
   // The lines passed over before the first TRACK line, in sheet order.
   const std::vector<PassedLine>& DiscLines() const noexcept { return discLines_; }
+  // How many TRACK lines the sheet has.
+  std::size_t TrackCount() const noexcept { return tracks_.size(); }
   // What the lines passed over say of the Track-th TRACK line (counted from 0 in sheet order).
   const TrackLines& LinesOfTrack(std::size_t Track) const { return tracks_.at(Track); }
   // The TRACK line (counted from 0) that the line last handed out is, or follows; nothing when

@@ -20,6 +20,21 @@ int MulDiv(int Value, int Numerator, int Denominator) {
       std::lround(static_cast<double>(Value) * Numerator / static_cast<double>(Denominator)));
 }
 
+}  // namespace
+
+// Frame moved into Screen's available area, and shrunk to it where it is larger.
+QRect InsideAvailableArea(QRect Frame, const QScreen* Screen) {
+  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
+  if (Screen == nullptr) return Frame;
+  const QRect area = Screen->availableGeometry();
+  Frame.setSize(Frame.size().boundedTo(area.size()));
+  Frame.moveLeft(std::clamp(Frame.left(), area.left(), area.right() + 1 - Frame.width()));
+  Frame.moveTop(std::clamp(Frame.top(), area.top(), area.bottom() + 1 - Frame.height()));
+  return Frame;
+}
+
+namespace {
+
 // Corrects the window's inner size once its frame is known, so that its outer size is the
 // designed one. Without a window manager there is no frame, and the inner size stays.
 class OuterSizeKeeper : public QObject {
@@ -42,6 +57,9 @@ class OuterSizeKeeper : public QObject {
     if (frame.width() <= 0 && frame.height() <= 0) return;  // not framed yet
     done_ = true;
     if (window_->size() == inner_) window_->resize(outer_ - frame);  // else the user resized it
+    const QRect framed(window_->pos(), window_->size() + frame);
+    const QRect inside = InsideAvailableArea(framed, window_->screen());
+    if (inside.topLeft() != framed.topLeft()) window_->move(inside.topLeft());
   }
 
   QWidget* window_;
@@ -49,17 +67,6 @@ class OuterSizeKeeper : public QObject {
   QSize inner_;
   bool done_ = false;
 };
-
-// Frame moved into Screen's available area, and shrunk to it where it is larger.
-QRect OnScreen(QRect Frame, const QScreen* Screen) {
-  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
-  if (Screen == nullptr) return Frame;
-  const QRect area = Screen->availableGeometry();
-  Frame.setSize(Frame.size().boundedTo(area.size()));
-  Frame.moveLeft(std::clamp(Frame.left(), area.left(), area.right() + 1 - Frame.width()));
-  Frame.moveTop(std::clamp(Frame.top(), area.top(), area.bottom() + 1 - Frame.height()));
-  return Frame;
-}
 
 }  // namespace
 
@@ -100,7 +107,7 @@ void DesignedLayout::Place(QWidget* Child, int Left, int Top, int Width, int Hei
 }
 
 void PlaceWindow(QWidget* Window, int Left, int Top, int Width, int Height) {
-  const QRect place = OnScreen(QRect(Left, Top, Width, Height), Window->screen());
+  const QRect place = InsideAvailableArea(QRect(Left, Top, Width, Height), Window->screen());
   Window->move(place.topLeft());
   Window->resize(place.size());
   Window->installEventFilter(new OuterSizeKeeper(Window, place.size()));
@@ -115,8 +122,8 @@ void PlaceBeside(QWidget* Window, const QWidget* Anchor, QPoint Offset) {
     margin = Anchor->geometry().topLeft() - Anchor->frameGeometry().topLeft();
     frame.setSize(frame.size() + (Anchor->frameGeometry().size() - Anchor->geometry().size()));
   }
-  const QRect place =
-      OnScreen(QRect(Anchor->frameGeometry().topLeft() + Offset, frame.size()), Anchor->screen());
+  const QRect place = InsideAvailableArea(
+      QRect(Anchor->frameGeometry().topLeft() + Offset, frame.size()), Anchor->screen());
   if (place.size() != frame.size()) Window->resize(Window->size() - (frame.size() - place.size()));
   Window->move(place.topLeft() + margin);
 }

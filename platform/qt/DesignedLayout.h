@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QRect>
 
 class QScreen;
 class QWidget;
@@ -47,10 +48,15 @@ class DesignedLayout {
   double fontScale_;
 };
 
+// Frame moved into the available area of Screen (the primary screen when null), and shrunk to
+// it where it is larger.
+QRect InsideAvailableArea(QRect Frame, const QScreen* Screen);
+
 // Puts the top-level Window at Left, Top of the screen with an outer size (frame included) of
 // Width by Height, moved (and on a screen too small, shrunk) into the screen's available area.
 // The frame's size is known only once the window manager has framed the window, so the inner
-// size is corrected once then, unless the user has resized it meanwhile.
+// size is corrected once then, unless the user has resized it meanwhile, and the window moved
+// back into the available area where its frame, larger than foreseen, would leave it.
 void PlaceWindow(QWidget* Window, int Left, int Top, int Width, int Height);
 
 // Moves the top-level Window so that its frame's top left corner lies at Offset from Anchor's,

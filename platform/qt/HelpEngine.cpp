@@ -8,13 +8,16 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/qt/OkBox.h"
 #include "platform/qt/OwnedWindow.h"
+#include "platform/qt/ProgramTitle.h"
 #include "platform/qt/TextCodec.h"
+#include "platform/qt/WindowRole.h"
 
 #ifndef SORRELIN_HELP_FROM_BINDIR
 #define SORRELIN_HELP_FROM_BINDIR "../share/sorrelin"
@@ -35,6 +38,7 @@ class HelpWindow : public QWidget {
   explicit HelpWindow(QWidget* Owner) : QWidget(Owner, kOwnedWindow) {
     setObjectName(QStringLiteral("HelpWindow"));
     setAttribute(Qt::WA_QuitOnClose, false);  // only the main window ends the program
+    SetAccessibleRole(this, QAccessible::Window);
     auto* contents = new QPushButton(QStringLiteral("Contents"), this);
     auto* back = new QPushButton(QStringLiteral("Back"), this);
     browser_ = new QTextBrowser(this);
@@ -50,18 +54,28 @@ class HelpWindow : public QWidget {
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     back->setEnabled(false);
-    resize(620, 520);
+    // Its first size, on a small or much scaled screen no larger than leaves room for a frame.
+    const QSize first(620, 520);
+    const QScreen* shown = Owner->screen();
+    resize(shown != nullptr ? first.boundedTo(shown->availableGeometry().size() * 0.9) : first);
   }
 
-  // Loads Path afresh (it may have changed) and shows its first page, the list of topics.
-  void OpenContents(const QString& Path) {
+  // Loads Path afresh (it may have changed) and shows its first page, the list of topics, or the
+  // topic Topic when it is not empty.
+  void OpenContents(const QString& Path, const QString& Topic = {}) {
     browser_->clearHistory();
-    browser_->setSource(QUrl::fromLocalFile(Path), QTextDocument::HtmlResource);
+    QUrl url = QUrl::fromLocalFile(Path);
+    browser_->setSource(url, QTextDocument::HtmlResource);
     browser_->reload();
     const QString title = browser_->documentTitle();
     setWindowTitle(title.isEmpty() ? QFileInfo(Path).fileName() : title);
     if (isMinimized()) showNormal();
     show();
+    // Once shown, so that the page is laid out at the window's width; Back leads to the topics.
+    if (!Topic.isEmpty()) {
+      url.setFragment(Topic);
+      browser_->setSource(url, QTextDocument::HtmlResource);
+    }
     raise();
     activateWindow();
   }
@@ -104,9 +118,13 @@ std::optional<std::string> FindHelpFile(const std::string& FileName) {
 }
 
 void ShowHelpContents(QWidget* Owner, const std::string& FileName) {
+  ShowHelpTopic(Owner, FileName, {});
+}
+
+void ShowHelpTopic(QWidget* Owner, const std::string& FileName, const std::string& Topic) {
   const auto path = FindHelpFile(FileName);
   if (!path) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Help"),
+    QMessageBox box(QMessageBox::Information, TextToQt(ProgramTitle()),
                     QStringLiteral("Cannot find the help file %1.").arg(TextToQt(FileName)),
                     QMessageBox::NoButton, Owner);
     // A path would wrap at its slashes and hyphens; on a line of its own it reads as the one
@@ -121,7 +139,7 @@ void ShowHelpContents(QWidget* Owner, const std::string& FileName) {
   auto* window = static_cast<HelpWindow*>(
       Owner->findChild<QWidget*>(QStringLiteral("HelpWindow"), Qt::FindDirectChildrenOnly));
   if (window == nullptr) window = new HelpWindow(Owner);
-  window->OpenContents(PathToQt(*path));
+  window->OpenContents(PathToQt(*path), TextToQt(Topic));
 }
 
 }  // namespace sorrelin

@@ -27,17 +27,17 @@ class StayShown : public QObject {
 
 }  // namespace
 
-void ExecWithSingleOk(QMessageBox& Box) {
+void ExecWithSingleOk(QMessageBox& Box, Qt::TextFormat Format) {
   // Some desktop themes give the standard OK button an access key; this one has none.
   QPushButton* ok = Box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   Box.setDefaultButton(ok);
   Box.setEscapeButton(ok);
-  ExecAsDialog(Box);
+  ExecAsDialog(Box, Format);
 }
 
-void ExecAsDialog(QMessageBox& Box) {
+void ExecAsDialog(QMessageBox& Box, Qt::TextFormat Format) {
   // The texts hold names from cue sheets and paths: never to be read as markup.
-  Box.setTextFormat(Qt::PlainText);
+  Box.setTextFormat(Format);
   Box.setWindowModality(Qt::ApplicationModal);
   // A dialog to the window manager: a title and a close button, nothing to minimise or maximise.
   // (After the modality, which resets the flags to a dialog's defaults.)

@@ -9,11 +9,12 @@
 namespace sorrelin {
 
 // Gives Box its one OK button (it must have none yet), makes it application-modal and waits
-// until the user closes it.
-void ExecWithSingleOk(QMessageBox& Box);
+// until the user closes it. Its text is plain text (names from cue sheets, paths), unless Format
+// says otherwise for a text of the program's own.
+void ExecWithSingleOk(QMessageBox& Box, Qt::TextFormat Format = Qt::PlainText);
 
 // Makes Box, its buttons already given, application-modal and a dialog to the window manager as
 // above, and waits until the user closes it.
-void ExecAsDialog(QMessageBox& Box);
+void ExecAsDialog(QMessageBox& Box, Qt::TextFormat Format = Qt::PlainText);
 
 }  // namespace sorrelin

@@ -14,7 +14,7 @@ bool AskToGoOn(QWidget* Owner, const std::string& Question, const QString& GoOn)
   QMessageBox box(QMessageBox::Warning, TextToQt(ProgramTitle()), TextToQt(Question),
                   QMessageBox::NoButton, Owner);
   QPushButton* goOn = box.addButton(GoOn, QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
   ExecAsDialog(box);

@@ -1,6 +1,6 @@
 // QuestionBox: the box in which the user decides whether a command may go on where it would
 // undo something (replace files that exist): the question under the program's title, with the
-// warning icon, the button that goes on and "Cancel".
+// warning icon, the button that goes on and "&Cancel" (Alt+C).
 #pragma once
 
 #include <QString>
@@ -10,9 +10,9 @@ class QWidget;
 
 namespace sorrelin {
 
-// Shows Question in an application-modal box over Owner with the buttons GoOn and "Cancel";
-// "Cancel" is both the default (Enter) and the cancel (Esc) button, so that only a deliberate
-// choice goes on. Returns true when the user chose GoOn.
+// Shows Question in an application-modal box over Owner with the buttons GoOn (its caption with
+// an access key, "&Replace") and "&Cancel"; "&Cancel" is both the default (Enter) and the cancel
+// (Esc) button, so that only a deliberate choice goes on. Returns true when the user chose GoOn.
 bool AskToGoOn(QWidget* Owner, const std::string& Question, const QString& GoOn);
 
 }  // namespace sorrelin

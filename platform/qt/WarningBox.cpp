@@ -4,12 +4,13 @@
 #include <QMessageBox>
 
 #include "platform/qt/OkBox.h"
+#include "platform/qt/ProgramTitle.h"
 #include "platform/qt/TextCodec.h"
 
 namespace sorrelin {
 
 void ShowWarningBox(QWidget* Owner, const std::string& Text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), TextToQt(Text),
+  QMessageBox box(QMessageBox::Warning, TextToQt(ProgramTitle()), TextToQt(Text),
                   QMessageBox::NoButton, Owner);
   // QMessageBox itself wraps the text at the smaller of half the screen's width and 500 pixels.
   ExecWithSingleOk(box);

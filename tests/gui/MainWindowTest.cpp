@@ -1,5 +1,6 @@
 // Tests of the main window and the Options window, driven through their menu commands, buttons
 // and the real dialogs, on small generated discs.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,10 +18,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 #include <filesystem>
@@ -28,7 +33,9 @@
 #include "app/Marbleth_Options.h"
 #include "app/Marbleth_main.h"
 #include "platform/qt/HelpEngine.h"
+#include "platform/qt/LogView.h"
 #include "platform/qt/TextCodec.h"
+#include "platform/qt/WindowTitle.h"
 #include "tests/gui/ModalScript.h"
 #include "tests/gui/WindowDriver.h"
 #include "tests/support/DiscFixture.h"
@@ -107,6 +114,18 @@ DropResult DropFiles(TForm1& Form, const QStringList& Paths) {
   return result;
 }
 
+// Whether Log's middle shows anything but its background: the hint, which no line reaches
+// there on the small logs of these tests.
+bool HintPainted(sorrelin::LogView& Log) {
+  const QImage image = Log.viewport()->grab().toImage();
+  const QRgb background = Log.palette().color(QPalette::Base).rgb();
+  const QRect middle(0, image.height() / 3, image.width(), image.height() / 3);
+  for (int y = middle.top(); y <= middle.bottom(); ++y)
+    for (int x = middle.left(); x <= middle.right(); ++x)
+      if (image.pixel(x, y) != background) return true;
+  return false;
+}
+
 // Stands in for the desktop's file manager: the folders it was asked to show.
 class UrlCatcher : public QObject {
   Q_OBJECT
@@ -178,9 +197,9 @@ class MainWindowTest : public WindowSuite {
       menus << menu->text() + ": " + items.join(", ");
     }
     QCOMPARE(menus,
-             (QStringList{"&File: &Open... (Ctrl+O), Open &Recent, &Save As..., Save &Log As..., "
-                          "Open Output &Folder, &Quit (Ctrl+Q)",
-                          "&Edit: &Copy Log", "&Tools: &Options...",
+             (QStringList{"&File: &Open... (Ctrl+O), Open &Recent, &Save As... (Ctrl+Shift+S), "
+                          "Save &Log As..., Open Output &Folder, &Quit (Ctrl+Q)",
+                          "&Edit: &Copy Log (Ctrl+Shift+C)", "&Tools: &Options... (Ctrl+,)",
                           "&Help: &Topics (F1), &About Sorrelin"}));
     QVERIFY(!form_->Recent1->menuAction()->isEnabled());  // nothing opened yet
     QVERIFY(!form_->OpenOutputFolder->isEnabled());
@@ -494,8 +513,18 @@ class MainWindowTest : public WindowSuite {
              (QStringList{"", "The track files are in " + out}));
     QVERIFY(form_->OpenOutputFolder->isEnabled());
     form_->OpenOutputFolder->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.Opened, (QList<QUrl>{QUrl::fromLocalFile(out)}));
+
+    // A run that fails before it writes a track offers no folder, not even the last run's.
+    SeenBox failed;
+    std::filesystem::remove(Path("IMAGE.BIN"));
+    ChooseCueSheet(ModalScript::CancelDialog());
+    SaveAs(QPath("elsewhere/c.iso"), {ModalScript::CancelDialog(), ModalScript::CloseBox(&failed)});
+    VerifyScriptDone();
+    QVERIFY(!form_->OpenOutputFolder->isEnabled());
+    form_->OpenOutputFolder->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.Opened.size(), 1);
   }
 
   // Edit > Copy Log and File > Save Log As give the log as text, a line feed after each line;
@@ -524,15 +553,30 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(ReadFileBytes(Path("run.log")), "kept");
   }
 
-  // Help > About Sorrelin: the version and the Qt version.
+  // Help > About Sorrelin: the version, copyright, licence and website, and the versions of the
+  // libraries the program runs on, each found at run time (the decoders' own test checks them
+  // against the libraries).
   void aboutBox() {
     SeenBox about;
     script_->Then(ModalScript::CloseBox(&about));
     form_->About->trigger();
     VerifyScriptDone();
     QCOMPARE(about.Title, QStringLiteral("About Sorrelin"));
-    QVERIFY(about.Text.startsWith(QStringLiteral("Sorrelin " SORRELIN_VERSION "\n")));
-    QVERIFY(about.Text.endsWith("Qt " + QString::fromLatin1(qVersion())));
+    QCOMPARE(about.Format, Qt::RichText);
+    QTextDocument document;
+    document.setHtml(about.Text);
+    const QStringList lines = document.toPlainText().split('\n');
+    QCOMPARE(lines.first(), QStringLiteral("Sorrelin " SORRELIN_VERSION));
+    for (const QString& line :
+         {QStringLiteral("Copyright © 2026 Sorrelin developers"),
+          QStringLiteral("Licence: none chosen yet; all rights reserved by the developers."),
+          QStringLiteral("Website: https://sorrelin.org"), "Qt " + QString::fromLatin1(qVersion())})
+      QVERIFY2(lines.contains(line), qPrintable(line));
+    QVERIFY(about.Text.contains("<a href=\"https://sorrelin.org\">"));
+    for (const char* library : {"libFLAC", "libwavpack", "libsndfile"}) {
+      const QRegularExpression versioned(QString("%1 \\d+(\\.\\d+)+").arg(library));
+      QVERIFY2(lines.indexOf(versioned) > 0, qPrintable(lines.join(" / ")));
+    }
     QCOMPARE(about.Buttons, QStringList{"OK"});
   }
 
@@ -758,7 +802,7 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(log.contains("PSX mode set:  Truncating 2352 to 2336"), truncate);
     QVERIFY(ReadFileBytes(Path("psx_Track01.iso")) == TrackBytes(0, 19, truncate ? 2336 : 2352));
     if (truncate) return;
-    QCOMPARE(warning.Title, QStringLiteral("Warning"));
+    QCOMPARE(warning.Title, QStringLiteral("Sorrelin"));  // the program's title, as every box
     QCOMPARE(warning.Text,
              QStringLiteral("This track is MODE2/2352.  Please see the help file for special "
                             "instructions on how to burn MODE2/2352 ISOs."));
@@ -1050,19 +1094,21 @@ class MainWindowTest : public WindowSuite {
   }
 
   // A run that would replace track files asks once, naming how many and the first; Cancel (also
-  // Enter, the default) writes nothing, Replace runs as ever.
+  // Enter, the default) writes nothing, Replace runs as ever. Both have access keys.
   void replaceQuestion_data() {
     QTest::addColumn<bool>("imageElsewhere");
     QTest::addColumn<int>("existing");    // how many of the three track files exist
-    QTest::addColumn<QString>("answer");  // a button, or "" for Enter
+    QTest::addColumn<QString>("answer");  // a button, "" for Enter, "Alt+R" or "Alt+C"
     QTest::addColumn<QString>("question");
     const QString three = "3 track files of this name exist, out_Track01.iso first. Replace them?";
-    QTest::newRow("Replace") << false << 3 << "Replace" << three;
-    QTest::newRow("Cancel") << false << 3 << "Cancel" << three;
+    QTest::newRow("Replace") << false << 3 << "&Replace" << three;
+    QTest::newRow("Cancel") << false << 3 << "&Cancel" << three;
     QTest::newRow("Enter cancels") << false << 3 << "" << three;
-    QTest::newRow("one file") << false << 1 << "Cancel"
+    QTest::newRow("Alt+R replaces") << false << 3 << "Alt+R" << three;
+    QTest::newRow("Alt+C cancels") << false << 3 << "Alt+C" << three;
+    QTest::newRow("one file") << false << 1 << "&Cancel"
                               << "A track file of this name exists: out_Track03.wav. Replace it?";
-    QTest::newRow("image asked for once") << true << 3 << "Replace" << three;
+    QTest::newRow("image asked for once") << true << 3 << "&Replace" << three;
   }
   void replaceQuestion() {
     QFETCH(bool, imageElsewhere);
@@ -1077,16 +1123,22 @@ class MainWindowTest : public WindowSuite {
     std::vector<ModalScript::Step> more;
     if (imageElsewhere) more.push_back(ModalScript::TypeFileName(QPath("ELSEWHERE.BIN")));
     SeenBox box;
-    more.push_back(answer.isEmpty() ? ModalScript::CloseBox(&box)
-                                    : ModalScript::ClickButton(&box, answer));
+    if (answer.isEmpty())
+      more.push_back(ModalScript::CloseBox(&box));
+    else if (answer.startsWith("Alt+"))
+      more.push_back(
+          ModalScript::CloseBox(&box, answer == "Alt+R" ? Qt::Key_R : Qt::Key_C, Qt::AltModifier));
+    else
+      more.push_back(ModalScript::ClickButton(&box, answer));
+    const bool replace = answer == "&Replace" || answer == "Alt+R";
     SaveAs(QPath("out.iso"), std::move(more));
     VerifyScriptDone();
     QCOMPARE(box.Text, question);
     QCOMPARE(box.Title, QStringLiteral("Sorrelin"));
-    QCOMPARE(box.Buttons, (QStringList{"Replace", "Cancel"}));
-    QCOMPARE(box.DefaultButton, QStringLiteral("Cancel"));
-    QCOMPARE(box.EscapeButton, QStringLiteral("Cancel"));
-    if (answer == "Replace") {
+    QCOMPARE(box.Buttons, (QStringList{"&Replace", "&Cancel"}));
+    QCOMPARE(box.DefaultButton, QStringLiteral("&Cancel"));
+    QCOMPARE(box.EscapeButton, QStringLiteral("&Cancel"));
+    if (replace) {
       QVERIFY(LogOf(*form_).contains("out_Track03.wav has been written"));
       QVERIFY(ReadFileBytes(Path("out_Track01.iso")) == TrackBytes(0, 450, 2048));
       QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
@@ -1128,6 +1180,37 @@ class MainWindowTest : public WindowSuite {
     SaveAs(QPath("second.iso"), std::move(more));
     VerifyScriptDone();
     QCOMPARE(atBox, std::vector<int>{0});
+  }
+
+  // The bar shows no text; its tooltip and its accessible description say where the run is:
+  // "Track N of M, P %", of the tracks the cue sheet lists, from each track's start on.
+  void progressText() {
+    QCOMPARE(form_->ProgressBar1->accessibleDescription(),
+             QStringLiteral("How far the conversion has read the images"));
+    WriteDisc(kThreeAudioTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    QStringList during;
+    for (const int percent : {kInsideTrack1, kInsideTrack3})
+      AtProgress(percent, [this, &during] {
+        during << form_->ProgressBar1->accessibleDescription() + " / " +
+                      form_->ProgressBar1->toolTip();
+      });
+    SaveAs(QPath("out.wav"));
+    VerifyScriptDone();
+    QCOMPARE(during, (QStringList{"Track 1 of 3, 10 % / Track 1 of 3, 10 %",
+                                  "Track 3 of 3, 70 % / Track 3 of 3, 70 %"}));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(form_->ProgressBar1)->text(QAccessible::Description),
+        QStringLiteral("Track 3 of 3, 100 %"));
+  }
+
+  // The Open dialog offers every file besides cue sheets, for a sheet saved under another
+  // extension.
+  void openDialogsOfferAllFiles() {
+    SeenDialog open;
+    ChooseCueSheet(ModalScript::SeeDialog(&open, ModalScript::CancelDialog()));
+    VerifyScriptDone();
+    QCOMPARE(open.Filters, (QStringList{"Cue sheets (*.cue)", "All files (*)"}));
   }
 
   // The location dialog opens in the cue sheet's folder with the missing image's name, for each
@@ -1256,6 +1339,270 @@ class MainWindowTest : public WindowSuite {
     VerifyScriptDone();
     QCOMPARE(error.Text, "Track 1 is too long for a WAV file; choose Convert to CDA for it.\n" +
                              QPath("out_Track01.wav"));
+  }
+
+  // A line wider than the log is shown whole: the log scrolls sideways to it, and the line
+  // that the log's edge cuts shows whole in its tooltip. A short line above it keeps neither
+  // its width nor a tooltip for the others.
+  void logLinesShownWhole() {
+    const QString longLine = QStringLiteral(
+        "Warning:  12 sectors of this track fail their check, the first at block 123456 (EDC)");
+    form_->AppendLog("Track 1");
+    form_->AppendLog(longLine.toStdString());
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    sorrelin::LogView& log = *form_->ListBox1;
+    const QRect shortPlace = log.visualItemRect(log.item(0));
+    const QRect longPlace = log.visualItemRect(log.item(1));
+    QVERIFY(longPlace.width() >= log.fontMetrics().horizontalAdvance(longLine));
+    QVERIFY(log.horizontalScrollBar()->maximum() > 0);
+    QVERIFY(log.horizontalScrollBar()->isVisible());
+
+    const auto tipAt = [&log](QPoint At) {
+      QToolTip::hideText();
+      if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(the last tooltip stayed)");
+      QHelpEvent help(QEvent::ToolTip, At, log.viewport()->mapToGlobal(At));
+      QApplication::sendEvent(log.viewport(), &help);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipAt(longPlace.center()), longLine);
+    QCOMPARE(tipAt(shortPlace.center()), QString());
+    // Scrolled to its end, the long line is cut at the left edge instead.
+    log.horizontalScrollBar()->setValue(log.horizontalScrollBar()->maximum());
+    QCOMPARE(tipAt(log.visualItemRect(log.item(1)).center()), longLine);
+    QToolTip::hideText();
+  }
+
+  // Lines are selected with Shift, Ctrl and Ctrl+A; Ctrl+C copies the selected ones in the log's
+  // order, Edit > Copy Log (Ctrl+Shift+C) still the whole log.
+  void logLinesSelectedAndCopied() {
+    for (const char* line : {"Track 1", "End Block is 450", "", "Track 2", "End Block is 900"})
+      form_->AppendLog(line);
+    QApplication::setActiveWindow(form_);
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    sorrelin::LogView& log = *form_->ListBox1;
+    log.setFocus();
+    const auto click = [&log](int Row, Qt::KeyboardModifiers Modifiers) {
+      QTest::mouseClick(log.viewport(), Qt::LeftButton, Modifiers,
+                        log.visualItemRect(log.item(Row)).center());
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);  // nothing selected: kept
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    click(3, Qt::NoModifier);
+    click(1, Qt::ShiftModifier);
+    click(4, Qt::ControlModifier);
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("End Block is 450\n\nTrack 2\nEnd Block is 900\n"));
+
+    const QString all = QStringLiteral("Track 1\nEnd Block is 450\n\nTrack 2\nEnd Block is 900\n");
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), all);
+    click(0, Qt::NoModifier);
+    QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), all);
+  }
+
+  // At the designed size and below it every control stays where it was made; larger, the log
+  // takes the room, the bar widens with it and Cancel stays below the log, centred under it.
+  void logGrowsWithTheWindow_data() {
+    QTest::addColumn<QSize>("more");
+    QTest::newRow("larger") << QSize(120, 80);
+    QTest::newRow("wider only") << QSize(60, 0);
+    QTest::newRow("taller, narrower") << QSize(-50, 40);
+    QTest::newRow("smaller") << QSize(-60, -60);
+  }
+  void logGrowsWithTheWindow() {
+    QFETCH(QSize, more);
+    const QSize designed = form_->size();
+    const QRect log = form_->ListBox1->geometry();
+    const QRect bar = form_->ProgressBar1->geometry();
+    const QRect cancel = form_->CancelButton->geometry();
+    form_->resize(designed + more);
+    const int wider = std::max(0, more.width());
+    const int taller = std::max(0, more.height());
+    QCOMPARE(form_->ListBox1->geometry(), log.adjusted(0, 0, wider, taller));
+    QCOMPARE(form_->ProgressBar1->geometry(), bar.adjusted(0, 0, wider, 0));
+    QCOMPARE(form_->CancelButton->geometry(), cancel.translated(wider / 2, taller));
+    form_->resize(designed);
+    QCOMPARE(form_->ListBox1->geometry(), log);
+    QCOMPARE(form_->CancelButton->geometry(), cancel);
+  }
+
+  // While the log is empty it shows a greyed hint in its middle that is no line: what to do
+  // first, and once a cue sheet is held, what Save As will do with it. After a run that logged
+  // nothing (Save As disabled) the first hint is back.
+  void hintInTheEmptyLog() {
+    const QString first = QStringLiteral(
+        "Open a cue sheet (File > Open or drop one here), then choose File > Save As to convert "
+        "it.");
+    QCOMPARE(form_->ListBox1->Hint(), first);
+    QCOMPARE(form_->ListBox1->count(), 0);
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QVERIFY(HintPainted(*form_->ListBox1));
+
+    ChooseCueSheet(ModalScript::CancelDialog());
+    QCOMPARE(form_->ListBox1->Hint(), first);
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    QCOMPARE(form_->ListBox1->Hint(),
+             QStringLiteral("disc.cue is open. File > Save As asks for a folder and a name, then "
+                            "writes one file for each track of the disc there."));
+    SaveAs(QPath("out.iso"));
+    QVERIFY(form_->ListBox1->count() > 0);
+    QVERIFY(!HintPainted(*form_->ListBox1));
+
+    std::filesystem::remove(Path("disc.cue"));
+    ChooseCueSheet(ModalScript::CancelDialog());
+    SeenBox error;
+    SaveAs(QPath("gone.iso"), {ModalScript::CloseBox(&error)});
+    VerifyScriptDone();
+    QCOMPARE(form_->ListBox1->count(), 0);
+    QCOMPARE(form_->ListBox1->Hint(), first);
+    QVERIFY(HintPainted(*form_->ListBox1));
+  }
+
+  // A long cue sheet name is cut in its middle so that the title keeps the program's caption
+  // whole and fits the window; a wider window shows more of it, a short name is never cut.
+  void titleCutsTheSheetsName() {
+    const QString name =
+        QStringLiteral("Greatest Hits of the Eighties and Nineties, Remastered (Disc 2).cue");
+    WriteImage(Path("IMAGE.BIN"), kSectors);
+    WriteFileBytes(Path(name.toUtf8().constData()), kThreeTracks);
+    form_->OpenCommandLineFile({"Sorrelin", QPath(name.toUtf8().constData())});
+    const QString caption = QStringLiteral(" - Sorrelin V1.4 by Zendrik");
+    // The name as the title shows it; empty when the caption is not whole at its end.
+    const auto shown = [this, &caption] {
+      const QString title = form_->windowTitle();
+      return title.endsWith(caption) ? title.chopped(caption.size()) : QString();
+    };
+    const QString narrow = shown();
+    QVERIFY2(narrow.startsWith("Greatest") && narrow.endsWith("2).cue") &&
+                 narrow.contains(QChar(0x2026)),
+             qPrintable(narrow));
+    const QFontMetrics title(sorrelin::TitleBarFont());
+    QVERIFY(title.horizontalAdvance(form_->windowTitle()) < form_->width());
+
+    form_->resize(form_->width() * 3, form_->height());
+    const QString wide = shown();
+    QVERIFY2(wide.size() > narrow.size(), qPrintable(wide));
+    form_->resize(form_->width() * 2, form_->height());
+    QCOMPARE(shown(), name);
+  }
+
+  // The log uses the desktop's general font and size, also when the desktop's changes; the
+  // other controls keep the designed font.
+  void logUsesTheDesktopFont() {
+    const QFont designed = form_->CancelButton->font();
+    EndWindows();
+    const QFont before = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Serif"), 13);
+    QApplication::setFont(desktop);
+    StartWindows();
+    QCOMPARE(form_->ListBox1->font().family(), desktop.family());
+    QCOMPARE(form_->ListBox1->font().pointSizeF(), 13.0);
+    QVERIFY(form_->CancelButton->font().family() != desktop.family());
+    desktop.setPointSize(15);
+    QApplication::setFont(desktop);
+    QTRY_COMPARE(form_->ListBox1->font().pointSizeF(), 15.0);
+    QApplication::setFont(before);
+    QTRY_COMPARE(form_->ListBox1->font().pointSizeF(), before.pointSizeF());
+    EndWindows();
+    StartWindows();
+    QCOMPARE(form_->CancelButton->font().family(), designed.family());
+  }
+
+  // Copy Log and Save Log As are enabled while the log holds lines: off at start and after a
+  // run that logged nothing, on after one that did.
+  void logCommandsNeedLines() {
+    const auto enabled = [this] {
+      return form_->CopyLog->isEnabled() && form_->SaveLogAs->isEnabled();
+    };
+    const auto disabled = [this] {
+      return !form_->CopyLog->isEnabled() && !form_->SaveLogAs->isEnabled();
+    };
+    QVERIFY(disabled());
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("out.iso"));
+    QVERIFY(enabled());
+    std::filesystem::remove(Path("disc.cue"));
+    ChooseCueSheet(ModalScript::CancelDialog());
+    SeenBox error;
+    SaveAs(QPath("gone.iso"), {ModalScript::CloseBox(&error)});
+    VerifyScriptDone();
+    QVERIFY(disabled());
+  }
+
+  // The shortcuts of Save As, Copy Log and Options work from the log, where the keyboard is.
+  void commandShortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Shift+S: Save As")
+        << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Shift+C: Copy Log")
+        << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Comma: Options") << int(Qt::Key_Comma) << int(Qt::ControlModifier);
+  }
+  void commandShortcuts() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WriteDisc(kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    form_->AppendLog("Track 1");
+    QApplication::setActiveWindow(form_);
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    form_->ListBox1->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QString title;
+    if (key == Qt::Key_S) script_->Then(ModalScript::CancelDialog(&title));
+    QTest::keyClick(form_->ListBox1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (key == Qt::Key_S) QTRY_COMPARE(title, QStringLiteral("Save As"));
+    if (key == Qt::Key_C)
+      QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Track 1\n"));
+    if (key == Qt::Key_Comma) QVERIFY(options_->isVisible());
+    VerifyScriptDone();
+  }
+
+  // A sheet opened again, by any road, stands once in File > Open Recent, first.
+  void recentFilesHoldASheetOnce_data() {
+    QTest::addColumn<int>("road");  // 0 File > Open, 1 a drop, 2 the command line, 3 the menu
+    QTest::newRow("File > Open") << 0;
+    QTest::newRow("drop") << 1;
+    QTest::newRow("command line, relative") << 2;
+    QTest::newRow("Open Recent") << 3;
+  }
+  void recentFilesHoldASheetOnce() {
+    QFETCH(int, road);
+    WriteDisc(kThreeTracks);
+    WriteFileBytes(Path("other.cue"), kThreeTracks);
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("other.cue")));
+    const auto recent = [this] {
+      emit form_->Recent1->aboutToShow();
+      QStringList shown;
+      for (QAction* item : form_->Recent1->actions()) shown << item->text();
+      return shown;
+    };
+    QCOMPARE(recent(), (QStringList{"&1 " + QPath("other.cue"), "&2 " + QPath("disc.cue")}));
+    if (road == 0) ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    if (road == 1) QVERIFY(DropFiles(*form_, {QPath("disc.cue")}).Dropped);
+    if (road == 2) {
+      const QString startFolder = QDir::currentPath();
+      QVERIFY(QDir::setCurrent(QString::fromStdString(dir_->SubFolder("sub"))));
+      form_->OpenCommandLineFile({"Sorrelin", "../disc.cue"});
+      QVERIFY(QDir::setCurrent(startFolder));
+    }
+    if (road == 3) form_->Recent1->actions().at(1)->trigger();
+    VerifyScriptDone();
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("disc.cue"));
+    QCOMPARE(recent(), (QStringList{"&1 " + QPath("disc.cue"), "&2 " + QPath("other.cue")}));
+    EndWindows();
+    StartWindows(true);
+    QCOMPARE(recent(), (QStringList{"&1 " + QPath("disc.cue"), "&2 " + QPath("other.cue")}));
   }
 
   // Closing the main window during a run: the run goes on to its end, then the program ends,

@@ -143,11 +143,17 @@ QMessageBox* SeeBox(QWidget* Modal, SeenBox* Seen) {
 
 }  // namespace
 
-ModalScript::Step ModalScript::CloseBox(SeenBox* Seen, Qt::Key Key) {
-  return [Seen, Key](QWidget* Modal) {
+ModalScript::Step ModalScript::CloseBox(SeenBox* Seen, Qt::Key Key,
+                                        Qt::KeyboardModifiers Modifiers) {
+  return [Seen, Key, Modifiers](QWidget* Modal) {
     QMessageBox* box = SeeBox(Modal, Seen);
     QVERIFY2(box != nullptr, qPrintable("not a message box: " + Modal->windowTitle()));
-    QTest::keyClick(box, Key);
+    // An access key reaches only the buttons of the active window.
+    if (Modifiers != Qt::NoModifier) {
+      box->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(box));
+    }
+    QTest::keyClick(box, Key, Modifiers);
   };
 }
 

@@ -58,8 +58,10 @@ class ModalScript : public QObject {
   static Step CancelDialog(QString* Title = nullptr);
   // In a file dialog: records where it opened into Seen, then answers with Then.
   static Step SeeDialog(SeenDialog* Seen, Step Then);
-  // In a message box: records it into Seen, then presses Key (Enter by default).
-  static Step CloseBox(SeenBox* Seen, Qt::Key Key = Qt::Key_Return);
+  // In a message box: records it into Seen, then presses Key (Enter by default), with
+  // Modifiers held (Alt for an access key).
+  static Step CloseBox(SeenBox* Seen, Qt::Key Key = Qt::Key_Return,
+                       Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
   // In a message box: records it into Seen, then clicks its button captioned Button.
   static Step ClickButton(SeenBox* Seen, const QString& Button);
 

@@ -8,10 +8,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QDir>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
@@ -111,6 +111,7 @@ class WindowFaultTest : public WindowSuite {
     QVERIFY(!FileExists(disc_->TrackPath(2)));
     VerifyLogEnd(*form_, CancelledLogEnd("AUDIO", "disc_Track02.wav"));
     QCOMPARE(form_->CancelButton->isEnabled(), false);
+    QVERIFY(form_->OpenOutputFolder->isEnabled());  // track 1 is there
     VerifyNextRunConvertsWhole();
   }
 
@@ -131,6 +132,7 @@ class WindowFaultTest : public WindowSuite {
     QCOMPARE(error.Text, "Disk full.\n" + QString::fromStdString(disc_->TrackPath(2)));
     QCOMPARE(LogOf(*form_).last(), QStringLiteral("CUE reports track as AUDIO"));
     QCOMPARE(form_->CancelButton->isEnabled(), true);  // as it was when the error came
+    QVERIFY(form_->OpenOutputFolder->isEnabled());     // track 1 is there
     const std::string kept = ReadFileBytes(disc_->TrackPath(2));
     QVERIFY(kept.size() < disc_->ExpectedTrack(2).size());
     QVERIFY(StoppedPartOf(kept, disc_->ExpectedTrack(2)));
@@ -168,6 +170,56 @@ class WindowFaultTest : public WindowSuite {
     QCOMPARE(log.mid(log.size() - 6),
              (QStringList{"CUE reports track as AUDIO", "disc_Track02.wav aborted",
                           "disc_Track02.wav has been deleted", "", "***CANCELED BY USER***", ""}));
+  }
+
+  // The system asks the program to end before the run, while the window checks for track files
+  // to replace: while it asks where the image is, or while it asks whether to replace them. The
+  // program ends with the signal's status and writes nothing, whatever the user answers then.
+  void terminateWhileTheWindowChecksForTrackFiles_data() {
+    QTest::addColumn<bool>("imageElsewhere");
+    QTest::addColumn<bool>("filesExist");
+    QTest::newRow("asked for the image") << true << false;
+    QTest::newRow("asked for the image, files to replace") << true << true;
+    QTest::newRow("asked whether to replace") << false << true;
+  }
+  void terminateWhileTheWindowChecksForTrackFiles() {
+    QFETCH(bool, imageElsewhere);
+    QFETCH(bool, filesExist);
+    if (imageElsewhere)
+      WriteFileBytes(disc_->CuePath(), FaultDisc::StandardCue("FILE \"ELSEWHERE.BIN\" BINARY"));
+    if (filesExist) WriteFileBytes(disc_->TrackPath(2), "kept");
+    inputs_ = SnapshotTree(disc_->World(), {disc_->Out()});
+    form_->EndWithTheSession();
+    ChooseTheDisc();
+    // The user's answer comes after the signal has been delivered.
+    const auto signalThen = [this](ModalScript::Step Answer) {
+      return [this, Answer](QWidget* Modal) {
+        ::raise(SIGTERM);
+        for (int pass = 0; pass < kMostPasses && !form_->CancelRequested; ++pass)
+          QCoreApplication::processEvents(QEventLoop::AllEvents, kPassMilliseconds);
+        QVERIFY(form_->CancelRequested);
+        Answer(Modal);
+      };
+    };
+    script_->Then(ModalScript::TypeFileName(Out("disc.bin")));
+    SeenBox question;
+    if (imageElsewhere)
+      script_->Then(
+          signalThen(ModalScript::TypeFileName(QString::fromStdString(disc_->ImagePath()))));
+    else
+      script_->Then(signalThen(ModalScript::ClickButton(&question, QStringLiteral("&Replace"))));
+    QTimer::singleShot(0, form_, [this] { form_->SaveAs->trigger(); });
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });  // never hang
+    QCOMPARE(QApplication::exec(), 128 + SIGTERM);
+    VerifyScriptDone();
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(DescriptorsUnder(disc_->World()), 0);
+    const auto changes = TreeChanges(inputs_, SnapshotTree(disc_->World(), {disc_->Out()}));
+    QVERIFY2(changes.empty(), changes.empty() ? "" : changes.front().c_str());
+    QVERIFY(!FileExists(disc_->TrackPath(1)));
+    QVERIFY(!FileExists(disc_->TrackPath(3)));
+    QCOMPARE(FileExists(disc_->TrackPath(2)), filesExist);
+    if (filesExist) QCOMPARE(ReadFileBytes(disc_->TrackPath(2)), "kept");
   }
 
   void closeThenCancelWhileATrackIsWritten() {

@@ -2,10 +2,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <system_error>
 
@@ -91,9 +94,9 @@ class FileDialogTest : public QObject {
     QTest::addColumn<QString>("shownCaption");
     QTest::addColumn<QString>("shownFilter");
     QTest::newRow("open") << false << "Open"
-                          << "cue (CDRWIN) (*.cue)"
+                          << "Cue sheets (*.cue)"
                           << "Open"
-                          << "cue (CDRWIN)";
+                          << "Cue sheets";
     QTest::newRow("save, no caption of its own") << true << ""
                                                  << "ISO, WAV and CDA (*.ISO *.WAV *.CDA)"
                                                  << "Save As"
@@ -122,10 +125,55 @@ class FileDialogTest : public QObject {
     QCOMPARE(modality, Qt::ApplicationModal);
   }
 
+  // Qt's own dialog (where the desktop offers none) opens centred over the program's window,
+  // its columns wide enough for a long name, a size, a type and a date and time in the user's
+  // locale, and inside the screen; the desktop's own dialog is never turned off.
+  void fileDialogFitsTheWindow_data() {
+    QTest::addColumn<QPoint>("OwnerAt");
+    QTest::newRow("room around") << QPoint(200, 100);
+    QTest::newRow("at the screen's corner") << QPoint(0, 0);
+  }
+  void fileDialogFitsTheWindow() {
+    QFETCH(QPoint, OwnerAt);
+    QWidget owner;
+    owner.resize(394, 411);
+    owner.move(OwnerAt);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    FileDialog dialog(FileDialog::Kind::Open, "Open", "Cue sheets (*.cue)", "CUE");
+    QRect frame;
+    bool nativeOff = true;
+    QList<int> columns;
+    QFontMetrics metrics(QFont{});
+    ModalScript script;
+    script.Then([&](QWidget* Modal) {
+      auto* fileDialog = qobject_cast<QFileDialog*>(Modal);
+      nativeOff = fileDialog->testOption(QFileDialog::DontUseNativeDialog);
+      frame = Modal->frameGeometry();
+      auto* view = Modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+      metrics = view->fontMetrics();
+      for (int i = 0; i < view->header()->count(); ++i) columns << view->header()->sectionSize(i);
+      ModalScript::CancelDialog()(Modal);
+    });
+    QVERIFY(!dialog.Execute(&owner));
+    QVERIFY(!nativeOff);
+    QVERIFY(owner.screen()->availableGeometry().contains(frame));
+    if (OwnerAt != QPoint(0, 0))
+      QVERIFY2((frame.center() - owner.frameGeometry().center()).manhattanLength() <= 16,
+               qPrintable(QString("%1,%2").arg(frame.center().x()).arg(frame.center().y())));
+    const QString date =
+        QLocale().toString(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QLocale::ShortFormat);
+    const QList<QString> widest{"Final Fantasy VII (Disc 1) (USA).cue", "1,023.99 MiB", "flac File",
+                                date};
+    QCOMPARE(columns.size(), 4);
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(columns.at(i) > metrics.horizontalAdvance(widest.at(i)), qPrintable(widest.at(i)));
+  }
+
   // The name lives on across uses: a cancel keeps it, and the next use starts with it.
   void fileDialogKeepsItsName() {
     TempDir dir;
-    FileDialog dialog(FileDialog::Kind::Open, "Open", "cue (CDRWIN) (*.cue)", "CUE");
+    FileDialog dialog(FileDialog::Kind::Open, "Open", "Cue sheets (*.cue)", "CUE");
     QVERIFY(dialog.FileName().empty());
     ModalScript script;
     script.Then(ModalScript::CancelDialog());
@@ -192,7 +240,7 @@ class FileDialogTest : public QObject {
     TempDir dir;
     QWidget owner;
     FileDialog saveAs(FileDialog::Kind::Save, "", "iso (*.ISO)", "ISO");
-    FileDialog other(FileDialog::Kind::Open, "Open", "cue (CDRWIN) (*.cue)", "CUE");
+    FileDialog other(FileDialog::Kind::Open, "Open", "Cue sheets (*.cue)", "CUE");
     const auto dialogs = [&owner] { return owner.findChildren<QFileDialog*>().size(); };
     ModalScript script;
 

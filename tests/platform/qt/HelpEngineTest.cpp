@@ -1,9 +1,12 @@
 // Tests of the help window: where the file is looked for, a missing file, the topics page,
 // Escape.
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include "platform/qt/HelpEngine.h"
@@ -69,6 +72,7 @@ class HelpEngineTest : public QObject {
     });
     sorrelin::ShowHelpContents(&owner, "Sorrelin.hlp");
     QCOMPARE(script.Pending(), 0);
+    QCOMPARE(seen.Title, QStringLiteral("Sorrelin"));  // the program's title, as every box
     QVERIFY(seen.Text.contains("Sorrelin.hlp"));
     QVERIFY2(informative.contains(folder), qPrintable(informative));
     QVERIFY2(informativeWidth >= folderWidth, "the folder's path is broken across lines");
@@ -99,6 +103,50 @@ class HelpEngineTest : public QObject {
     // Asking again reuses the one window.
     sorrelin::ShowHelpContents(&owner, "Sorrelin.hlp");
     QCOMPARE(owner.findChildren<QWidget*>("HelpWindow").size(), 1);
+  }
+  // Asked for a topic, the window shows it at its top; Back leads to the list of topics. The
+  // window is a frame named by its title to assistive technology.
+  void helpOpensAtATopic() {
+    sorrelin::SetHelpFolders({SORRELIN_SOURCE_DATA_DIR});
+    QWidget owner;
+    owner.show();
+    sorrelin::ShowHelpTopic(&owner, "Sorrelin.hlp", "options");
+    auto* window = owner.findChild<QWidget*>("HelpWindow");
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* browser = window->findChild<QTextBrowser*>();
+    QCOMPARE(browser->source().fragment(), QStringLiteral("options"));
+    const QString top = browser->cursorForPosition(QPoint(10, 10)).block().text();
+    QVERIFY2(top.startsWith("The Options window"), qPrintable(top));
+    QVERIFY(browser->isBackwardAvailable());
+    browser->backward();
+    QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Sorrelin Help"));
+  }
+  // The help's text wraps to the window: no horizontal scroll bar at its first size, nor when
+  // the user makes it narrower (a table or a long name may need one only below that).
+  void helpTextWraps_data() {
+    QTest::addColumn<int>("Width");
+    QTest::newRow("first size") << 0;
+    QTest::newRow("narrower") << 480;
+  }
+  void helpTextWraps() {
+    QFETCH(int, Width);
+    sorrelin::SetHelpFolders({SORRELIN_SOURCE_DATA_DIR});
+    QWidget owner;
+    owner.show();
+    sorrelin::ShowHelpContents(&owner, "Sorrelin.hlp");
+    auto* window = owner.findChild<QWidget*>("HelpWindow");
+    if (Width > 0) window->resize(Width, window->height());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* browser = window->findChild<QTextBrowser*>();
+    QCOMPARE(browser->lineWrapMode(), QTextEdit::WidgetWidth);
+    QTRY_COMPARE(browser->horizontalScrollBar()->maximum(), 0);
+    QVERIFY2(browser->document()->size().width() <= browser->viewport()->width(),
+             qPrintable(QString::number(browser->document()->size().width())));
+    QVERIFY(!browser->horizontalScrollBar()->isVisible());
   }
   // Escape closes the help window, wherever the focus is in it; the help comes back on request.
   void escapeClosesHelp() {

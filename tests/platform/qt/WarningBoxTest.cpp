@@ -26,7 +26,7 @@ class WarningBoxTest : public QObject {
     owner.show();
     sorrelin::ShowWarningBox(&owner, text);
     QCOMPARE(script.Pending(), 0);
-    QCOMPARE(seen.Title, QStringLiteral("Warning"));
+    QCOMPARE(seen.Title, QStringLiteral("Sorrelin"));  // the program's title, as every box
     QCOMPARE(seen.Text, QString::fromStdString(text));
     QCOMPARE(seen.Icon, QMessageBox::Warning);
     QCOMPARE(seen.Buttons, QStringList{"OK"});
