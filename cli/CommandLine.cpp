@@ -1,6 +1,7 @@
 // CommandLine: argument parsing for sorrelin-cli.
 #include "cli/CommandLine.h"
 
+#include "conversion/music/TrackNames.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalPath.h"
 
@@ -86,6 +87,53 @@ void RefuseStandardStream(const std::string& Value, const char* What) {
                      "a file (./- for a file named -)");
 }
 
+// The value of the option Name given as "--NAME=VALUE" or "--NAME VALUE" at Args[I] (I then
+// moves past it); nothing when Args[I] is not that option.
+std::optional<std::string> OptionValue(const std::vector<std::string>& Args, std::size_t& I,
+                                       const std::string& Name, const char* Needs) {
+  const std::string& arg = Args[I];
+  if (arg.starts_with(Name + "=")) return arg.substr(Name.size() + 1);
+  if (arg != Name) return std::nullopt;
+  if (I + 1 == Args.size()) throw UsageError("option " + Name + " needs " + Needs);
+  return Args[++I];
+}
+
+AudioSetting ParseAudio(const std::string& Value) {
+  if (Value == "wav") return AudioSetting::Wav;
+  if (Value == "cda") return AudioSetting::Cda;
+  if (Value == "flac") return AudioSetting::Flac;
+  if (Value == "wavpack") return AudioSetting::WavPack;
+  throw UsageError("option --audio needs wav, cda, flac or wavpack, not \"" + Value + "\"");
+}
+
+int ParseFlacLevel(const std::string& Value) {
+  if (Value.size() != 1 || Value[0] < '0' || Value[0] > '8')
+    throw UsageError("option --flac-level needs a level from 0 to 8, not \"" + Value + "\"");
+  return Value[0] - '0';
+}
+
+// The options of audio formats and names: --audio, --cda, --flac-level, --names. False when
+// Args[I] is none of them.
+bool ParseMusicOption(const std::vector<std::string>& Args, std::size_t& I, CommandLine& Line) {
+  if (Args[I] == "--cda") {
+    Line.Audio = AudioSetting::Cda;
+  } else if (auto audio = OptionValue(Args, I, "--audio", "wav, cda, flac or wavpack")) {
+    Line.Audio = ParseAudio(*audio);
+  } else if (auto level = OptionValue(Args, I, "--flac-level", "a level from 0 to 8")) {
+    Line.FlacLevel = ParseFlacLevel(*level);
+  } else if (auto names = OptionValue(Args, I, "--names", "a TEMPLATE")) {
+    try {
+      music::NameTemplate check(*names);
+    } catch (const music::NameTemplateError& e) {
+      throw UsageError(std::string("option --names: ") + e.what());
+    }
+    Line.Names = *names;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
@@ -105,8 +153,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.Mode2 = ParseMode2(Args[++i]);
     } else if (arg.starts_with("--mode2=")) {
       line.Mode2 = ParseMode2(arg.substr(8));
-    } else if (arg == "--cda") {
-      line.Cda = true;
+    } else if (ParseMusicOption(Args, i, line)) {
     } else if (arg == "--cue") {
       line.Cue = true;
     } else if (arg == "--gaps") {

@@ -11,6 +11,8 @@
 #include "conversion/RunState.h"
 #include "conversion/host/CancelCheck.h"
 #include "conversion/host/RunError.h"
+#include "conversion/music/CueText.h"
+#include "conversion/music/TrackFile.h"
 #include "conversion/sheet/CueLineParsers.h"
 #include "conversion/sheet/TrackCueSheet.h"
 #include "conversion/tracks/WriteTrack.h"
@@ -73,6 +75,8 @@ class ConversionRun {
     return static_cast<std::int64_t>(Frame) * state_.Images[ImageIndex].SectorSize;
   }
   void WriteOrPlanTrack();
+  void StartNames();
+  music::NameFields NameTrack() const;
   CueTrack DescribeTrack() const;
   std::optional<std::int64_t> FileSector(const std::vector<TrackPiece>& Pieces,
                                          SheetPoint Point) const;
@@ -116,6 +120,12 @@ class ConversionRun {
   bool previousTookGap_ = false;
   std::vector<TrackPiece> previousPieces_;
   std::vector<CueTrack> cueTracks_;  // every track written
+
+  // The names of the track files, from the template read when the run starts and the sheet's
+  // text; the name of the track being handled, relative to the output folder.
+  std::optional<music::TrackNamer> namer_;
+  music::CueText text_;
+  std::string trackName_;
 };
 
 void ConversionRun::StartRun() {
@@ -128,6 +138,7 @@ void ConversionRun::StartRun() {
   // What the cue sheet of the track files needs is settled before anything is written.
   const bool cueSheetNow = host_.WriteCueSheet();
   if (cueSheetNow) RefuseNameOutOfCueSheets();
+  namer_.emplace(music::NameTemplate(host_.NameTemplate()));
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
@@ -135,6 +146,7 @@ void ConversionRun::StartRun() {
   CheckCancel(host_);
   OpenImages();
   if (cueSheetNow) RefuseCueSheetOverAnInput();
+  StartNames();
   CheckCancel(host_);
   state_.TrackNumber = 1;
   host_.ClearCancelRequested();
@@ -408,14 +420,29 @@ std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumb
 void ConversionRun::WriteOrPlanTrack() {
   if (gaps_ == GapSetting::LeaveOut)
     pieces_ = {{state_.TrackImage, state_.StartByte, state_.EndByte}};
+  trackName_ = namer_->Name(NameTrack(), "." + state_.TrackExtension);
   // Described whatever the setting says now: it may be turned on before the last track.
   cueTracks_.push_back(DescribeTrack());
   if (planned_ != nullptr) {
-    planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
+    planned_->push_back(state_.OutputDirectory + trackName_);
     return;
   }
+  music::MakeFolders(state_.OutputDirectory, trackName_);
   writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,
                      state_.TrackMode);
+}
+
+// The sheet's text, once the images are open: its code page is the one their names were found
+// in, where one was.
+void ConversionRun::StartNames() {
+  text_ = music::ReadCueText(*state_.CueFile, state_.Images.CodePage());
+}
+
+// The fields of the track being handled, for its name.
+music::NameFields ConversionRun::NameTrack() const {
+  static const music::TrackText kNoText;
+  const music::TrackText& track = trackLines_ ? text_.Tracks.at(*trackLines_) : kNoText;
+  return music::FieldsOf(text_.Disc, track, state_.TrackNumber, state_.OutputBaseName);
 }
 
 // The track being handled as the cue sheet of the track files describes it: its INDEX points
@@ -423,8 +450,9 @@ void ConversionRun::WriteOrPlanTrack() {
 // before when that took it), else as a PREGAP.
 CueTrack ConversionRun::DescribeTrack() const {
   CueTrack track;
-  track.FileName = state_.OutputBaseName + TrackSuffix(state_.TrackNumber, state_.TrackExtension);
-  track.Wave = state_.TrackExtension == "wav";
+  track.FileName = trackName_;
+  // As rippers write it: a FILE line's type says what the samples are, not how they are packed.
+  track.Wave = state_.TrackExtension != "iso" && state_.TrackExtension != "cda";
   track.Number = state_.TrackNumber;
   track.Mode = CueModeOf(state_.TrackMode, state_.TrackSectorSize);
   track.Index01 = FileSector(pieces_, index01_).value_or(0);
@@ -560,6 +588,7 @@ class PlanningHost final : public SilentHost {
   AudioSetting Audio() const override { return host_.Audio(); }
   GapSetting Gaps() const override { return host_.Gaps(); }
   bool WriteCueSheet() const override { return host_.WriteCueSheet(); }
+  std::string NameTemplate() const override { return host_.NameTemplate(); }
   // A cancel ends the planning too; the request stays for the run proper to act on.
   void ProcessMessagesBetweenSteps() override { host_.ProcessMessagesBetweenSteps(); }
   bool ReadCancelRequested() const override { return host_.ReadCancelRequested(); }

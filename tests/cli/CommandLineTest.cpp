@@ -125,7 +125,7 @@ TEST(CommandLine, ArgumentFormsAndCombinations) {
     EXPECT_EQ(line.CueFile, c.cue);
     EXPECT_EQ(line.Output, c.output);
     EXPECT_EQ(line.BinFile, c.bin);
-    EXPECT_EQ(line.Cda, c.cda);
+    EXPECT_EQ(line.Audio, c.cda ? AudioSetting::Cda : AudioSetting::Wav);
     EXPECT_EQ(line.NoClobber, c.noClobber);
     EXPECT_EQ(line.Quiet, c.quiet);
     EXPECT_EQ(line.Mode2, c.mode2);
