@@ -2,13 +2,20 @@
 #include "app/Marbleth_Options.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 
 #include "app/Marbleth_main.h"
+#include "app/NamePreview.h"
 #include "app/OptionsExplained.h"
+#include "conversion/music/TrackNames.h"
+#include "conversion/sheet/CueLineParsers.h"
+#include "platform/LocalPath.h"
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
 #include "platform/qt/HelpEngine.h"
@@ -39,10 +46,10 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   OptionsOKButton = new QPushButton(QStringLiteral("OK"), this);
   OptionsOKButton->setAutoDefault(false);
   OptionsOKButton->setDefault(true);
-  layout.Place(OptionsOKButton, 212, 168, 75, 25);
+  layout.Place(OptionsOKButton, 212, 278, 75, 25);
 
   PageControl1 = new QTabWidget(this);
-  layout.Place(PageControl1, 14, 18, 472, 135);
+  layout.Place(PageControl1, 14, 18, 472, 245);
   CDRWIN = new QWidget;
   PageControl1->addTab(CDRWIN, QStringLiteral("&CDRWIN"));
 
@@ -55,8 +62,14 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   layout.Place(Mode2RadioGroup, 16, 9, 193, 88);
   AudioRadioGroup = new sorrelin::RadioGroup(
       QStringLiteral("Audio Tracks:"),
-      {QStringLiteral("Convert to &WAV"), QStringLiteral("Convert to C&DA")}, CDRWIN);
-  layout.Place(AudioRadioGroup, 223, 9, 193, 71);
+      {QStringLiteral("Convert to &WAV"), QStringLiteral("Convert to C&DA"),
+       QStringLiteral("Convert to &FLAC"), QStringLiteral("Convert to Wav&Pack")},
+      CDRWIN);
+  layout.Place(AudioRadioGroup, 223, 9, 193, 105);
+  FlacRadioGroup =
+      new sorrelin::RadioGroup(QStringLiteral("FLAC compression:"),
+                               {QStringLiteral("&Normal"), QStringLiteral("&Best")}, CDRWIN);
+  layout.Place(FlacRadioGroup, 223, 120, 193, 54);
   MakeTracksPage(layout);
 
   PageExplanation = new QLabel(this);
@@ -74,7 +87,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   });
   CreateWindowKeys();
 
-  sorrelin::PlaceWindow(this, 238, 187, layout.WindowSize(507), layout.WindowSize(230));
+  sorrelin::PlaceWindow(this, 238, 187, layout.WindowSize(507), layout.WindowSize(340));
 }
 
 void TOptionsForm::CreateWindowKeys() {
@@ -110,6 +123,57 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   CheckSectorsCheckBox = new QCheckBox(QStringLiteral("C&heck data sectors"), Tracks);
   CheckSectorsCheckBox->setChecked(true);
   Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
+  AddNameControls(Layout);
+}
+
+void TOptionsForm::AddNameControls(const sorrelin::DesignedLayout& Layout) {
+  NamesLabel = new QLabel(QStringLiteral("File &names:"), Tracks);
+  Layout.Place(NamesLabel, 16, 159, 60, 20);
+  NamesComboBox = new QComboBox(Tracks);
+  NamesComboBox->setEditable(true);
+  NamesComboBox->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string& preset : sorrelin::music::kNameTemplatePresets)
+    NamesComboBox->addItem(QString::fromStdString(preset));
+  NamesLabel->setBuddy(NamesComboBox);
+  Layout.Place(NamesComboBox, 80, 157, 290, 22);
+  NamesPreview = new QLabel(Tracks);
+  NamesPreview->setTextFormat(Qt::PlainText);
+  NamesPreview->setForegroundRole(QPalette::PlaceholderText);
+  NamesPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Layout.Place(NamesPreview, 80, 181, 370, 30);
+  connect(NamesComboBox, &QComboBox::editTextChanged, this, [this] { ShowNamePreview(); });
+  for (int item = 0; item < 4; ++item)
+    connect(AudioRadioGroup->Item(item), &QAbstractButton::toggled, this,
+            [this] { ShowNamePreview(); });
+  ShowNamePreview();
+}
+
+void TOptionsForm::ShowNamePreview() {
+  std::string cue;
+  std::string base;
+  if (Form1 != nullptr) {
+    cue = Form1->CueSheetPath();
+    // The base name the Save As dialog offers, unless one was chosen.
+    const std::string output = Form1->OutputName().empty() ? cue : Form1->OutputName();
+    base = sorrelin::BaseNameOf(sorrelin::FileNamePart(output));
+  }
+  const int audio = std::max(0, AudioRadioGroup->ItemIndex());
+  const std::string extension =
+      sorrelin::AudioExtension(static_cast<sorrelin::AudioSetting>(audio));
+  QStringList lines;
+  for (const std::string& name :
+       sorrelin::PreviewNames(NamesComboBox->currentText().toStdString(), cue, base, extension))
+    lines << QString::fromStdString(name);
+  NamesPreview->setAccessibleName(QStringLiteral("File names: ") +
+                                  lines.join(QStringLiteral(", ")));
+  for (QString& line : lines)  // a long name keeps its start and its extension in sight
+    line = NamesPreview->fontMetrics().elidedText(line, Qt::ElideMiddle, NamesPreview->width());
+  NamesPreview->setText(lines.join('\n'));
+}
+
+void TOptionsForm::showEvent(QShowEvent* Event) {
+  ShowNamePreview();  // the cue sheet may have changed since
+  QWidget::showEvent(Event);
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

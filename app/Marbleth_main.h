@@ -154,6 +154,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   bool WriteCueSheet() const override;
   // CheckSectorsCheckBox of the same page.
   bool CheckSectors() const override;
+  // FlacRadioGroup ("Normal" level 5, "Best" level 8) and the text of NamesComboBox.
+  int FlacLevel() const override;
+  std::string NameTemplate() const override;
   // Kept for the warning boxes after the run, each kind once.
   void NoteDataProblem(sorrelin::DataProblem Problem) override;
 

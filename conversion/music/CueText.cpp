@@ -14,8 +14,9 @@ std::string ValueOf(const PassedLine& Line) {
   at = Line.Text.find_first_not_of(" \t", at);
   if (at == std::string::npos) return {};
   if (Line.Text[at] != '"') return Line.Text.substr(at);
-  const std::size_t close = Line.Text.find('"', at + 1);
-  return Line.Text.substr(at + 1, close == std::string::npos ? close : close - at - 1);
+  // To the last quote: sheets write a title's own quotes as they are (TITLE "Say "Hi"").
+  const std::size_t close = Line.Text.rfind('"');
+  return Line.Text.substr(at + 1, close == at ? std::string::npos : close - at - 1);
 }
 
 // Sets Field from Line unless an earlier line did.

@@ -19,10 +19,10 @@ struct CueText {
 };
 
 // The text of Sheet's lines passed over: those before the first TRACK line for the disc, those
-// under each TRACK line for it. A value in double quotes loses them (an unclosed quote runs to
-// the line's end); a bare one is the rest of the line. The first line of each kind counts; REM
-// lines are all kept. Text that is not UTF-8 is read in CodePage; when CodePage is empty, in
-// the one CarriedCodePage gives.
+// under each TRACK line for it. A value in double quotes is what stands between the first and the
+// last quote of the line (an unclosed quote runs to the line's end); a bare one is the rest of the
+// line. The first line of each kind counts; REM lines are all kept. Text that is not UTF-8 is read
+// in CodePage; when CodePage is empty, in the one CarriedCodePage gives.
 CueText ReadCueText(const CueSheetReader& Sheet, const std::string& CodePage);
 
 // The name fields of Track on Disc, numbered Number, for output base name Base.
