@@ -1,10 +1,10 @@
 # Bash completion of sorrelin-cli: its options, .cue files (and folders to reach them) for
-# CUEFILE, any file for --bin, the places of --gaps, the sizes of --mode2, folders and names for
-# OUTPUT. Needs nothing beyond bash itself.
+# CUEFILE, any file for --bin, the places of --gaps, the sizes of --mode2, the formats of --audio,
+# folders and names for OUTPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --no-check --bin --quiet -q --help -h --version --"
-  local places="leave-out append prepend" sizes="2352 2336 2048"
+  local options="--no-clobber -n --psx --mode2= --audio= --cda --flac-level= --names= --gaps= --cue --no-check --bin --quiet -q --help -h --version --"
+  local places="leave-out append prepend" sizes="2352 2336 2048" formats="wav cda flac wavpack"
   COMPREPLY=()
   if [[ $prev == --bin ]]; then
     compopt -o filenames 2>/dev/null
@@ -28,6 +28,14 @@ _sorrelin_cli() {
     mapfile -t COMPREPLY < <(compgen -P --mode2= -W "$sizes" -- "${cur#--mode2=}")
     return
   fi
+  if [[ $prev == --audio || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --audio) ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+    return
+  fi
+  if [[ $cur == --audio=* ]]; then
+    mapfile -t COMPREPLY < <(compgen -P --audio= -W "$formats" -- "${cur#--audio=}")
+    return
+  fi
   # The operands given so far: words before the cursor that are neither options nor the
   # value of --bin. After "--" every word is an operand.
   local i word operands=0 ended=0
@@ -37,7 +45,7 @@ _sorrelin_cli() {
       ((operands++))
     elif [[ $word == -- ]]; then
       ended=1
-    elif [[ $word == --bin || $word == --gaps || $word == --mode2 ]]; then
+    elif [[ $word =~ ^--(bin|gaps|mode2|audio|flac-level|names)$ ]]; then
       ((i++))
       # A split --gaps=WHERE: "=" and then the value.
       [[ ${COMP_WORDS[i]} == = ]] && ((i++))
@@ -47,7 +55,7 @@ _sorrelin_cli() {
   done
   if ((!ended)) && [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
-    [[ ${COMPREPLY[*]} == --gaps= || ${COMPREPLY[*]} == --mode2= ]] && compopt -o nospace 2>/dev/null
+    [[ ${COMPREPLY[*]} == *= ]] && compopt -o nospace 2>/dev/null
     return
   fi
   compopt -o filenames 2>/dev/null

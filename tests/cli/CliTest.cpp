@@ -827,8 +827,9 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
   for (const std::string option :
-       {"-n", "--no-clobber", "--psx", "--mode2=", "--cda", "--gaps=", "leave-out", "append",
-        "prepend", "--cue", "--no-check", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
+       {"-n",       "--no-clobber", "--psx",     "--mode2=", "--cda",   "--audio=", "--flac-level=",
+        "--names=", "--gaps=",      "leave-out", "append",   "prepend", "--cue",    "--no-check",
+        "--bin",    "-q",           "--quiet",   "-h",       "--help",  "--version"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;

@@ -28,10 +28,10 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version" --
+expect "-- --audio= --bin --cda --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --bin --cda --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version -h -n -q" -
+expect "-- --audio= --bin --cda --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version -h -n -q" -
 expect "Other.CUE discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE discs game.cue out" -n --psx ""
@@ -51,6 +51,10 @@ expect "Other.CUE discs game.cue image.bin notes.txt out" --gaps=append game.cue
 expect "2048 2336 2352" --mode2 = ""
 expect "--mode2=2048" --mode2=20
 expect "Other.CUE discs game.cue out" --mode2 2048 ""
+# The formats of --audio; the values of --audio, --flac-level and --names are no operands.
+expect "cda flac wav wavpack" --audio = ""
+expect "--audio=wavpack" --audio=wavp
+expect "Other.CUE discs game.cue out" --audio flac --flac-level 8 --names "{n}" ""
 # After "--" a word is an operand, never an option.
 expect "" -- -n
 expect "Other.CUE discs game.cue image.bin notes.txt out" -- game.cue ""
