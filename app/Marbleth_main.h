@@ -154,6 +154,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   bool WriteCueSheet() const override;
   // CheckSectorsCheckBox of the same page.
   bool CheckSectors() const override;
+  // ChdCheckBox of the same page.
+  bool MakeChd() const override;
   // Kept for the warning boxes after the run, each kind once.
   void NoteDataProblem(sorrelin::DataProblem Problem) override;
 
