@@ -42,10 +42,11 @@ void RefuseUnconvertible(const std::string& Chd, const ChdLayout& Layout) {
   if (Layout.Kind != ChdKind::Cd) throw ChdError(NotACdMessage(Chd));
   if (Layout.Tracks.empty()) throw ChdError(name + " lists no tracks");
   for (const ChdTrack& track : Layout.Tracks) {
-    const bool subcode = track.SubcodeBytes() != 0;
-    if (subcode || track.DataBytes() == 0 || CueModeOfChdType(track.Type).empty())
+    if (track.SubcodeBytes() != 0)
       throw ChdError(name + " holds a track of type " + track.Type +
-                     (subcode ? " with subcode" : "") + ", which cannot be converted");
+                     " with subcode, which cannot be converted");
+    if (track.DataBytes() == 0 || CueModeOfChdType(track.Type).empty())
+      throw ChdError(name + " holds a track of type " + track.Type + ", which cannot be converted");
   }
 }
 

@@ -1204,13 +1204,14 @@ class MainWindowTest : public WindowSuite {
         QStringLiteral("Track 3 of 3, 100 %"));
   }
 
-  // The Open dialog offers every file besides cue sheets, for a sheet saved under another
-  // extension.
+  // The Open dialog offers cue sheets and CHD images, and every file besides, for a sheet saved
+  // under another extension.
   void openDialogsOfferAllFiles() {
     SeenDialog open;
     ChooseCueSheet(ModalScript::SeeDialog(&open, ModalScript::CancelDialog()));
     VerifyScriptDone();
-    QCOMPARE(open.Filters, (QStringList{"Cue sheets (*.cue)", "All files (*)"}));
+    QCOMPARE(open.Filters,
+             (QStringList{"Cue sheets and CHD images (*.cue *.chd)", "All files (*)"}));
   }
 
   // The location dialog opens in the cue sheet's folder with the missing image's name, for each
