@@ -70,8 +70,8 @@ TForm1::TForm1(QWidget* Parent)
                    QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")),
       SaveLogDialog(sorrelin::FileDialog::Kind::Save, QStringLiteral("Save Log As"),
                     QStringLiteral("Log files (*.log *.txt)"), QStringLiteral("log")) {
-  OpenDialog.SetFilters({QStringLiteral("Cue sheets and CHD images (*.cue *.chd)"),
-                         QStringLiteral("All files (*)")});
+  OpenDialog.SetFilters(
+      {QStringLiteral("Cue sheets and CHD images (*.cue *.chd)"), QStringLiteral("All files (*)")});
   CreateControls();
   CreateMenus();
   CreateWindowKeys();

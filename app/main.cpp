@@ -20,9 +20,9 @@ bool AnsweredOnTheTerminal(int argc, char** argv) {
       std::fputs(
           "Usage: Sorrelin [CUEFILE]\n"
           "Splits a CD image (a cue sheet and the images it names, or a CHD image) into one file\n"
-          "per track, in a window. CUEFILE (a .cue or .chd) is taken as if chosen with File > Open;\n"
-          "File > Save As then starts the conversion. The same conversion without a window:\n"
-          "sorrelin-cli --help. CHD images need chdman (Debian package mame-tools).\n",
+          "per track, in a window. CUEFILE (a .cue or .chd) is taken as if chosen with\n"
+          "File > Open; File > Save As then starts the conversion. The same conversion without a\n"
+          "window: sorrelin-cli --help. CHD images need chdman (Debian package mame-tools).\n",
           stdout);
       return true;
     }

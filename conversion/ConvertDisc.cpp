@@ -106,6 +106,7 @@ class DiscRun {
 
  private:
   void RunChd();
+  void ConvertChd(const std::string& Folder);
   void RunSheet();
   void CheckChd();
   std::string ExtractChd(const std::string& Folder);
@@ -118,7 +119,6 @@ class DiscRun {
     std::tie(Stage.ProgressFrom, Stage.ProgressTo) = progress_.Share(Index);
   }
   ChdmanEnd RunChdman(const std::vector<std::string>& Arguments, std::size_t Stage);
-  void ConvertStage(StageHost& Stage, const std::string& PrivatePath);
 
   ConversionHost& host_;
   std::string chd_;  // the CHD opened, when one is
@@ -192,11 +192,22 @@ void DiscRun::RunChd() {
     progress_.Add(kCompressWeight);
   }
   PrivateFolder folder(outputFolder_);
-  const std::string sheet = ExtractChd(folder.Path());
+  try {
+    ConvertChd(folder.Path());
+  } catch (const ProgramError& e) {
+    // A file of the private folder means nothing to the user: the CHD is named instead.
+    if (!e.Path().starts_with(folder.Path())) throw;
+    throw Placed(ChdError(e.what()), chd_);
+  }
+}
+
+// Extracts the CHD into Folder and converts it, checking its data meanwhile.
+void DiscRun::ConvertChd(const std::string& Folder) {
+  const std::string sheet = ExtractChd(Folder);
   std::optional<ChdDataCheck> check;
   if (ChdFramesChecksum::Checkable(layout_)) {
     std::vector<std::string> files;
-    for (const ChdSheetFile& file : sheet_.Files) files.push_back(folder.Path() + file.Name);
+    for (const ChdSheetFile& file : sheet_.Files) files.push_back(Folder + file.Name);
     check.emplace(layout_, std::move(files));
   } else {
     host_.AppendLog(FileNamePart(chd_) + " has no checksum of its data that can be checked");
@@ -204,7 +215,7 @@ void DiscRun::RunChd() {
   StageHost tracks(host_);
   tracks.Cue = sheet;
   SetStage(tracks, 1);
-  ConvertStage(tracks, folder.Path());
+  ConvertImage(tracks);
   if (tracks.Cancelled()) return;
   if (check && !check->Matches()) {
     RemoveTracks(tracks);
@@ -217,10 +228,10 @@ void DiscRun::RunChd() {
 // Extracts the CHD into Folder and lays it out as its sheet says; returns the sheet's path.
 std::string DiscRun::ExtractChd(const std::string& Folder) {
   host_.AppendLog("Extracting " + FileNamePart(chd_) + " with chdman");
-  const ChdmanEnd end = RunChdman({"extractcd", "-i", FileArgument(chd_), "-o",
-                                   FileArgument(Folder + kChdmanSheet), "-ob",
-                                   FileArgument(Folder + sheet_.Files.front().Name)},
-                                  0);
+  const ChdmanEnd end =
+      RunChdman({"extractcd", "-i", FileArgument(chd_), "-o", FileArgument(Folder + kChdmanSheet),
+                 "-ob", FileArgument(Folder + sheet_.Files.front().Name)},
+                0);
   if (end == ChdmanEnd::Stopped) throw RunCancelled{};
   SplitExtractedImage(Folder, sheet_);
   const std::string sheet = Folder + kSheetName;
@@ -247,16 +258,6 @@ ChdmanEnd DiscRun::RunChdman(const std::vector<std::string>& Arguments, std::siz
   return chdman.Wait(watch);
 }
 
-// Converts through Stage; an error that names a file of the private folder names the CHD.
-void DiscRun::ConvertStage(StageHost& Stage, const std::string& PrivatePath) {
-  try {
-    ConvertImage(Stage);
-  } catch (const ProgramError& e) {
-    if (chd_.empty() || !e.Path().starts_with(PrivatePath)) throw;
-    throw Placed(ChdError(e.what()), chd_);
-  }
-}
-
 // Removes every file the run through Stage wrote (after a run that went to its end, all it
 // would write exist).
 void DiscRun::RemoveTracks(StageHost& Stage) {
@@ -269,8 +270,8 @@ std::optional<std::string> DiscRun::WhyACopy(const std::string& SourceSheet) {
   if (!host_.WriteCueSheet()) return "no cue sheet is written for the tracks";
   if (host_.Gaps() == GapSetting::Append)
     return "chdman misreads gaps appended to the track before";
-  const std::string own = outputFolder_ + BaseNameOf(FileNamePart(host_.OutputName())) +
-                          "_Tracks.cue";
+  const std::string own =
+      outputFolder_ + BaseNameOf(FileNamePart(host_.OutputName())) + "_Tracks.cue";
   if (TracksOfSheet(own) != TracksOfSheet(SourceSheet))
     return "the tracks leave out gaps or parts of sectors";
   return std::nullopt;
@@ -313,7 +314,6 @@ void DiscRun::MakeChdOfTracks(StageHost& Tracks, std::size_t Stage) {
 }
 
 void EndRun(ConversionHost& Host) {
-  Host.SetCancelEnabled(false);
   Host.SetOpenEnabled(true);
   Host.SetSaveAsEnabled(false);
 }
@@ -333,7 +333,8 @@ std::vector<std::string> ExistingChdFiles(ConversionHost& Host) {
 }  // namespace
 
 bool IsChdImage(const std::string& Path) {
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocked by a FIFO, which the run then refuses as it refuses it for a cue sheet.
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   FileDescriptor file(fd, Path);
   char head[8] = {};
@@ -353,6 +354,7 @@ void ConvertDisc(ConversionHost& Host) {
     DiscRun(Host).Run();
   } catch (const RunCancelled&) {
     Host.ClearCancelRequested();
+    Host.SetCancelEnabled(false);
     Host.AppendLog(StageHost::kCancelLine);
     Host.AppendLog("");
   } catch (...) {

@@ -94,10 +94,10 @@ ChdSheet SheetOfChd(const std::string& Chd, const ChdLayout& Layout, const std::
   int lastBytes = 0;
   for (const ChdTrack& track : Layout.Tracks) {
     if (sheet.Files.empty() || track.DataBytes() != lastBytes) {
-      const std::string name = ImageBase + (sheet.Files.empty()
-                                                ? std::string()
-                                                : "-" + std::to_string(sheet.Files.size() + 1)) +
-                               ".bin";
+      const std::string name =
+          ImageBase +
+          (sheet.Files.empty() ? std::string() : "-" + std::to_string(sheet.Files.size() + 1)) +
+          ".bin";
       sheet.Files.push_back({name, offset, 0});
       sheet.Text += "FILE \"" + name + "\" BINARY\n";
       lastBytes = track.DataBytes();
@@ -112,8 +112,8 @@ ChdSheet SheetOfChd(const std::string& Chd, const ChdLayout& Layout, const std::
       sheet.Text += "    PREGAP " + TimeOf(track.Pregap) + "\n";
     }
     sheet.Text += "    INDEX 01 " + TimeOf(index01) + "\n";
-    const auto bytes = static_cast<std::uint64_t>(track.Frames) *
-                       static_cast<std::uint64_t>(track.DataBytes());
+    const auto bytes =
+        static_cast<std::uint64_t>(track.Frames) * static_cast<std::uint64_t>(track.DataBytes());
     sheet.Files.back().Bytes += bytes;
     offset += bytes;
     frame += track.Frames;

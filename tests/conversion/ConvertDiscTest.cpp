@@ -1,7 +1,5 @@
 // Tests of ConvertDisc: CHD images opened as discs and CHDs made of the tracks, round trips
 // through chdman on small discs made here.
-#include "conversion/ConvertDisc.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "conversion/ConvertDisc.h"
 #include "conversion/chd/ChdLayout.h"
 #include "platform/ProgramError.h"
 #include "tests/conversion/chd/ChdDiscs.h"
@@ -117,7 +116,8 @@ TEST(ConvertDiscTest, ChdOfCookedDataAndAudioGivesItsTracks) {
   ASSERT_EQ(RunDisc(host), "");
   EXPECT_EQ(FileBytes(dir / "out/disc_Track01.iso"), data);
   EXPECT_EQ(FileBytes(dir / "out/disc_Track02.cda"), audio);
-  EXPECT_EQ(NamesIn(dir / "out"), (std::vector<std::string>{"disc_Track01.iso", "disc_Track02.cda"}));
+  EXPECT_EQ(NamesIn(dir / "out"),
+            (std::vector<std::string>{"disc_Track01.iso", "disc_Track02.cda"}));
 }
 
 // What is refused before anything is written: the output folder stays empty.
@@ -240,7 +240,8 @@ TEST(ConvertDiscTest, ChdOfTheTracksHoldsTheSourceDisc) {
     }
     EXPECT_EQ(host.Log.back(), "disc.chd has been written");
     bool said = false;
-    for (const std::string& line : host.Log) said = said || line.find("from a copy") != std::string::npos;
+    for (const std::string& line : host.Log)
+      said = said || line.find("from a copy") != std::string::npos;
     EXPECT_EQ(said, c.Copy);
     for (const std::string& name : NamesIn(dir / "out")) EXPECT_NE(name[0], '.') << name;
   }
@@ -264,7 +265,8 @@ TEST(ConvertDiscTest, ChdOfTheTracksKeepsAnExistingOneUnderNoClobberAndGoesOnCan
   host.MayReplace = true;
   int after = 0;  // cancelled once chdman compresses: at the first message it is asked for
   host.OnMessages = [&](FakeHost& Host, int Call) {
-    if (after == 0 && std::find(Host.Log.begin(), Host.Log.end(), "disc_Track01.wav has been written") != Host.Log.end())
+    if (after == 0 && std::find(Host.Log.begin(), Host.Log.end(),
+                                "disc_Track01.wav has been written") != Host.Log.end())
       after = Call;
     Host.Cancel = after != 0 && Call == after + 1;
   };

@@ -256,9 +256,9 @@ class MainWindowTest : public WindowSuite {
   void chdOpensAsItsSheet() {
     WriteDisc(kThreeTracks);
     QProcess chdman;
-    chdman.start(QStringLiteral("chdman"), {QStringLiteral("createcd"), QStringLiteral("-i"),
-                                            QPath("disc.cue"), QStringLiteral("-o"),
-                                            QPath("disc.chd")});
+    chdman.start(QStringLiteral("chdman"),
+                 {QStringLiteral("createcd"), QStringLiteral("-i"), QPath("disc.cue"),
+                  QStringLiteral("-o"), QPath("disc.chd")});
     QVERIFY(chdman.waitForFinished(30000) && chdman.exitCode() == 0);
     const DropResult drop = DropFiles(*form_, {QPath("disc.chd")});
     QVERIFY(drop.Entered && drop.Dropped);
@@ -266,8 +266,8 @@ class MainWindowTest : public WindowSuite {
     SaveAs(QPath("out"));
     VerifyScriptDone();
     const QStringList log = LogOf(*form_);
-    QCOMPARE(log.mid(0, 3), (QStringList{"Extracting disc.chd with chdman", "disc.chd holds 3 tracks",
-                                         ""}));
+    QCOMPARE(log.mid(0, 3),
+             (QStringList{"Extracting disc.chd with chdman", "disc.chd holds 3 tracks", ""}));
     QCOMPARE(log.last(), "The track files are in " + QDir::cleanPath(QPath("")));
     QVERIFY(ReadFileBytes(Path("out_Track01.iso")) == TrackBytes(0, 450, 2048));
     QVERIFY(ReadFileBytes(Path("out_Track02.wav")).substr(44) == TrackBytes(600, 751, 2352));
