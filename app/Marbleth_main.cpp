@@ -635,6 +635,12 @@ void TForm1::ProcessMessages() {
   messagesRun_.start();
 }
 
+void TForm1::ProcessMessagesBetweenSteps() {
+  if (messagesRun_.isValid() && messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds) return;
+  sorrelin::Application::ProcessMessages();
+  messagesRun_.start();
+}
+
 void TForm1::SetOpenEnabled(bool Enabled) {
   Open->setEnabled(Enabled);
   Recent1->menuAction()->setEnabled(Enabled && !sorrelin::RecentFiles().isEmpty());

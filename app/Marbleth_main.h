@@ -129,6 +129,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // first track of a run on; a new run clears them until its first track.
   void ShowTrack(int Number, int Count) override;
   void ProcessMessages() override;
+  // Between steps, and while chdman runs, a call is no sector's: the clock alone spaces passes.
+  void ProcessMessagesBetweenSteps() override;
   void SetOpenEnabled(bool Enabled) override;
   void SetSaveAsEnabled(bool Enabled) override;
   void SetCancelEnabled(bool Enabled) override;

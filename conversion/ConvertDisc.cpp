@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -127,6 +128,7 @@ class DiscRun {
   std::string chdman_;
   std::string outputFolder_;
   ProgressPlan progress_;
+  std::map<int, std::string> placed_;  // the sheet's images the user placed, for the copy
 };
 
 void DiscRun::Run() {
@@ -154,6 +156,7 @@ void DiscRun::RunSheet() {
   progress_.Add(kCopyWeight);
   progress_.Add(kCompressWeight);
   StageHost tracks(host_);
+  tracks.Placed = &placed_;
   SetStage(tracks, 0);
   ConvertImage(tracks);
   if (!tracks.Cancelled()) MakeChdOfTracks(tracks, 1);
@@ -250,7 +253,7 @@ ChdmanEnd DiscRun::RunChdman(const std::vector<std::string>& Arguments, std::siz
     host_.SetProgress(from + static_cast<int>((to - from) * Fraction));
   };
   watch.Stop = [&] {
-    host_.ProcessMessages();
+    host_.ProcessMessagesBetweenSteps();
     return host_.ReadCancelRequested();
   };
   host_.SetCancelEnabled(true);
@@ -289,6 +292,7 @@ void DiscRun::MakeChdOfTracks(StageHost& Tracks, std::size_t Stage) {
     StageHost copy(host_);
     copy.Copy = true;
     copy.Cue = source;
+    copy.Placed = &placed_;
     if (chd_.empty()) copy.Cue.reset();  // the user's sheet, whose images the host places
     copy.Output = folder.Path() + "copy.iso";
     SetStage(copy, Stage);

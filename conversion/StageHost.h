@@ -5,6 +5,7 @@
 // stage, clears the log and enables Open at the start and the end.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ class StageHost final : public ConversionHost {
   // A copy with whole sectors and the gaps in place, for chdman: Prepend, MODE2/2352 kept,
   // WAV audio, a cue sheet, no checks, any file of its own replaced, no log but a cancel.
   bool Copy = false;
+
+  // Where the user placed the sheet's images when asked (by their index), shared by the stages
+  // of one run, so that a later stage does not ask again; nothing: not kept.
+  std::map<int, std::string>* Placed = nullptr;
 
   // True once the stage's run acted on a cancel.
   bool Cancelled() const noexcept { return cancelled_; }
@@ -52,11 +57,14 @@ class StageHost final : public ConversionHost {
   std::string OutputName() const override { return Output ? *Output : host_.OutputName(); }
   std::optional<std::string> GivenImageLocation(const ImageRequest& Image) const override {
     if (Cue) return std::nullopt;
+    if (Placed != nullptr && Placed->contains(Image.Index)) return Placed->at(Image.Index);
     return host_.GivenImageLocation(Image);
   }
   std::optional<std::string> AskImageLocation(const ImageRequest& Image) override {
     if (Cue) return std::nullopt;
-    return host_.AskImageLocation(Image);
+    std::optional<std::string> answer = host_.AskImageLocation(Image);
+    if (answer && Placed != nullptr) (*Placed)[Image.Index] = *answer;
+    return answer;
   }
   void ShowWarning(const std::string& Text) override {
     if (!Copy) host_.ShowWarning(Text);

@@ -160,7 +160,9 @@ TEST(ConvertDiscTest, CancelDuringTheExtractionLeavesNothing) {
   DiscHost host;
   host.CueName = dir / "disc.chd";
   host.OutputAnswer = dir.SubFolder("out") + "disc.iso";
-  host.OnMessages = [](FakeHost& Host, int Call) { Host.Cancel = Call == 1; };
+  host.OnStep = [](FakeHost& Host, int) {
+    Host.Cancel = Host.Log.size() == 1;  // "Extracting disc.chd with chdman"
+  };
   ASSERT_EQ(RunDisc(host), "");
   EXPECT_EQ(host.Log.at(host.Log.size() - 2), "***CANCELED BY USER***");
   EXPECT_TRUE(NamesIn(dir / "out").empty());
@@ -263,16 +265,37 @@ TEST(ConvertDiscTest, ChdOfTheTracksKeepsAnExistingOneUnderNoClobberAndGoesOnCan
 
   fs::remove(out + "disc.chd");
   host.MayReplace = true;
-  int after = 0;  // cancelled once chdman compresses: at the first message it is asked for
-  host.OnMessages = [&](FakeHost& Host, int Call) {
-    if (after == 0 && std::find(Host.Log.begin(), Host.Log.end(),
-                                "disc_Track01.wav has been written") != Host.Log.end())
-      after = Call;
-    Host.Cancel = after != 0 && Call == after + 1;
+  host.GapIndex = 2;
+  host.WriteCue = true;
+  // Cancelled while chdman compresses: asked between its progress lines.
+  host.OnStep = [](FakeHost& Host, int) {
+    Host.Cancel = !Host.Log.empty() && Host.Log.back() == "Making disc.chd from disc_Tracks.cue";
   };
   ASSERT_EQ(RunDisc(host), "");
   EXPECT_EQ(host.Log.at(host.Log.size() - 2), "***CANCELED BY USER***");
-  EXPECT_EQ(NamesIn(out), std::vector<std::string>{"disc_Track01.wav"});
+  EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"disc_Track01.wav", "disc_Tracks.cue"}));
+}
+
+}  // namespace
+}  // namespace sorrelin
+
+namespace sorrelin {
+namespace {
+
+// An image the user placed for the tracks is not asked for again for the copy the CHD is made
+// from.
+TEST(ConvertDiscTest, ChdOfTheTracksAsksForAMissingImageOnce) {
+  TempDir dir;
+  const FixtureDisc source = MakeChd(dir, {{"MODE1/2352", 90}, {"AUDIO", 90, 15}}, dir / "x.chd");
+  fs::rename(source.Image, dir / "moved.bin");
+  DiscHost host;
+  host.Chd = true;
+  host.CueName = source.Cue;
+  host.OutputAnswer = dir.SubFolder("out") + "disc.iso";
+  host.BinAnswer = dir / "moved.bin";
+  ASSERT_EQ(RunDisc(host), "");
+  EXPECT_EQ(host.AskedFor.size(), 1u);
+  EXPECT_EQ(ChdmanDataSha1(dir / "out/disc.chd"), ChdmanDataSha1(dir / "x.chd"));
 }
 
 }  // namespace
