@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -89,6 +90,10 @@ TEST(ConvertDiscTest, ChdGivesTheTracksOfItsSourceSheetInEveryGapMode) {
         EXPECT_EQ(FilesIn(dir / "chd"), FilesIn(dir / "sheet"));
         EXPECT_TRUE(fromChd.Problems.empty());
         EXPECT_EQ(fromChd.Log.front(), "Extracting disc.chd with chdman");
+        // chdman's share first, then the conversion's, to the end.
+        EXPECT_TRUE(std::is_sorted(fromChd.Progress.begin(), fromChd.Progress.end()));
+        EXPECT_LT(fromChd.Progress.front(), 50);
+        EXPECT_EQ(fromChd.Progress.back(), 100);
       }
 }
 
