@@ -143,8 +143,12 @@ std::string DiscRun::ChdPath() const {
   return outputFolder_ + BaseNameOf(FileNamePart(host_.OutputName())) + ".chd";
 }
 
+// The CHD of the tracks replaces no CHD the run reads, and no file at all where none may be
+// replaced.
 void DiscRun::RefuseExistingChd() const {
-  if (host_.MakeChd() && !host_.MayReplaceTrackFiles() && PathExists(ChdPath()))
+  if (!host_.MakeChd()) return;
+  if (!chd_.empty() && SameFile(ChdPath(), chd_)) throw Placed(IOError(kAccessDenied), ChdPath());
+  if (!host_.MayReplaceTrackFiles() && PathExists(ChdPath()))
     throw Placed(RunError("File exists"), ChdPath());
 }
 

@@ -188,7 +188,7 @@ TEST(ConvertDiscTest, DataThatDoesNotMatchTheChecksumEndsTheRun) {
   EXPECT_TRUE(NamesIn(dir / "out").empty());
 }
 
-TEST(ConvertDiscTest, NoClobberRefusesAnExistingTrackOfAChdBeforeExtracting) {
+TEST(ConvertDiscTest, RefusesToReplaceBeforeExtracting) {
   TempDir dir;
   MakeChd(dir, {{"MODE1/2352", 90}, {"AUDIO", 90, 15}}, dir / "disc.chd");
   const std::string out = dir.SubFolder("out");
@@ -200,6 +200,13 @@ TEST(ConvertDiscTest, NoClobberRefusesAnExistingTrackOfAChdBeforeExtracting) {
   host.MayReplace = false;
   EXPECT_EQ(RunDisc(host), "File exists");
   EXPECT_EQ(NamesIn(out), std::vector<std::string>{"disc_Track02.wav"});
+  EXPECT_TRUE(host.Log.empty());
+
+  // Nor is the CHD itself replaced by the CHD of its tracks.
+  host.MayReplace = true;
+  host.Chd = true;
+  host.OutputAnswer = dir / "disc.iso";
+  EXPECT_EQ(RunDisc(host), "File access denied");
   EXPECT_TRUE(host.Log.empty());
 }
 
