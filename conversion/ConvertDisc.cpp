@@ -81,6 +81,17 @@ std::vector<std::string> TracksOfSheet(const std::string& Path) {
   return tracks;
 }
 
+// Moves the CHD Made to Target, over a file there only when Replace: a link where none may be
+// replaced, which fails on an entry made there meanwhile, or, on a file system without links
+// (FAT, exFAT), a rename after a last look.
+void PlaceChd(const std::string& Made, const std::string& Target, bool Replace) {
+  if (!Replace && ::link(Made.c_str(), Target.c_str()) == 0) return;
+  if (!Replace && errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+    ThrowIOError(errno, Target);
+  if (!Replace && PathExists(Target)) ThrowIOError(EEXIST, Target);
+  if (::rename(Made.c_str(), Target.c_str()) != 0) ThrowIOError(errno, Target);
+}
+
 // Progress in stages: each stage's share of the bar, by weight.
 class ProgressPlan {
  public:
@@ -314,9 +325,7 @@ void DiscRun::MakeChdOfTracks(StageHost& Tracks, std::size_t Stage) {
     host_.ClearCancelRequested();
     return;
   }
-  const bool placed = host_.MayReplaceTrackFiles() ? ::rename(made.c_str(), target.c_str()) == 0
-                                                   : ::link(made.c_str(), target.c_str()) == 0;
-  if (!placed) ThrowIOError(errno, target);
+  PlaceChd(made, target, host_.MayReplaceTrackFiles());
   host_.SetProgress(100);
   host_.AppendLog(FileNamePart(target) + " has been written");
 }

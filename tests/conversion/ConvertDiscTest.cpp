@@ -276,6 +276,9 @@ TEST(ConvertDiscTest, ChdOfTheTracksKeepsAnExistingOneUnderNoClobberAndGoesOnCan
   EXPECT_EQ(NamesIn(out), std::vector<std::string>{"disc.chd"});
 
   fs::remove(out + "disc.chd");
+  ASSERT_EQ(RunDisc(host), "");  // nothing in the way
+  EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"disc.chd", "disc_Track01.wav"}));
+  fs::remove(out + "disc.chd");
   host.MayReplace = true;
   host.GapIndex = 2;
   host.WriteCue = true;
