@@ -39,6 +39,8 @@ std::string TimeOf(std::int64_t Frames) {
 
 void RefuseUnconvertible(const std::string& Chd, const ChdLayout& Layout) {
   const std::string name = FileNamePart(Chd);
+  if (Layout.Kind == ChdKind::GdRom)
+    throw ChdError(name + " is a CHD of a GD-ROM, whose tracks cannot be converted");
   if (Layout.Kind != ChdKind::Cd) throw ChdError(NotACdMessage(Chd));
   if (Layout.Tracks.empty()) throw ChdError(name + " lists no tracks");
   for (const ChdTrack& track : Layout.Tracks) {

@@ -28,7 +28,9 @@ struct ChdSheet {
 // The sheet of the image extracted from the CHD Chd (a path, which errors name by its file
 // name) of Layout, its image files named ImageBase + ".bin" (the first), ImageBase + "-2.bin",
 // ... A stored gap becomes an INDEX 00, one the CHD does not store a PREGAP. Throws ChdError
-// "NAME is a CHD of a hard disk or DVD, not of a CD" for any CHD not of a CD, and "NAME holds
+// "NAME is a CHD of a GD-ROM, whose tracks cannot be converted" (a Dreamcast disc, whose
+// layout no cue sheet gives), "NAME is a CHD of a hard disk or DVD, not of a CD" for any other
+// CHD not of a CD, and "NAME holds
 // a track of type TYPE, which cannot be converted" for a track whose frames no cue sheet
 // describes (subcode, Form 2 alone, a type unknown), and "NAME lists no tracks" when its tracks
 // are in the oldest form.
