@@ -30,10 +30,9 @@ struct ChdSheet {
 // ... A stored gap becomes an INDEX 00, one the CHD does not store a PREGAP. Throws ChdError
 // "NAME is a CHD of a GD-ROM, whose tracks cannot be converted" (a Dreamcast disc, whose
 // layout no cue sheet gives), "NAME is a CHD of a hard disk or DVD, not of a CD" for any other
-// CHD not of a CD, and "NAME holds
-// a track of type TYPE, which cannot be converted" for a track whose frames no cue sheet
-// describes (subcode, Form 2 alone, a type unknown), and "NAME lists no tracks" when its tracks
-// are in the oldest form.
+// CHD not of a CD, "NAME holds a track of type TYPE, which cannot be converted" for a track
+// whose frames no cue sheet describes (subcode, Form 2 alone, a type unknown), and "NAME lists
+// no tracks" when its tracks are in the oldest form.
 ChdSheet SheetOfChd(const std::string& Chd, const ChdLayout& Layout, const std::string& ImageBase);
 
 // Splits the extracted image Folder + Sheet.Files[0].Name into the sheet's files: copies each
