@@ -110,6 +110,8 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   CheckSectorsCheckBox = new QCheckBox(QStringLiteral("C&heck data sectors"), Tracks);
   CheckSectorsCheckBox->setChecked(true);
   Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
+  ChdCheckBox = new QCheckBox(QStringLiteral("Also make a &CHD image"), Tracks);
+  Layout.Place(ChdCheckBox, 223, 75, 230, 20);
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

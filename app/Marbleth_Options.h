@@ -42,6 +42,8 @@ class TOptionsForm : public QWidget {
   QCheckBox* CueSheetCheckBox;
   // "Check data sectors": on at start.
   QCheckBox* CheckSectorsCheckBox;
+  // "Also make a CHD image": off at start.
+  QCheckBox* ChdCheckBox;
   // What the page shown is for, one line above the pages (where the design leaves a line free).
   QLabel* PageExplanation;
 
