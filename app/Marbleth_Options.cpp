@@ -123,6 +123,8 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   CheckSectorsCheckBox = new QCheckBox(QStringLiteral("C&heck data sectors"), Tracks);
   CheckSectorsCheckBox->setChecked(true);
   Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
+  ChdCheckBox = new QCheckBox(QStringLiteral("Also make a &CHD image"), Tracks);
+  Layout.Place(ChdCheckBox, 223, 75, 230, 20);
   AddNameControls(Layout);
 }
 

@@ -51,6 +51,8 @@ class TOptionsForm : public QWidget {
   QLabel* NamesLabel;
   QComboBox* NamesComboBox;
   QLabel* NamesPreview;
+  // "Also make a CHD image": off at start.
+  QCheckBox* ChdCheckBox;
   // What the page shown is for, one line above the pages (where the design leaves a line free).
   QLabel* PageExplanation;
 

@@ -18,6 +18,7 @@ struct CommandLine {
   GapSetting Gaps = GapSetting::LeaveOut;       // --gaps=leave-out|append|prepend
   bool Cue = false;                             // "Write a cue sheet for the tracks"
   bool NoCheck = false;                         // "Check data sectors" off
+  bool Chd = false;                             // "Also make a CHD image"
   bool Help = false;
   bool Version = false;
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own

@@ -94,6 +94,7 @@ class ConsoleHost : public ConversionHost {
   bool CheckSectors() const override { return !line_.NoCheck; }
   int FlacLevel() const override { return line_.FlacLevel; }
   std::string NameTemplate() const override { return line_.Names; }
+  bool MakeChd() const override { return line_.Chd; }
   void NoteDataProblem(DataProblem Problem) override;
 
  private:

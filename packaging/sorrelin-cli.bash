@@ -1,9 +1,9 @@
-# Bash completion of sorrelin-cli: its options, .cue files (and folders to reach them) for
+# Bash completion of sorrelin-cli: its options, .cue and .chd files (and folders to reach them) for
 # CUEFILE, any file for --bin, the places of --gaps, the sizes of --mode2, the formats of --audio,
 # folders and names for OUTPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--no-clobber -n --psx --mode2= --audio= --cda --flac-level= --names= --gaps= --cue --no-check --bin --quiet -q --help -h --version --"
+  local options="--no-clobber -n --psx --mode2= --audio= --cda --flac-level= --names= --gaps= --cue --chd --no-check --bin --quiet -q --help -h --version --"
   local places="leave-out append prepend" sizes="2352 2336 2048" formats="wav cda flac wavpack"
   COMPREPLY=()
   if [[ $prev == --bin ]]; then
@@ -60,7 +60,11 @@ _sorrelin_cli() {
   fi
   compopt -o filenames 2>/dev/null
   case $operands in
-    0) mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[cC][uU][eE]' -- "$cur") ;;
+    0) mapfile -t COMPREPLY < <(
+      compgen -d -- "$cur"
+      compgen -f -X '!*.[cC][uU][eE]' -- "$cur"
+      compgen -f -X '!*.[cC][hH][dD]' -- "$cur"
+    ) ;;
     1) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
   esac
 }

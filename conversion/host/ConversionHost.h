@@ -154,6 +154,11 @@ class ConversionHost {
   virtual GapSetting Gaps() const { return GapSetting::LeaveOut; }
   virtual bool WriteCueSheet() const { return false; }
   virtual bool CheckSectors() const { return true; }
+  // "Also make a CHD image": after the tracks, BASE.chd of them, by chdman. Off by default.
+  virtual bool MakeChd() const { return false; }
+  // True for a run whose MODE1/2352 tracks keep their whole sectors (the copy a CHD is made
+  // from); false, as for every run the user starts, gives their 2048 bytes of user data.
+  virtual bool WholeDataSectors() const { return false; }
 
   // The music settings: the FLAC compression level (0 fastest .. 8 smallest; read at each
   // track's start) and the template of the track files' names (read once, when the run starts,

@@ -8,7 +8,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 mkdir out discs
-touch game.cue Other.CUE image.bin notes.txt
+touch game.cue Other.CUE image.bin notes.txt disc.chd
 
 failures=0
 # expect WANT WORD...: completing the last WORD (the one under the cursor) offers WANT, the
@@ -28,34 +28,34 @@ expect() {
   fi
 }
 
-expect "-- --audio= --bin --cda --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version" --
+expect "-- --audio= --bin --cda --chd --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --audio= --bin --cda --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version -h -n -q" -
-expect "Other.CUE discs game.cue out" ""
+expect "-- --audio= --bin --cda --chd --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version -h -n -q" -
+expect "Other.CUE disc.chd discs game.cue out" ""
 expect "game.cue" g
-expect "Other.CUE discs game.cue out" -n --psx ""
+expect "Other.CUE disc.chd discs game.cue out" -n --psx ""
 expect "image.bin" --bin i
-expect "Other.CUE discs game.cue out" --bin image.bin ""
-expect "Other.CUE discs game.cue image.bin notes.txt out" game.cue ""
+expect "Other.CUE disc.chd discs game.cue out" --bin image.bin ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" game.cue ""
 expect "out" game.cue o
-expect "Other.CUE discs game.cue image.bin notes.txt out" --bin image.bin game.cue ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" --bin image.bin game.cue ""
 expect "" game.cue out ""
 # The places of --gaps, with the word split at "=" as bash does and whole; its value is no operand.
 expect "append" --gaps = a
 expect "append leave-out prepend" --gaps = ""
 expect "--gaps=prepend" --gaps=p
-expect "Other.CUE discs game.cue out" --gaps = append ""
-expect "Other.CUE discs game.cue image.bin notes.txt out" --gaps=append game.cue ""
+expect "Other.CUE disc.chd discs game.cue out" --gaps = append ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" --gaps=append game.cue ""
 # The sizes of --mode2, the same way.
 expect "2048 2336 2352" --mode2 = ""
 expect "--mode2=2048" --mode2=20
-expect "Other.CUE discs game.cue out" --mode2 2048 ""
+expect "Other.CUE disc.chd discs game.cue out" --mode2 2048 ""
 # The formats of --audio; the values of --audio, --flac-level and --names are no operands.
 expect "cda flac wav wavpack" --audio = ""
 expect "--audio=wavpack" --audio=wavp
-expect "Other.CUE discs game.cue out" --audio flac --flac-level 8 --names "{n}" ""
+expect "Other.CUE disc.chd discs game.cue out" --audio flac --flac-level 8 --names "{n}" ""
 # After "--" a word is an operand, never an option.
 expect "" -- -n
-expect "Other.CUE discs game.cue image.bin notes.txt out" -- game.cue ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" -- game.cue ""
 exit $((failures > 0))

@@ -50,7 +50,7 @@ class OptionsWindowTest : public WindowSuite {
     for (QAbstractButton* button : options_->findChildren<QAbstractButton*>())
       if (!qobject_cast<QTabBar*>(button->parentWidget())) controls << button;  // tab scrollers
     for (QGroupBox* group : options_->findChildren<QGroupBox*>()) controls << group;
-    QCOMPARE(controls.size(), 19);  // OK, 12 radio items, 2 check boxes, 4 groups
+    QCOMPARE(controls.size(), 20);  // OK, 12 radio items, 3 check boxes, 4 groups
     for (QWidget* control : controls) {
       const QString name =
           control->metaObject()->className() + QStringLiteral(" ") +
