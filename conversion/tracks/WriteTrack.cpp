@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "conversion/host/RunError.h"
+#include "conversion/tracks/PagePlacement.h"
 #include "conversion/tracks/RIFFWave.h"
+#include "conversion/tracks/SectorBatch.h"
 #include "conversion/tracks/SwapThread.h"
 #include "platform/FileSystem.h"
 #include "platform/IOError.h"
@@ -25,124 +27,10 @@ constexpr std::uint16_t kBitsPerSample = 16;
 // The check thread is told how far the copy has come every this many sectors.
 constexpr std::int64_t kReportEvery = 32;
 
-// The most sectors a batch holds: those whole in one read-ahead, and the one before them.
-constexpr std::size_t kBatchSectors = FileReader::kReadAhead / kMode1DataSize + 1;
-
-// The system copies between a buffer and its page cache at a fraction of its speed when the
-// destination lies this little (1 to 31 bytes) past the source within the page, on the read
-// into the read-ahead and on the write out of it alike.
-constexpr std::int64_t kCopyAliasBytes = 32;
-constexpr auto kPage = static_cast<std::int64_t>(kPageSize);
-
-std::int64_t InPage(std::int64_t Distance) { return (Distance % kPage + kPage) % kPage; }
-
-bool CopiesSlowly(std::int64_t Distance) {
-  const std::int64_t inPage = InPage(Distance);
-  return inPage > 0 && inPage < kCopyAliasBytes;
-}
-
-// The sectors copied since the last write to the track file, taken where they lie (the image's
-// read-ahead) or, for those that cannot be written from there (a padded last sector), made in
-// Store, and written with one system call before the read-ahead is refilled,
-// when Store is full, when the copy stops, and on the way out of an error. Store is filled
-// from the address that agrees within the page with the file position it goes to, so its
-// writes copy page to page as those from the read-ahead do. The file holds at every stop what
-// a write per sector would have left there, through the file's own buffer.
-class Batch final : public ReadAheadUser {
- public:
-  // FileOffset: where in File the batch's first byte goes.
-  Batch(FileWriter& File, PageBuffer& Store, std::int64_t FileOffset)
-      : file_(File), store_(Store), fileOffset_(FileOffset) {
-    Restart();
-  }
-  Batch(const Batch&) = delete;
-  Batch& operator=(const Batch&) = delete;
-  ~Batch() {
-    try {
-      Write();
-    } catch (...) {
-      // Only reached on the way out of an error, which is the one to report.
-    }
-  }
-
-  void Add(const unsigned char* Data, std::size_t Count) {
-    if (count_ > 0) {
-      iovec& last = pieces_[count_ - 1];
-      if (static_cast<const unsigned char*>(last.iov_base) + last.iov_len == Data) {
-        last.iov_len += Count;  // whole sectors lie end to end
-        fileOffset_ += static_cast<std::int64_t>(Count);
-        return;
-      }
-    }
-    if (count_ == pieces_.size()) Write();
-    pieces_[count_++] = {const_cast<unsigned char*>(Data), Count};
-    fileOffset_ += static_cast<std::int64_t>(Count);
-  }
-
-  // Room in Store for the next Count bytes of the file (at most kStoreSectors sectors), which
-  // the caller fills before the batch is next written.
-  unsigned char* Make(std::size_t Count) {
-    if (store_.size() == 0) store_ = PageBuffer(kStoreBytes);
-    if (storeUsed_ + Count > store_.size() || count_ == pieces_.size()) Write();
-    unsigned char* const room = store_.data() + storeUsed_;
-    storeUsed_ += Count;
-    Add(room, Count);
-    return room;
-  }
-
-  void Write() {
-    if (count_ > 0) file_.WritePieces(pieces_.data(), static_cast<int>(std::exchange(count_, 0)));
-    Restart();
-  }
-
-  void BeforeRefill() override { Write(); }
-
-  // Where in the file the byte after those added goes.
-  std::int64_t End() const { return fileOffset_; }
-
- private:
-  static constexpr std::size_t kStoreBytes = kBatchSectors * kRawSectorSize + kPageSize;
-
-  // Store is free again: its next byte goes where the file's next byte lies within the page.
-  void Restart() { storeUsed_ = static_cast<std::size_t>(InPage(fileOffset_)); }
-
-  FileWriter& file_;
-  PageBuffer& store_;
-  std::int64_t fileOffset_;
-  std::size_t storeUsed_ = 0;  // Store's bytes before the next one to make
-  std::array<iovec, kBatchSectors> pieces_{};
-  std::size_t count_ = 0;
-};
-
-// The end of the whole sectors of Piece from Start on that begin at or before its end and lie
-// in the image; Start when there are none. A partial last sector is the copy loop's, which pads it.
-std::int64_t WholeSectorsEnd(const TrackPiece& Piece, const FileReader& Image, std::int64_t Start,
-                             std::int64_t Sector) {
-  if (Start > Piece.EndByte) return Start;
-  const std::int64_t sectors =
-      std::min((Piece.EndByte - Start) / Sector + 1, (Image.Size() - Start) / Sector);
-  return Start + std::max<std::int64_t>(sectors, 0) * Sector;
-}
-
 }  // namespace
 
 std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) {
   return "_Track" + TwoDigits(TrackNumber) + "." + Extension;
-}
-
-std::int64_t PieceSectors(const TrackPiece& Piece, const Image& From) {
-  const std::int64_t size = From.Size;
-  const std::int64_t sector = From.SectorSize;
-  if (Piece.StartByte < 0 || Piece.StartByte >= size || Piece.EndByte < Piece.StartByte) return 0;
-  const std::int64_t upToEnd = (Piece.EndByte - Piece.StartByte) / sector + 1;
-  const std::int64_t upToImageEnd = (size - Piece.StartByte + sector - 1) / sector;
-  return std::min(upToEnd, upToImageEnd);
-}
-
-std::int64_t PieceSectorsAsked(const TrackPiece& Piece, const Image& From) {
-  if (Piece.EndByte == From.Size) return std::max<std::int64_t>(PieceSectors(Piece, From), 1);
-  if (Piece.EndByte < Piece.StartByte) return 0;
-  return (Piece.EndByte - Piece.StartByte) / From.SectorSize + 1;
 }
 
 TrackWriter::TrackWriter(RunFiles& State, ConversionHost& Host)
@@ -290,7 +178,7 @@ std::int64_t TrackWriter::CopyLoop(const TrackPiece& Piece, std::int64_t OutputS
     copied = CopySwapped(Piece, OutputStart, readSize);
   const bool cancelled = copied > 0 && host_.ReadCancelRequested();
   // What is left: a partial last sector, or all that the system did not copy.
-  Batch batch(OutputFile, Store, OutputStart + copied);
+  SectorBatch batch(OutputFile, Store, OutputStart + copied);
   while (!cancelled) {
     if (image.AtEnd()) break;
     if (BinPosition > Piece.EndByte) break;

@@ -19,6 +19,7 @@
 #include "conversion/tracks/CheckThread.h"
 #include "conversion/tracks/RunFiles.h"
 #include "conversion/tracks/SwapThread.h"
+#include "conversion/tracks/TrackPiece.h"
 #include "platform/FileWriter.h"
 #include "platform/PageBuffer.h"
 
@@ -26,21 +27,6 @@ namespace sorrelin {
 
 // The file name suffix of a track: "_Track07.iso", "_Track12.wav", "_Track100.cda".
 std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension);
-
-// A stretch of one image that a track takes: its sectors from the one at StartByte while they
-// begin at or before EndByte and inside the image.
-struct TrackPiece {
-  std::size_t Image = 0;  // an index into the run's images
-  std::int64_t StartByte = 0;
-  std::int64_t EndByte = 0;
-};
-
-// The sectors a copy of Piece out of From writes when nobody cancels: a partial last sector of
-// the image counts as one.
-std::int64_t PieceSectors(const TrackPiece& Piece, const Image& From);
-// The sectors Piece asks of From, held or not: those from its start to its end, or, for a piece
-// that ends at the image's end, those the image holds and at least one.
-std::int64_t PieceSectorsAsked(const TrackPiece& Piece, const Image& From);
 
 class TrackWriter {
  public:
