@@ -1,10 +1,10 @@
 // SectorObserver: what sees each sector of a track as it is copied, without changing it (the
 // sector checks, the count of Form 2 sectors). An observer sees the image's own sector, whole as
-// the image holds it (a raw one 2352 bytes, big-endian audio already swapped), whatever the track
-// file is cut to; a partial last sector of the image shows as the bytes the image holds.
-// Observers of whole raw sectors read from a file may see them on the thread that reads the
-// image again behind the copy (CheckThread) instead of in the copy loop; either way each sees
-// exactly the sectors copied, in order, once.
+// the image holds it (a raw one 2352 bytes), whatever the track file is cut to; a partial last
+// sector of the image shows as the bytes the image holds. Observers of whole raw sectors read
+// from a file may see them on the thread that reads the image again behind the copy
+// (CheckThread) instead of in the copy loop; either way each sees exactly the sectors copied, in
+// order, once. In the loop big-endian audio is seen swapped; the thread shows the file's bytes.
 #pragma once
 
 #include <cstdint>
