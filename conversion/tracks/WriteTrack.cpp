@@ -50,8 +50,7 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
   const std::string path = state_.OutputDirectory + name;
   host_.AppendLog("CUE reports track as " + Mode);
 
-  // A track file must never replace the image or the cue sheet it is being made
-  // from.
+  // A track file must never replace the image or the cue sheet it is being made from.
   if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
     throw Placed(IOError(kAccessDenied), path);
   std::unique_ptr<TrackSink> sink = MakeSink(Pieces, TrackNumber, Extension, path);
@@ -61,13 +60,12 @@ void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t Se
 
   const bool wave = Extension == "wav";
   audioTrack_ = wave || Extension == "cda";
-  // Data tracks are checked sector by sector when the host asks for it; audio
-  // has no checks.
+  // Data tracks are checked sector by sector when the host asks for it; audio has no checks.
   checks_.StartTrack(Mode, Mode != "AUDIO" && host_.CheckSectors());
   extracting_ = ExtractsForm1(Mode, SectorSize);
   form2_.StartTrack();
-  // Without leave to replace, the run checked before its first track; the
-  // exclusive create refuses a file that has appeared since.
+  // Without leave to replace, the run checked before its first track; the exclusive create refuses
+  // a file that has appeared since.
   sink->Create(path, {gather_.data(), gather_.size()}, host_.MayReplaceTrackFiles());
   sink_ = std::move(sink);
   bool unsynced = false;
@@ -125,13 +123,12 @@ void TrackWriter::CopyPieces(std::span<const TrackPiece> Pieces, std::int32_t Se
   }
 }
 
-// The rule of a piece: the source hands out its sectors; audio from big-endian
-// samples is swapped into the little-endian order of WAV and CDA files; each
-// sector is cut to the track's size or gives its Form 1 data; the checks of a
-// data track's raw sectors see them behind the copy where a thread can read the
-// image again, else in the loop, as the count of Form 2 sectors does; the
-// sink's file takes the rest. The fastest copy the piece allows moves what it
-// can; the copy loop moves what is left.
+// The rule of a piece: the source hands out its sectors; audio from big-endian samples is swapped
+// into the little-endian order of WAV and CDA files; each sector is cut to the track's size or
+// gives its Form 1 data; the checks of a data track's raw sectors see them behind the copy where a
+// thread can read the image again, else in the loop, as the count of Form 2 sectors does; the
+// sink's file takes the rest. The fastest copy the piece allows moves what it can; the copy loop
+// moves what is left.
 std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t OutputStart,
                                     std::int32_t SectorSize) {
   source_.SelectImage(Piece);
@@ -157,8 +154,7 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
   const std::int64_t from = source_.Position();
   if (copy.Behind != nullptr)
     behindThread_.Start(source_.File().Descriptor(), source_.File().Base(), from);
-  // The thread reads the image: it must be done with it before an error closes
-  // it.
+  // The thread reads the image: it must be done with it before an error closes it.
   struct EndsBehind {
     CheckThread& thread;
     ~EndsBehind() { thread.Abandon(); }
@@ -168,8 +164,7 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
     copied = CopyInKernel(copy, kernelCopies_);
   else if (swaps && FitsSwappedCopy(copy, swapThread_))
     copied = CopySwapped(copy, swapThread_);
-  // What is left: a partial last sector, or all that the fast copies did not
-  // move.
+  // What is left: a partial last sector, or all that the fast copies did not move.
   const bool cancelled = copied > 0 && host_.ReadCancelRequested();
   const std::int64_t end = CopySectors(copy, store_, copied, cancelled, swaps);
   if (copy.Behind != nullptr)
@@ -177,9 +172,8 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
   return end;
 }
 
-// Where the thread's reads fell short (the file failed it, or was cut short
-// since the copy read it), the rest is read again here; should that fail too,
-// the image's error is the run's.
+// Where the thread's reads fell short (the file failed it, or was cut short since the copy read
+// it), the rest is read again here; should that fail too, the image's error is the run's.
 void TrackWriter::FinishBehind(std::int64_t CopiedEnd) {
   for (std::int64_t at = behindThread_.Finish(CopiedEnd); at < CopiedEnd; at += kRawSectorSize) {
     const std::span<const unsigned char> sector = source_.Peek(at, kRawBytes);
@@ -188,9 +182,8 @@ void TrackWriter::FinishBehind(std::int64_t CopiedEnd) {
   }
 }
 
-// After a track written, the warnings in their order: the sync pattern, the
-// short image, the checks and the Form 2 sectors. A data sector the image holds
-// only part of is one it lacks.
+// After a track written, the warnings in their order: the sync pattern, the short image, the checks
+// and the Form 2 sectors. A data sector the image holds only part of is one it lacks.
 void TrackWriter::Report(std::span<const TrackPiece> Pieces, std::int64_t SectorsAsked,
                          bool Unsynced) {
   if (Unsynced) warnings_.NoSync();
