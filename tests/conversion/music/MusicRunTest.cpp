@@ -73,7 +73,7 @@ TEST(MusicRun, TracksHoldTheSamplesOfTheirCdaFiles) {
       std::vector<std::string> expected;
       std::vector<std::string> written;
       for (std::size_t i = 0; i < kTitleNames.size(); ++i) {
-        const std::string name = kTitleNames[i] + (i == 2 ? " (2)" : "") + Extension(audio);
+        const std::string name = kTitleNames[i] + Extension(audio);
         expected.push_back(name);
         const std::string path = disc.Out(name);
         EXPECT_TRUE(Decoded(path) == cda[i]) << name;

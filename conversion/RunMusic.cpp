@@ -1,0 +1,53 @@
+// RunMusic: the run's names from the sheet's words, the tags of its tracks, and its FLAC and
+// WavPack tracks handed to the encoders.
+#include <memory>
+
+#include "conversion/ConversionRun.h"
+#include "conversion/EncoderSink.h"
+#include "conversion/music/SheetTags.h"
+#include "platform/FileSystem.h"
+#include "platform/IOError.h"
+
+namespace sorrelin {
+
+namespace {
+
+const music::TrackText kNoText;
+
+}  // namespace
+
+// The sheet's words, once the images are open: its code page is the one their names were found
+// in, where one was.
+void ConversionRun::StartNames() {
+  text_ = music::ReadCueText(*state_.CueFile, state_.Images.CodePage());
+}
+
+music::NameFields ConversionRun::NameTrack() const {
+  const music::TrackText& track = trackLines_ ? text_.Tracks.at(*trackLines_) : kNoText;
+  return music::FieldsOf(text_.Disc, track, state_.TrackNumber, state_.OutputBaseName);
+}
+
+music::TagList ConversionRun::TrackTags() const {
+  music::TrackText track = trackLines_ ? text_.Tracks.at(*trackLines_) : kNoText;
+  track.Number = state_.TrackNumber;
+  return music::SheetTags(text_.Disc, track, static_cast<int>(state_.CueFile->TrackCount()));
+}
+
+// The track being handled, written by the encoders through its sink. Its samples are known up
+// front from its pieces, for the file's header and seek table.
+void ConversionRun::WriteEncodedTrack() {
+  std::int64_t samples = 0;
+  for (const TrackPiece& piece : pieces_)
+    samples += PieceSectors(piece, state_.Images[piece.Image]) * kRawSectorSize / 4;
+  music::TrackOutput output;
+  output.Name = trackName_;
+  output.Samples = samples;
+  output.Tags = TrackTags();
+  output.FlacLevel = host_.FlacLevel();
+  writer_.WriteTrackNamed(
+      pieces_, state_.TrackSectorSize, state_.TrackNumber, trackName_, state_.TrackExtension,
+      state_.TrackMode,
+      std::make_unique<EncoderSink>(encoded_, state_.TrackExtension, std::move(output)));
+}
+
+}  // namespace sorrelin
