@@ -337,7 +337,12 @@ void ConversionRun::WriteOrPlanTrack() {
     writer_.WriteTrackNamed(pieces_, state_.TrackSectorSize, state_.TrackNumber, trackName_,
                             state_.TrackExtension, state_.TrackMode);
   }
-  encoded_.LogWritten();  // the encoded tracks complete by now, in order
+  // The encoded tracks complete by now, in order; after a cancel, those stopped, logged as a
+  // cancelled track is, before the track's blank line.
+  if (host_.ReadCancelRequested())
+    encoded_.Cancel();
+  else
+    encoded_.LogWritten();
 }
 
 }  // namespace sorrelin
