@@ -48,8 +48,8 @@ void WriteCue(const std::string& Path, const std::string& Image, const std::stri
       << "\" " << Type << "\r\n";
   for (int track = 1; track <= kTracks; ++track) {
     const std::int64_t start = kAlbumSectors / kTracks * (track - 1);
-    out << "  TRACK " << (track < 10 ? "0" : "") << track << " AUDIO\r\n    TITLE \"Song "
-        << track << "\"\r\n";
+    out << "  TRACK " << (track < 10 ? "0" : "") << track << " AUDIO\r\n    TITLE \"Song " << track
+        << "\"\r\n";
     if (track > 1) out << "    INDEX 00 " << Time(start - 150) << "\r\n";
     out << "    INDEX 01 " << Time(start) << "\r\n";
   }
@@ -95,8 +95,8 @@ std::vector<Album> WriteAlbums(const TempDir& Scratch, const std::string& CliPat
 }
 
 void CompareEncoding(benchmark::State& State, const TempDir* Scratch, std::string CliPath,
-                     const Album* Disc, const std::vector<std::string>* TrackWaves,
-                     int Processors, double Target) {
+                     const Album* Disc, const std::vector<std::string>* TrackWaves, int Processors,
+                     double Target) {
   const std::string out = Scratch->SubFolder("out");
   const TimedRun cli = [&] {
     return Timed(
@@ -105,9 +105,9 @@ void CompareEncoding(benchmark::State& State, const TempDir* Scratch, std::strin
   const TimedRun flac = [&] {
     double seconds = 0;
     for (std::size_t i = 0; i < TrackWaves->size(); ++i)
-      seconds += Timed(OnProcessors(Processors, {"/usr/bin/flac", "-5", "--silent", "--force",
-                                                 "-o", out + std::to_string(i) + ".flac",
-                                                 (*TrackWaves)[i]}));
+      seconds +=
+          Timed(OnProcessors(Processors, {"/usr/bin/flac", "-5", "--silent", "--force", "-o",
+                                          out + std::to_string(i) + ".flac", (*TrackWaves)[i]}));
     return seconds;
   };
   const auto tidy = [&] {
@@ -116,6 +116,7 @@ void CompareEncoding(benchmark::State& State, const TempDir* Scratch, std::strin
   };
   if (!TryRounds(State, cli, {{"cli/flac", flac}}, tidy)) return;
   State.counters["target"] = Target;
+  State.counters["image_MB"] = static_cast<double>(kAlbumSectors * kSectorBytes) / 1e6;
 }
 
 }  // namespace
