@@ -40,7 +40,7 @@ class ConversionRun {
     do {
       TrackPass();
     } while (!state_.RunDone);
-    encoded_.Finish();
+    FinishEncoding();
     if (writeCueSheet_ && !cancelled_) WriteOrPlanCueSheet();
     state_.Images.Close();
   }
@@ -69,6 +69,7 @@ class ConversionRun {
   music::NameFields NameTrack() const;
   music::TagList TrackTags() const;
   void WriteEncodedTrack();
+  void FinishEncoding();
   CueTrack DescribeTrack() const;
   std::optional<std::int64_t> FileSector(const std::vector<TrackPiece>& Pieces,
                                          SheetPoint Point) const;

@@ -1,5 +1,6 @@
 // RunMusic: the run's names from the sheet's words, the tags of its tracks, and its FLAC and
 // WavPack tracks handed to the encoders.
+#include <chrono>
 #include <memory>
 
 #include "conversion/ConversionRun.h"
@@ -48,6 +49,25 @@ void ConversionRun::WriteEncodedTrack() {
       pieces_, state_.TrackSectorSize, state_.TrackNumber, trackName_, state_.TrackExtension,
       state_.TrackMode,
       std::make_unique<EncoderSink>(encoded_, state_.TrackExtension, std::move(output)));
+}
+
+// After the last track: the encoded tracks still being encoded, each logged as it completes,
+// with the window live meanwhile and Cancel stopping them as during a track.
+void ConversionRun::FinishEncoding() {
+  while (encoded_.Pending()) {
+    encoded_.LogWrittenWithin(std::chrono::milliseconds(20));
+    if (!encoded_.Pending()) break;
+    host_.ProcessMessages();
+    if (host_.ReadCancelRequested()) {
+      host_.ClearCancelRequested();
+      host_.SetCancelEnabled(false);
+      encoded_.Cancel();
+      host_.AppendLog("***CANCELED BY USER***");
+      host_.AppendLog("");
+      cancelled_ = true;
+    }
+  }
+  encoded_.Finish();  // its workers leave
 }
 
 }  // namespace sorrelin

@@ -29,6 +29,10 @@ void EncodedTracks::LogWritten() {
   if (pool_) Log(pool_->Drain());
 }
 
+void EncodedTracks::LogWrittenWithin(std::chrono::milliseconds Most) {
+  if (pool_) Log(pool_->DrainWithin(Most));
+}
+
 void EncodedTracks::Finish() {
   if (!pool_) return;
   const std::vector<EncodedTrack> drained = pool_->Finish();

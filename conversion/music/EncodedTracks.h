@@ -7,6 +7,7 @@
 // deleted").
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -43,6 +44,8 @@ class EncodedTracks {
   // track that failed (its file removed, the tracks after it stopped and removed by the
   // destructor), after logging the tracks before it.
   void LogWritten();
+  // The same, waiting at most Most for the next track to be complete.
+  void LogWrittenWithin(std::chrono::milliseconds Most);
   // Waits for every track begun, then logs them as LogWritten does.
   void Finish();
   // Stops every track begun and not yet logged and removes its file, logging each.

@@ -211,6 +211,33 @@ TEST(MusicRun, CancelStopsTheEncodersAndLeavesOnlyCompleteFiles) {
   EXPECT_EQ(disc.OutputNames(), written);
 }
 
+// After the last track the run waits for the encoders with the window live: Cancel then stops
+// them, and the tracks not yet complete are logged and removed as during a track.
+TEST(MusicRun, CancelWhileTheLastTracksAreEncoded) {
+  // A last track of a minute, which its encoder takes longer over than the run takes to read it.
+  Disc disc(
+      "FILE \"IMAGE.BIN\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n",
+      150 + 60 * 75);
+  disc.host.AudioIndex = kFlac;
+  bool pressed = false;
+  disc.host.OnMessages = [&pressed](FakeHost& Host, int) {
+    const bool passesDone = Host.Log.back().empty() && std::find(Host.Log.begin(), Host.Log.end(),
+                                                                 "Track 2") != Host.Log.end();
+    if (passesDone && !pressed) pressed = Host.Cancel = true;
+  };
+  ASSERT_EQ(disc.Run(), "");
+  if (!pressed) GTEST_SKIP() << "the encoders were done before the run waited for them";
+  const std::vector<std::string> tail = {"disc_Track02.flac aborted",
+                                         "disc_Track02.flac has been deleted",
+                                         "***CANCELED BY USER***", ""};
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), disc.host.Log.end() - 4))
+      << ::testing::PrintToString(disc.host.Log);
+  EXPECT_FALSE(FileExists(disc.Out("disc_Track02.flac")));
+  EXPECT_EQ(disc.OutputNames().size(), std::count(disc.host.Log.begin(), disc.host.Log.end(),
+                                                  "disc_Track01.flac has been written"));
+}
+
 // The replace rules cover the names the template gives: without leave to replace, a file at one
 // of them ends the run before anything is written, naming it; the window's question lists it.
 TEST(MusicRun, ExistingFilesOfTheNewNamesAreNotReplaced) {
