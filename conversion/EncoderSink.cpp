@@ -10,7 +10,9 @@ namespace sorrelin {
 
 EncoderSink::EncoderSink(music::EncodedTracks& Tracks, std::string Extension,
                          music::TrackOutput Output)
-    : tracks_(Tracks), extension_(std::move(Extension)), output_(std::move(Output)) {}
+    : tracks_(Tracks), extension_(std::move(Extension)), output_(std::move(Output)) {
+  taker_ = this;
+}
 
 void EncoderSink::Create(const std::string& Path, std::span<unsigned char> /*Gather*/,
                          bool MayReplace) {

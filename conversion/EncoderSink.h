@@ -22,7 +22,6 @@ class EncoderSink final : public TrackSink, public SectorObserver {
   // Begins the track: its file is made under its working name at once, refusing an entry at
   // Path unless MayReplace. Throws IOError, or EncodeError when the encoder cannot start.
   void Create(const std::string& Path, std::span<unsigned char> Gather, bool MayReplace) override;
-  SectorObserver* Taker() override { return this; }
   // The sector's samples, a partial last sector of the image made whole with zeros as the
   // copy makes it for the other audio files.
   void See(std::span<const unsigned char> Sector, std::int64_t Block) override;

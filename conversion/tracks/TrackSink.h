@@ -28,7 +28,7 @@ class TrackSink {
   // A sink that takes the sectors itself (an encoder, which writes its file on its own) sees
   // each one as the copy loop hands it on, and File() then stays closed; none for the sinks
   // whose file the copy writes.
-  virtual class SectorObserver* Taker() { return nullptr; }
+  class SectorObserver* Taker() const { return taker_; }
   FileWriter& File() { return file_; }
 
   // Where in the file the sectors begin.
@@ -49,6 +49,7 @@ class TrackSink {
 
  protected:
   FileWriter file_;
+  class SectorObserver* taker_ = nullptr;  // set by a sink that takes the sectors itself
 };
 
 // Raw sectors, as they are cut: an "iso" or "cda" file.
