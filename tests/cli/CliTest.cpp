@@ -279,7 +279,9 @@ TEST(Cli, ErrorsAndUsage) {
     const char* errStart;  // standard error begins with this; nullptr: it is empty
   } cases[] = {
       {{}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\nUsage:"},
-      {{"disc.cue", "out/x", "more"}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\n"},
+      {{"disc.cue", "out/x", "more"},
+       2,
+       "sorrelin-cli: a batch of several INPUTs or a folder needs -o DIR\n"},
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
       {{"--\x1b[2J", "disc.cue"}, 2, "sorrelin-cli: unknown option --?[2J\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},

@@ -1,0 +1,66 @@
+// BatchDriver: the entries one by one, and the playlists after them.
+#include "conversion/batch/BatchDriver.h"
+
+#include "platform/FileSystem.h"
+#include "platform/LocalPath.h"
+
+namespace sorrelin::batch {
+
+namespace {
+
+DiscOutcome OutcomeWithoutRun(const BatchEntry& Entry) {
+  DiscOutcome outcome;
+  outcome.Sheet = Entry.Path;
+  outcome.Status = Entry.Action == EntryAction::Skip ? DiscStatus::Skipped : DiscStatus::Failed;
+  outcome.Message = Entry.Message;
+  return outcome;
+}
+
+bool Written(DiscStatus Status) {
+  return Status == DiscStatus::Converted || Status == DiscStatus::Damaged ||
+         Status == DiscStatus::NotVerified;
+}
+
+}  // namespace
+
+std::vector<DiscOutcome> DriveBatch(const std::vector<BatchEntry>& Entries,
+                                    const BatchCourse& Course) {
+  std::vector<DiscOutcome> outcomes;
+  outcomes.reserve(Entries.size());
+  bool stopped = false;
+  for (const BatchEntry& entry : Entries) {
+    DiscOutcome outcome;
+    if (entry.Action != EntryAction::Convert) {
+      outcome = OutcomeWithoutRun(entry);
+    } else if (stopped || (Course.StopRequested && Course.StopRequested())) {
+      stopped = true;
+      outcome.Sheet = entry.Path;
+      outcome.Status = DiscStatus::NotStarted;
+    } else {
+      const DiscResult result = Course.Convert(entry);
+      outcome = {entry.Path, result.Status, result.Tracks, result.Verdict, result.Message};
+    }
+    stopped = stopped || outcome.Status == DiscStatus::Stopped ||
+              (Course.StopOnError && outcome.Status == DiscStatus::Failed);
+    outcomes.push_back(outcome);
+    if (Course.Done) Course.Done(outcomes.size() - 1, outcomes.back());
+  }
+  return outcomes;
+}
+
+std::string WrittenSheetOf(const BatchEntry& Entry) {
+  return Entry.OutputFolder + BaseNameOf(FileNamePart(Entry.Path)) + "_Tracks.cue";
+}
+
+std::vector<Playlist> BatchPlaylists(const std::vector<BatchEntry>& Entries,
+                                     const std::vector<DiscOutcome>& Outcomes) {
+  std::vector<PlaylistDisc> discs;
+  for (std::size_t i = 0; i < Entries.size() && i < Outcomes.size(); ++i) {
+    if (Entries[i].Action != EntryAction::Convert || !Written(Outcomes[i].Status)) continue;
+    const std::string sheet = WrittenSheetOf(Entries[i]);
+    if (PathExists(sheet)) discs.push_back({Entries[i].Name, Entries[i].PlaylistFolder, sheet});
+  }
+  return PlaylistsOf(discs);
+}
+
+}  // namespace sorrelin::batch
