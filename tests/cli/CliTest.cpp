@@ -829,8 +829,11 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
   for (const std::string option :
-       {"-n", "--no-clobber", "--psx", "--mode2=", "--cda", "--gaps=", "leave-out", "append",
-        "prepend", "--cue", "--no-check", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
+       {"-n",        "--no-clobber", "--psx",       "--mode2=", "--cda",      "--gaps=",
+        "leave-out", "append",       "prepend",     "--cue",    "--no-check", "--bin",
+        "-q",        "--quiet",      "-h",          "--help",   "--version",  "-o",
+        "--output=", "-r",           "--recursive", "--flat",   "--logs",     "--stop-on-error",
+        "--report",  "--m3u"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;
