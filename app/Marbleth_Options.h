@@ -42,6 +42,8 @@ class TOptionsForm : public QWidget {
   QCheckBox* CueSheetCheckBox;
   // "Check data sectors": on at start.
   QCheckBox* CheckSectorsCheckBox;
+  // "Write playlists for multi-disc games": off at start; a batch's playlists.
+  QCheckBox* PlaylistsCheckBox;
   // What the page shown is for, one line above the pages (where the design leaves a line free).
   QLabel* PageExplanation;
 
@@ -54,6 +56,7 @@ class TOptionsForm : public QWidget {
  private:
   void CreateWindowKeys();
   void MakeTracksPage(const sorrelin::DesignedLayout& Layout);
+  void AddPlaylistControls(const sorrelin::DesignedLayout& Layout);
   void ShowPageExplanation();
 };
 

@@ -73,3 +73,9 @@ void ExplainOptionsControls(TOptionsForm& Form) {
                      "damaged sectors in the log; damaged sectors are still written. Turn it "
                      "off only to save the little time it takes."));
 }
+
+QString PlaylistsExplanation() {
+  return QStringLiteral(
+      "After a batch, writes a playlist beside the discs of each game of several discs, which "
+      "emulators load to change discs. The cue sheets for the tracks are then written too.");
+}

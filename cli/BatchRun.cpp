@@ -183,7 +183,7 @@ int Batch::Run() {
       batch::DiscoverBatch({options.Inputs, options.OutputFolder, options.Recursive, options.Flat});
   for (const BatchEntry& entry : entries) discs_ += entry.Action == batch::EntryAction::Convert;
   batch::BatchCourse course;
-  course.Convert = [this](const BatchEntry& Entry) { return Convert(Entry); };
+  course.Convert = [this](std::size_t, const BatchEntry& Entry) { return Convert(Entry); };
   course.StopRequested = [] { return ConsoleHost::StopSignal() != 0; };
   course.StopOnError = options.StopOnError;
   course.Done = [&entries](std::size_t Index, const DiscOutcome& Outcome) {

@@ -28,7 +28,8 @@ std::vector<DiscOutcome> DriveBatch(const std::vector<BatchEntry>& Entries,
   std::vector<DiscOutcome> outcomes;
   outcomes.reserve(Entries.size());
   bool stopped = false;
-  for (const BatchEntry& entry : Entries) {
+  for (std::size_t index = 0; index < Entries.size(); ++index) {
+    const BatchEntry& entry = Entries[index];
     DiscOutcome outcome;
     if (entry.Action != EntryAction::Convert) {
       outcome = OutcomeWithoutRun(entry);
@@ -37,7 +38,7 @@ std::vector<DiscOutcome> DriveBatch(const std::vector<BatchEntry>& Entries,
       outcome.Sheet = entry.Path;
       outcome.Status = DiscStatus::NotStarted;
     } else {
-      const DiscResult result = Course.Convert(entry);
+      const DiscResult result = Course.Convert(index, entry);
       outcome = {entry.Path, result.Status, result.Tracks, result.Verdict, result.Message};
     }
     stopped = stopped || outcome.Status == DiscStatus::Stopped ||

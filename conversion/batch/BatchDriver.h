@@ -32,7 +32,7 @@ struct DiscResult {
 };
 
 struct BatchCourse {
-  std::function<DiscResult(const BatchEntry&)> Convert;
+  std::function<DiscResult(std::size_t Index, const BatchEntry&)> Convert;  // Entries[Index]
   std::function<bool()> StopRequested;
   bool StopOnError = false;
   std::function<void(std::size_t Index, const DiscOutcome&)> Done;
