@@ -1,6 +1,7 @@
 // BatchRun: the batch driven disc by disc through the one-disc run.
 #include "cli/BatchRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,12 @@ class BatchDiscHost : public ConsoleHost {
   void ShowWarning(const std::string& Text) override {
     ConsoleHost::ShowWarning(Text);
     Keep("Warning: " + Text);
+  }
+  // As the one-disc run says it, but without its hint of --bin, which a batch does not take.
+  std::optional<std::string> AskImageLocation(const ImageRequest& Image) override {
+    ImageRequest asked = Image;
+    asked.Index = std::max(Image.Index, 1);  // a later image's wording gives no hint
+    return ConsoleHost::AskImageLocation(asked);
   }
   void Keep(const std::string& Line) {
     if (keep_) log_ += Line + "\n";

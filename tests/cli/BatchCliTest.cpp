@@ -131,7 +131,10 @@ TEST_F(BatchCliTest, EveryDiscIsWrittenAsARunOfItAloneWritesIt) {
       "tree/Earlier/Alpha_Tracks.cue: skipped: a track sheet this program wrote\n"
       "tree/Missing.cue: failed: tree/Missing.bin: File not found.\n";
   EXPECT_EQ(batch.out, expectedOut + summary);
-  EXPECT_EQ(batch.err, expectedErr);
+  // Standard error as alone, but for the hint of --bin, which a batch does not take.
+  const std::string hint = "; give it with --bin FILE";
+  ASSERT_NE(expectedErr.find(hint), std::string::npos);
+  EXPECT_EQ(batch.err, expectedErr.replace(expectedErr.find(hint), hint.size(), ""));
 }
 
 // The exit status by the worst disc: a failure over damage, damage over success; skipped sheets
