@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,18 +95,21 @@ class TBatchForm::DiscHost : public sorrelin::ConversionHost {
     form_.SetState(index_, QStringLiteral("%1 %").arg(Position));
   }
   void ShowTrack(int, int Count) override { tracks_ = Count; }
+  // As the main window does: a pass of the event loop some thirty times a second, the clock
+  // read only every 16 sectors.
   void ProcessMessages() override {
     if (checks_++ % 16 != 0) return;
+    if (pumped_.isValid() && pumped_.nsecsElapsed() < 33'000'000) return;
     sorrelin::Application::ProcessMessages();
+    pumped_.start();
   }
   void SetOpenEnabled(bool) override {}
   void SetSaveAsEnabled(bool) override {}
   void SetCancelEnabled(bool) override {}
   bool ReadCancelRequested() const override { return form_.cancelRequested_; }
-  void ClearCancelRequested() override {
-    cancelled_ = cancelled_ || form_.cancelRequested_;
-    form_.cancelRequested_ = false;
-  }
+  // Cancel stops the whole batch, so it stays requested: a run that clears it at its start
+  // still meets it at its next step.
+  void ClearCancelRequested() override { cancelled_ = cancelled_ || form_.cancelRequested_; }
   std::string CueSheetPath() const override { return Entry().Path; }
   std::string OutputName() const override {
     return Entry().OutputFolder + sorrelin::FileNamePart(Entry().Path);
@@ -147,6 +151,7 @@ class TBatchForm::DiscHost : public sorrelin::ConversionHost {
   int progress_ = -1;
   int tracks_ = 0;
   unsigned checks_ = 0;
+  QElapsedTimer pumped_;
   bool cancelled_ = false;
   std::optional<sorrelin::DataProblem> problem_;
 };
@@ -393,20 +398,20 @@ DiscOutcome TBatchForm::ConvertDisc(std::size_t Index) {
   DiscOutcome outcome;
   outcome.Sheet = entry.Path;
   SetState(Index, QStringLiteral("0 %"));
-  std::error_code error;
-  std::filesystem::create_directories(entry.OutputFolder, error);
   DiscHost host(*this, Index);
+  std::vector<std::string> made;
   try {
-    if (error) throw std::runtime_error(entry.OutputFolder + ": " + error.message());
+    made = sorrelin::batch::MakeFolders(entry.OutputFolder);
     sorrelin::ConvertImage(host);
   } catch (const std::exception& e) {
     const std::string place = sorrelin::ErrorPlace(e);
     outcome.Status = DiscStatus::Failed;
     outcome.Message = (place.empty() ? "" : place + ": ") + sorrelin::ErrorBoxText(e.what());
     host.AppendLog(outcome.Message);
-    std::filesystem::remove(entry.OutputFolder, error);  // only when it is empty
+    sorrelin::batch::RemoveEmptyFolders(made);
     return outcome;
   }
+  sorrelin::batch::RemoveEmptyFolders(made);  // stopped before its first track
   if (host.Cancelled()) {
     outcome.Status = DiscStatus::Stopped;
   } else if (host.Problem()) {

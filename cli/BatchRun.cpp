@@ -67,25 +67,6 @@ bool Report(const std::exception& Error) {
   return false;
 }
 
-// The folders of Folder (a path ending with "/") that are missing, the deepest first.
-std::vector<std::filesystem::path> MissingFolders(const std::string& Folder) {
-  std::vector<std::filesystem::path> missing;
-  std::error_code error;
-  for (std::filesystem::path path = std::filesystem::path(Folder).parent_path();
-       !path.empty() && !std::filesystem::exists(path, error); path = path.parent_path()) {
-    missing.push_back(path);
-    if (path == path.parent_path()) break;
-  }
-  return missing;
-}
-
-void RemoveIfEmpty(const std::vector<std::filesystem::path>& Folders) {
-  std::error_code error;
-  for (const auto& folder : Folders)
-    if (!std::filesystem::is_empty(folder, error) || !std::filesystem::remove(folder, error))
-      return;
-}
-
 batch::DiscResult ResultOf(const DiscRunResult& Run) {
   batch::DiscResult result;
   result.Tracks = Run.Tracks;
@@ -131,11 +112,11 @@ void Batch::ShowHeading(const BatchEntry& Entry) {
 batch::DiscResult Batch::Convert(const BatchEntry& Entry) {
   ++disc_;
   ShowHeading(Entry);
-  const auto made = MissingFolders(Entry.OutputFolder);
-  std::error_code error;
-  std::filesystem::create_directories(Entry.OutputFolder, error);
-  if (error) {
-    const std::string message = Entry.OutputFolder + ": " + error.message();
+  std::vector<std::string> made;
+  try {
+    made = batch::MakeFolders(Entry.OutputFolder);
+  } catch (const std::filesystem::filesystem_error& e) {
+    const std::string message = Entry.OutputFolder + ": " + e.code().message();
     std::fprintf(stderr, "sorrelin-cli: %s\n", PrintableText(message).c_str());
     return {DiscStatus::Failed, std::nullopt, "", message};
   }
@@ -152,7 +133,7 @@ batch::DiscResult Batch::Convert(const BatchEntry& Entry) {
     } catch (const std::exception& e) {
       Report(e);
     }
-  RemoveIfEmpty(made);
+  batch::RemoveEmptyFolders(made);
   return ResultOf(run);
 }
 

@@ -1,6 +1,8 @@
 // BatchDriver: the entries one by one, and the playlists after them.
 #include "conversion/batch/BatchDriver.h"
 
+#include <filesystem>
+
 #include "platform/FileSystem.h"
 #include "platform/LocalPath.h"
 
@@ -47,6 +49,25 @@ std::vector<DiscOutcome> DriveBatch(const std::vector<BatchEntry>& Entries,
     if (Course.Done) Course.Done(outcomes.size() - 1, outcomes.back());
   }
   return outcomes;
+}
+
+std::vector<std::string> MakeFolders(const std::string& Folder) {
+  std::vector<std::string> missing;
+  std::error_code error;
+  for (std::filesystem::path path = std::filesystem::path(Folder).parent_path();
+       !path.empty() && !std::filesystem::exists(path, error); path = path.parent_path()) {
+    missing.push_back(path.string());
+    if (path == path.parent_path()) break;
+  }
+  std::filesystem::create_directories(Folder);
+  return missing;
+}
+
+void RemoveEmptyFolders(const std::vector<std::string>& Made) {
+  std::error_code error;
+  for (const std::string& folder : Made)
+    if (!std::filesystem::is_empty(folder, error) || !std::filesystem::remove(folder, error))
+      return;
 }
 
 std::string WrittenSheetOf(const BatchEntry& Entry) {

@@ -41,6 +41,13 @@ struct BatchCourse {
 std::vector<DiscOutcome> DriveBatch(const std::vector<BatchEntry>& Entries,
                                     const BatchCourse& Course);
 
+// Makes Folder (a path ending with "/") and the folders above it that are missing; returns
+// those it made, the deepest first. Throws std::filesystem::filesystem_error.
+std::vector<std::string> MakeFolders(const std::string& Folder);
+// Removes the folders MakeFolders made, the deepest first, as long as they are empty: a disc
+// that wrote nothing leaves no folder behind.
+void RemoveEmptyFolders(const std::vector<std::string>& Made);
+
 // The cue sheet of the track files that Entry's run writes when it writes one: its output
 // folder, the base name of its sheet's file name, "_Tracks.cue".
 std::string WrittenSheetOf(const BatchEntry& Entry);

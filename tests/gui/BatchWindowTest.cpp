@@ -111,6 +111,7 @@ class BatchWindowTest : public WindowSuite {
     QVERIFY(sorrelin::testing::FileExists(dir_ / "out/Alpha/Alpha_Track01.wav"));
     QVERIFY(sorrelin::testing::FileExists(dir_ / "out/Deep/Er/Beta/Beta_Track01.wav"));
     QVERIFY(!std::filesystem::exists(dir_ / "out/Missing"));
+    QVERIFY(!std::filesystem::exists(dir_ / "out/Broken"));
     QVERIFY(!std::filesystem::exists(dir_ / "out/Games/Quest (USA).m3u"));  // playlists off
     batch.DiscList->setCurrentItem(batch.DiscList->topLevelItem(0));
     QCOMPARE(LogLines(*batch.DiscLog),
@@ -160,6 +161,7 @@ class BatchWindowTest : public WindowSuite {
     batch.StartButton->click();
     QCOMPARE(ColumnOf(batch, 2), (QStringList{"Done", "Stopped", "Not started"}));
     QCOMPARE(batch.Notice(), QStringLiteral("1 of 3 discs converted"));
+    QVERIFY(!std::filesystem::exists(dir_ / "out/Damaged"));  // stopped before it wrote
     QVERIFY(!std::filesystem::exists(dir_ / "out/Deep"));
   }
 
