@@ -39,10 +39,10 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   OptionsOKButton = new QPushButton(QStringLiteral("OK"), this);
   OptionsOKButton->setAutoDefault(false);
   OptionsOKButton->setDefault(true);
-  layout.Place(OptionsOKButton, 212, 168, 75, 25);
+  layout.Place(OptionsOKButton, 212, 278, 75, 25);
 
   PageControl1 = new QTabWidget(this);
-  layout.Place(PageControl1, 14, 18, 472, 135);
+  layout.Place(PageControl1, 14, 18, 472, 245);
   CDRWIN = new QWidget;
   PageControl1->addTab(CDRWIN, QStringLiteral("&CDRWIN"));
 
@@ -74,7 +74,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   });
   CreateWindowKeys();
 
-  sorrelin::PlaceWindow(this, 238, 187, layout.WindowSize(507), layout.WindowSize(230));
+  sorrelin::PlaceWindow(this, 238, 187, layout.WindowSize(507), layout.WindowSize(340));
 }
 
 void TOptionsForm::CreateWindowKeys() {
@@ -110,8 +110,20 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   CheckSectorsCheckBox = new QCheckBox(QStringLiteral("C&heck data sectors"), Tracks);
   CheckSectorsCheckBox->setChecked(true);
   Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
+  AddChdControls(Layout);
+  AddPlaylistControls(Layout);
+}
+
+void TOptionsForm::AddChdControls(const sorrelin::DesignedLayout& Layout) {
   ChdCheckBox = new QCheckBox(QStringLiteral("Also make a &CHD image"), Tracks);
-  Layout.Place(ChdCheckBox, 223, 75, 230, 20);
+  Layout.Place(ChdCheckBox, 16, 217, 200, 20);
+}
+
+void TOptionsForm::AddPlaylistControls(const sorrelin::DesignedLayout& Layout) {
+  PlaylistsCheckBox =
+      new QCheckBox(QStringLiteral("Write playlists for &multi-disc games"), Tracks);
+  Layout.Place(PlaylistsCheckBox, 223, 217, 230, 20);
+  ExplainControl(PlaylistsCheckBox, PlaylistsExplanation());
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

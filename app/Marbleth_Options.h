@@ -44,6 +44,8 @@ class TOptionsForm : public QWidget {
   QCheckBox* CheckSectorsCheckBox;
   // "Also make a CHD image": off at start.
   QCheckBox* ChdCheckBox;
+  // "Write playlists for multi-disc games": off at start; a batch's playlists.
+  QCheckBox* PlaylistsCheckBox;
   // What the page shown is for, one line above the pages (where the design leaves a line free).
   QLabel* PageExplanation;
 
@@ -56,6 +58,8 @@ class TOptionsForm : public QWidget {
  private:
   void CreateWindowKeys();
   void MakeTracksPage(const sorrelin::DesignedLayout& Layout);
+  void AddChdControls(const sorrelin::DesignedLayout& Layout);
+  void AddPlaylistControls(const sorrelin::DesignedLayout& Layout);
   void ShowPageExplanation();
 };
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/AboutBox.h"
+#include "app/BatchWindow.h"
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertDisc.h"
 #include "conversion/host/RunError.h"
@@ -133,6 +134,7 @@ void TForm1::CreateMenus() {
   SaveAs = File2->addAction(QStringLiteral("&Save As..."));
   SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   SaveAs->setEnabled(false);
+  AddBatchMenuItems();
   File2->addSeparator();
   SaveLogAs = File2->addAction(QStringLiteral("Save &Log As..."));
   OpenOutputFolder = File2->addAction(QStringLiteral("Open Output &Folder"));
@@ -170,6 +172,56 @@ void TForm1::CreateMenus() {
   Connect(Options, &TForm1::OptionsClick);
   Connect(Contents, &TForm1::ContentsClick);
   connect(SaveAs, &QAction::changed, this, &TForm1::ShowHint);
+}
+
+void TForm1::AddBatchMenuItems() {
+  AddCueSheets = File2->addAction(QStringLiteral("&Add Cue Sheets..."));
+  AddFolder = File2->addAction(QStringLiteral("Add Fol&der..."));
+  connect(AddCueSheets, &QAction::triggered, this,
+          [this] { sorrelin::RunCommand(this, [this] { BatchWindow()->AddCueSheetsClick(); }); });
+  connect(AddFolder, &QAction::triggered, this,
+          [this] { sorrelin::RunCommand(this, [this] { BatchWindow()->AddFolderClick(); }); });
+}
+
+TBatchForm* TForm1::BatchWindow() {
+  if (batch_ == nullptr) {
+    batch_ = new TBatchForm(*this, this);
+    // A close or the session's end asked for during the batch comes now.
+    connect(batch_, &TBatchForm::BatchEnded, this, [this] {
+      if (endSessionCode_) {
+        EndSession(*endSessionCode_);
+      } else if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        close();
+      }
+    });
+  }
+  batch_->show();
+  batch_->raise();
+  return batch_;
+}
+
+bool TForm1::BatchRunning() const { return batch_ != nullptr && batch_->Running(); }
+
+// A folder, or more than one sheet or CHD image, is a batch; its other files (the sheets'
+// images) are no discs of it.
+bool TForm1::TakeBatchDrop(const QStringList& Files) {
+  std::vector<std::string> inputs;
+  bool folder = false;
+  for (const QString& file : Files) {
+    const bool isFolder = QFileInfo(file).isDir();
+    if (isFolder || file.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive) ||
+        file.endsWith(QStringLiteral(".chd"), Qt::CaseInsensitive))
+      inputs.push_back(sorrelin::PathFromQt(file));
+    folder = folder || isFolder;
+  }
+  if (!folder && inputs.size() < 2) return false;
+  if (!BatchRunning()) BatchWindow()->AddInputs(inputs);
+  return true;
+}
+
+void TForm1::StopTheBatch() {
+  if (BatchRunning()) batch_->close();  // cancels it; the window goes at its end
 }
 
 void TForm1::CreateWindowKeys() {
@@ -462,7 +514,7 @@ bool TForm1::MayReplaceExistingFiles() {
 }
 
 bool TForm1::OpenCueSheet(const std::string& Path) {
-  if (running_) return false;
+  if (running_ || BatchRunning()) return false;
   OpenDialog.SetFileName(Path);
   SaveAs->setEnabled(true);
   ShowCueSheetInTitle();
@@ -540,6 +592,10 @@ void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
 void TForm1::dropEvent(QDropEvent* Event) {
   const QStringList files = DroppedFiles(Event->mimeData());
   if (files.isEmpty()) return;
+  if (TakeBatchDrop(files)) {
+    Event->acceptProposedAction();
+    return;
+  }
   if (const auto cueSheet = CueSheetAmong(files)) {
     if (OpenCueSheet(*cueSheet)) Event->acceptProposedAction();
     return;
@@ -555,6 +611,10 @@ void TForm1::dropEvent(QDropEvent* Event) {
 
 void TForm1::EndSession(int ExitCode) {
   endSessionCode_ = ExitCode;
+  if (BatchRunning()) {
+    StopTheBatch();  // ended here again at the batch's end
+    return;
+  }
   if (running_) {
     CancelRequested = true;  // the run stops after its sector; the command then ends here
     return;
@@ -572,6 +632,12 @@ void TForm1::EndWithTheSession() {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
+  if (BatchRunning()) {
+    StopTheBatch();
+    closeAfterRun_ = true;
+    Event->ignore();
+    return;
+  }
   if (running_) {
     // The run goes on to its end (or to a Cancel); the window stays until then.
     closeAfterRun_ = true;

@@ -27,6 +27,7 @@ class QResizeEvent;
 namespace sorrelin {
 class DesktopNotifier;
 }  // namespace sorrelin
+class TBatchForm;
 
 class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   Q_OBJECT
@@ -62,6 +63,13 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   QAction* CopyLog;
   QAction* About;
   sorrelin::FileDialog SaveLogDialog;
+  // File > Add Cue Sheets and File > Add Folder: discs for the batch window, which they open.
+  QAction* AddCueSheets;
+  QAction* AddFolder;
+  // The batch window (see BatchWindow), made when first needed.
+  TBatchForm* BatchWindow();
+  // True while the batch window converts its discs: this window then takes no sheet.
+  bool BatchRunning() const;
 
   // File > Open: asks for the cue sheet; enables Save As once a name is held.
   void OpenClick(QObject* Sender);
@@ -170,12 +178,18 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // The title's cue sheet name is cut to the window's new width.
   void resizeEvent(QResizeEvent* Event) override;
   // A cue sheet (a local file ending in ".cue") dragged onto the window is taken as with
-  // File > Open; other files are answered with a box that says they are none. During a run the
+  // File > Open; other files are answered with a box that says they are none. A drop of a
+  // folder or of several sheets or CHD images goes to the batch window. During a run the
   // window takes no drop.
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
 
  private:
+  // The batch's steps: its menu items, a drop for it, and its stop when the program ends.
+  void AddBatchMenuItems();
+  bool TakeBatchDrop(const QStringList& Files);
+  void StopTheBatch();
+  TBatchForm* batch_ = nullptr;
   // The construction steps: the log, progress bar and Cancel button; the menu bar; the keys
   // that work on the whole window.
   void CreateControls();

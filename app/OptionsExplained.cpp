@@ -77,3 +77,9 @@ void ExplainOptionsControls(TOptionsForm& Form) {
       QStringLiteral("After the tracks, also makes NAME.chd of them with chdman (Debian package "
                      "mame-tools), the compressed image emulators read."));
 }
+
+QString PlaylistsExplanation() {
+  return QStringLiteral(
+      "After a batch, writes a playlist beside the discs of each game of several discs, which "
+      "emulators load to change discs. The cue sheets for the tracks are then written too.");
+}

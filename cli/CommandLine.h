@@ -10,6 +10,19 @@
 
 namespace sorrelin {
 
+// The options of a batch: many INPUTs (cue sheets, CHD images, folders) into one folder.
+struct BatchLine {
+  bool On = false;                    // -o DIR was given, so the operands are INPUTs
+  std::string OutputFolder;           // -o DIR
+  std::vector<std::string> Inputs;    // the operands
+  bool Recursive = false;             // -r: sub-folders of folder INPUTs too
+  bool Flat = false;                  // --flat: every disc into DIR itself
+  bool Logs = false;                  // --logs: DIR/NAME/NAME.log
+  bool StopOnError = false;           // --stop-on-error
+  std::optional<std::string> Report;  // --report FILE: the TSV
+  bool Playlists = false;             // --m3u
+};
+
 struct CommandLine {
   Mode2Setting Mode2 = Mode2Setting::Keep2352;  // --mode2=2352|2336|2048; --psx is 2336
   bool Cda = false;                             // "Convert to CDA"
@@ -24,11 +37,15 @@ struct CommandLine {
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own
   std::string CueFile;
   std::optional<std::string> Output;  // left out: the current folder
+  BatchLine Batch;                    // -o DIR INPUT...: many discs
 };
 
 // Reads Args (without the program name). Throws UsageError for unknown options, a missing
 // or unknown option value, "-" or an empty name as a file name, or other than one or two
-// operands (unless --help or --version is given). "--" ends the options.
+// operands (unless --help or --version is given). "--" ends the options. With -o DIR the
+// operands are a batch's INPUTs (one or more); without it, more than two operands, or a folder
+// as the first, are refused as a batch that needs -o DIR, and the batch's options are refused
+// outside a batch, as is --bin inside one.
 CommandLine ParseCommandLine(const std::vector<std::string>& Args);
 
 class UsageError : public std::runtime_error {

@@ -32,6 +32,8 @@ class ConsoleHost : public ConversionHost {
   // True when the run noted a problem in its images' data: the tracks are written, but what
   // they hold is incomplete, damaged or lossy.
   bool DataProblems() const { return !problems_.empty(); }
+  // The first problem noted; only when DataProblems().
+  DataProblem FirstDataProblem() const { return problems_.front(); }
   // Says on standard error, once for each kind, what the problems noted mean.
   void ReportDataProblems();
   // The errno value of the first failed write of the log, or 0 when the log was written whole.
@@ -43,6 +45,9 @@ class ConsoleHost : public ConversionHost {
   void ClearLog() override {}
   void AppendLog(const std::string& Line) override;
   void SetProgress(int Position) override;
+  void ShowTrack(int /*Number*/, int Count) override { trackCount_ = Count; }
+  // The tracks the cue sheet lists, once the run has begun its first; 0 before.
+  int TrackCount() const { return trackCount_; }
   void ProcessMessages() override;
   void SetOpenEnabled(bool) override {}
   void SetSaveAsEnabled(bool) override {}
@@ -95,6 +100,7 @@ class ConsoleHost : public ConversionHost {
   bool drawProgress_;
   bool barShown_ = false;
   int progress_ = -1;
+  int trackCount_ = 0;
   bool cancelRequested_ = false;
   bool cancelled_ = false;
   int logError_ = 0;

@@ -1,12 +1,14 @@
 # Bash completion of sorrelin-cli: its options, .cue and .chd files (and folders to reach them) for
 # CUEFILE, any file for --bin, the places of --gaps, the sizes of --mode2, folders and names for
-# OUTPUT. Needs nothing beyond bash itself.
+# OUTPUT; in a batch (-o DIR), folders for DIR, any file for --report, and .cue and .chd files
+# and folders for every INPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --chd --no-check --bin --quiet -q --help -h --version --"
+  options+=" -o --output= -r --recursive --flat --logs --stop-on-error --report --m3u"
   local places="leave-out append prepend" sizes="2352 2336 2048"
   COMPREPLY=()
-  if [[ $prev == --bin ]]; then
+  if [[ $prev == --bin || $prev == --report ]]; then
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     return
@@ -28,16 +30,29 @@ _sorrelin_cli() {
     mapfile -t COMPREPLY < <(compgen -P --mode2= -W "$sizes" -- "${cur#--mode2=}")
     return
   fi
+  if [[ $prev == -o || $prev == --output || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --output) ]]; then
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    return
+  fi
+  if [[ $cur == --output=* ]]; then
+    mapfile -t COMPREPLY < <(compgen -P --output= -d -- "${cur#--output=}")
+    return
+  fi
   # The operands given so far: words before the cursor that are neither options nor the
   # value of --bin. After "--" every word is an operand.
-  local i word operands=0 ended=0
+  local i word operands=0 ended=0 batch=0
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     if ((ended)); then
       ((operands++))
     elif [[ $word == -- ]]; then
       ended=1
-    elif [[ $word == --bin || $word == --gaps || $word == --mode2 ]]; then
+    elif [[ $word == -o || $word == --output || $word == --output=* ]]; then
+      batch=1
+      [[ $word == --output=* ]] || ((i++))
+      [[ $word == --output && ${COMP_WORDS[i]} == = ]] && ((i++))
+    elif [[ $word == --bin || $word == --gaps || $word == --mode2 || $word == --report ]]; then
       ((i++))
       # A split --gaps=WHERE: "=" and then the value.
       [[ ${COMP_WORDS[i]} == = ]] && ((i++))
@@ -47,10 +62,16 @@ _sorrelin_cli() {
   done
   if ((!ended)) && [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
-    [[ ${COMPREPLY[*]} == --gaps= || ${COMPREPLY[*]} == --mode2= ]] && compopt -o nospace 2>/dev/null
+    [[ ${COMPREPLY[*]} == --gaps= || ${COMPREPLY[*]} == --mode2= || ${COMPREPLY[*]} == --output= ]] &&
+      compopt -o nospace 2>/dev/null
     return
   fi
   compopt -o filenames 2>/dev/null
+  if ((batch)); then
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[cC][uU][eE]' -- "$cur"
+      compgen -f -X '!*.[cC][hH][dD]' -- "$cur")
+    return
+  fi
   case $operands in
     0) mapfile -t COMPREPLY < <(
       compgen -d -- "$cur"

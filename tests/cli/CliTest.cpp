@@ -279,7 +279,9 @@ TEST(Cli, ErrorsAndUsage) {
     const char* errStart;  // standard error begins with this; nullptr: it is empty
   } cases[] = {
       {{}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\nUsage:"},
-      {{"disc.cue", "out/x", "more"}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\n"},
+      {{"disc.cue", "out/x", "more"},
+       2,
+       "sorrelin-cli: a batch of several INPUTs or a folder needs -o DIR\n"},
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
       {{"--\x1b[2J", "disc.cue"}, 2, "sorrelin-cli: unknown option --?[2J\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},
@@ -826,9 +828,12 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
-  for (const std::string option : {"-n", "--no-clobber", "--psx", "--mode2=", "--cda", "--gaps=",
-                                   "leave-out", "append", "prepend", "--cue", "--chd", "--no-check",
-                                   "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
+  for (const std::string option :
+       {"-n",        "--no-clobber", "--psx",       "--mode2=", "--cda",      "--gaps=",
+        "leave-out", "append",       "prepend",     "--cue",    "--chd",      "--no-check",
+        "--bin",     "-q",           "--quiet",     "-h",       "--help",     "--version",
+        "-o",        "--output=",    "-r",          "--recursive", "--flat",  "--logs",
+        "--stop-on-error", "--report", "--m3u"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;

@@ -28,10 +28,10 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --chd --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version" --
+expect "-- --bin --cda --chd --cue --flat --gaps= --help --logs --m3u --mode2= --no-check --no-clobber --output= --psx --quiet --recursive --report --stop-on-error --version" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --bin --cda --chd --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version -h -n -q" -
+expect "-- --bin --cda --chd --cue --flat --gaps= --help --logs --m3u --mode2= --no-check --no-clobber --output= --psx --quiet --recursive --report --stop-on-error --version -h -n -o -q -r" -
 expect "Other.CUE disc.chd discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE disc.chd discs game.cue out" -n --psx ""
@@ -54,4 +54,12 @@ expect "Other.CUE disc.chd discs game.cue out" --mode2 2048 ""
 # After "--" a word is an operand, never an option.
 expect "" -- -n
 expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" -- game.cue ""
+# A batch: folders for DIR, any file for --report, sheets, CHD images and folders for every INPUT.
+expect "discs out" -o ""
+expect "--output=out" --output=o
+expect "discs out" --output = ""
+expect "image.bin" --report i
+expect "Other.CUE disc.chd discs game.cue out" -o out ""
+expect "Other.CUE disc.chd discs game.cue out" -r --output=out game.cue ""
+expect "Other.CUE disc.chd discs game.cue out" game.cue --report r.tsv -o out ""
 exit $((failures > 0))

@@ -199,6 +199,7 @@ class MainWindowTest : public WindowSuite {
     }
     QCOMPARE(menus,
              (QStringList{"&File: &Open... (Ctrl+O), Open &Recent, &Save As... (Ctrl+Shift+S), "
+                          "&Add Cue Sheets..., Add Fol&der..., "
                           "Save &Log As..., Open Output &Folder, &Quit (Ctrl+Q)",
                           "&Edit: &Copy Log (Ctrl+Shift+C)", "&Tools: &Options... (Ctrl+,)",
                           "&Help: &Topics (F1), &About Sorrelin"}));

@@ -114,12 +114,12 @@ class OptionsWindowTest : public WindowSuite {
     QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
     options_->PageControl1->setCurrentIndex(0);
     QVERIFY(line->text().startsWith("CDRWIN is the cue sheet format"));
-    // The designed places, as before the line came.
+    // The designed places, the pages grown for the rows below the first ones.
     const auto layout = sorrelin::DesignedLayout::ForScreen(options_->screen());
     QCOMPARE(options_->PageControl1->geometry(),
-             QRect(layout.Scale(14), layout.Scale(18), layout.Scale(472), layout.Scale(135)));
+             QRect(layout.Scale(14), layout.Scale(18), layout.Scale(472), layout.Scale(245)));
     QCOMPARE(options_->OptionsOKButton->geometry(),
-             QRect(layout.Scale(212), layout.Scale(168), layout.Scale(75), layout.Scale(25)));
+             QRect(layout.Scale(212), layout.Scale(278), layout.Scale(75), layout.Scale(25)));
   }
 
   // F1 in the Options window opens the main window's help at the settings' topic; the settings
