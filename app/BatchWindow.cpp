@@ -30,6 +30,7 @@
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/LogView.h"
 #include "platform/qt/OwnedWindow.h"
+#include "platform/qt/QuestionBox.h"
 #include "platform/qt/TextCodec.h"
 
 namespace {
@@ -131,6 +132,8 @@ class TBatchForm::DiscHost : public sorrelin::ConversionHost {
     return form_.settings_.WriteCueSheet() || form_.WritePlaylists();
   }
   bool CheckSectors() const override { return form_.settings_.CheckSectors(); }
+  // Track files that exist are replaced only when the user said so before the batch began.
+  bool MayReplaceTrackFiles() const override { return form_.mayReplace_; }
   void NoteDataProblem(sorrelin::DataProblem Problem) override {
     if (!problem_) problem_ = Problem;
   }
@@ -354,6 +357,7 @@ void TBatchForm::StartClick() {
     return;
   }
   PlaceDiscs(folder);
+  if (!MayReplaceExistingFiles()) return;
   cancelRequested_ = false;
   SetRunning(true);
   auto* form = qobject_cast<TForm1*>(main_);
@@ -391,6 +395,30 @@ void TBatchForm::StartClick() {
     close();
   }
   emit BatchEnded();
+}
+
+// Asks once for the whole batch, as Save As does for one disc, when track files of the discs'
+// names exist already; a disc whose sheet cannot be read is left to fail when its turn comes.
+bool TBatchForm::MayReplaceExistingFiles() {
+  std::vector<std::string> existing;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    DiscHost host(*this, i);
+    try {
+      for (std::string& file : sorrelin::ExistingDiscFiles(host))
+        existing.push_back(std::move(file));
+    } catch (const std::exception&) {
+    }
+  }
+  mayReplace_ = false;  // nothing to replace: the exclusive create refuses what appears since
+  if (existing.empty()) return true;
+  const std::string first = sorrelin::FileNamePart(existing.front());
+  const std::string question =
+      existing.size() == 1
+          ? "A track file of these discs exists: " + first + ". Replace it?"
+          : std::to_string(existing.size()) + " track files of these discs exist, " + first +
+                " first. Replace them?";
+  mayReplace_ = sorrelin::AskToGoOn(this, question, QStringLiteral("&Replace"));
+  return mayReplace_;
 }
 
 DiscOutcome TBatchForm::ConvertDisc(std::size_t Index) {

@@ -102,6 +102,8 @@ class TBatchForm : public QWidget {
   bool ChooseOutputFolder();
   void PlaceDiscs(const std::string& Folder);
   sorrelin::batch::DiscOutcome ConvertDisc(std::size_t Index);
+  // True when no track file of the discs exists, or the user lets the batch replace them.
+  bool MayReplaceExistingFiles();
   void WriteThePlaylists(const std::vector<sorrelin::batch::DiscOutcome>& Outcomes);
   void TellTheEnd(const std::vector<sorrelin::batch::DiscOutcome>& Outcomes);
 
@@ -110,6 +112,7 @@ class TBatchForm : public QWidget {
   std::vector<Disc> items_;
   bool running_ = false;
   bool cancelRequested_ = false;
+  bool mayReplace_ = false;  // the user let the batch replace track files that exist
   bool closeAfterRun_ = false;
   QString notice_;
   sorrelin::DesktopNotifier* notifier_;

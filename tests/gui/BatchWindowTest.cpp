@@ -136,6 +136,38 @@ class BatchWindowTest : public WindowSuite {
     QVERIFY(!std::filesystem::exists(dir_ / "out/Saga (USA).m3u"));
   }
 
+  // Track files of the discs that exist already: one question for the whole batch, before
+  // anything runs; Cancel leaves every file as it was, Replace converts.
+  void replaceQuestionForTheBatch_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Replace") << "&Replace";
+    QTest::newRow("Cancel") << "&Cancel";
+  }
+  void replaceQuestionForTheBatch() {
+    QFETCH(QString, answer);
+    TBatchForm& batch = *form_->BatchWindow();
+    batch.AddInputs({dir_ / "tree/Alpha.cue", dir_ / "tree/Deep/Er/Beta.cue"});
+    batch.OutputFolderEdit->setText(In("out"));
+    const std::string kept = dir_ / "out/Alpha/Alpha_Track01.wav";
+    std::filesystem::create_directories(dir_ / "out/Alpha");
+    sorrelin::testing::WriteFileBytes(kept, "kept");
+    SeenBox box;
+    script_->Then(ModalScript::ClickButton(&box, answer));
+    batch.StartButton->click();
+    VerifyScriptDone();
+    QCOMPARE(box.Text, QStringLiteral("A track file of these discs exists: Alpha_Track01.wav. "
+                                      "Replace it?"));
+    QCOMPARE(box.Buttons, (QStringList{"&Replace", "&Cancel"}));
+    if (answer == "&Replace") {
+      QCOMPARE(ColumnOf(batch, 2), (QStringList{"Done", "Done"}));
+      QVERIFY(sorrelin::testing::ReadFileBytes(kept) != "kept");
+      return;
+    }
+    QCOMPARE(ColumnOf(batch, 2), (QStringList{"Waiting", "Waiting"}));
+    QCOMPARE(sorrelin::testing::ReadFileBytes(kept), std::string("kept"));
+    QVERIFY(!std::filesystem::exists(dir_ / "out/Beta"));
+  }
+
   // Remove takes the selected discs off the list, and Start leaves them alone.
   void removeTakesDiscsOff() {
     TBatchForm& batch = *form_->BatchWindow();
