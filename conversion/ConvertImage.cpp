@@ -5,9 +5,12 @@
 #include "conversion/ConvertImage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "conversion/PreservationRun.h"
 #include "conversion/RunState.h"
 #include "conversion/host/CancelCheck.h"
 #include "conversion/host/RunError.h"
@@ -51,6 +54,7 @@ class ConversionRun {
       TrackPass();
     } while (!state_.RunDone);
     if (writeCueSheet_ && !cancelled_) WriteOrPlanCueSheet();
+    if (preservation_ && !cancelled_) FinishPreservation();
     state_.Images.Close();
   }
 
@@ -83,6 +87,13 @@ class ConversionRun {
   void RefuseNameOutOfCueSheets() const;
   void RefuseCueSheetOverAnInput() const;
   void WriteOrPlanCueSheet();
+  // The preservation set, the hashes and the DAT (PreservationRun), where the run meets them.
+  void StartPreservation();
+  bool SetOn() const { return preservation_ && preservation_->Set(); }
+  void ParseMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize);
+  std::string PathOfTrack() const;
+  void WriteTrackWithHashes();
+  void FinishPreservation();
 
   ConversionHost& host_;
   RunState state_;
@@ -116,6 +127,7 @@ class ConversionRun {
   bool previousTookGap_ = false;
   std::vector<TrackPiece> previousPieces_;
   std::vector<CueTrack> cueTracks_;  // every track written
+  std::optional<PreservationRun> preservation_;
 };
 
 void ConversionRun::StartRun() {
@@ -126,14 +138,16 @@ void ConversionRun::StartRun() {
   state_.OutputDirectory = FolderPart(output);
   state_.OutputBaseName = BaseNameOf(FileNamePart(output));
   // What the cue sheet of the track files needs is settled before anything is written.
-  const bool cueSheetNow = host_.WriteCueSheet();
+  const bool cueSheetNow = host_.WriteCueSheet() && !host_.Preservation().Set;
   if (cueSheetNow) RefuseNameOutOfCueSheets();
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
     throw Placed(RunError("The cue sheet lists no track"), state_.CuePath);
+  StartPreservation();
   CheckCancel(host_);
   OpenImages();
+  if (preservation_ && planned_ == nullptr) preservation_->StartHashes(state_);
   if (cueSheetNow) RefuseCueSheetOverAnInput();
   CheckCancel(host_);
   state_.TrackNumber = 1;
@@ -159,8 +173,8 @@ void ConversionRun::TrackPass() {
     const auto count = static_cast<int>(state_.CueFile->TrackCount());
     host_.ShowTrack(state_.TrackNumber, std::max(count, state_.TrackNumber));
   }
-  gaps_ = host_.Gaps();
-  writeCueSheet_ = host_.WriteCueSheet();
+  gaps_ = SetOn() ? GapSetting::Prepend : host_.Gaps();
+  writeCueSheet_ = !SetOn() && host_.WriteCueSheet();
   tookFollowerGap_ = false;
   StartOfTrack();
   const bool endedWithImage = !state_.CueFile->AtEnd() && EndOfTrack();
@@ -187,7 +201,7 @@ void ConversionRun::StartOfTrack() {
   if (state_.TrackNumber == 1) {
     state_.TrackMode = cue.ReadLine();
     trackLines_ = cue.LastLineTrack();
-    ParseTrackMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize, host_);
+    ParseMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize);
     // Track 1 starts at the image's start, whatever its INDEX lines say; they place its INDEX
     // points in its file only.
     std::string index = cue.SkipLine();
@@ -240,7 +254,7 @@ bool ConversionRun::EndOfTrack() {
   CueSheetReader& cue = *state_.CueFile;
   state_.NextMode = cue.ReadLine();
   nextTrackLines_ = cue.LastLineTrack();
-  ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
+  ParseMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize);
   state_.EndLine = cue.ReadLine();
   const std::size_t endImage = state_.Images.OfFileLine(cue.LastLineImage());
   const std::int64_t endLineNumber = cue.LastLineNumber();
@@ -411,11 +425,77 @@ void ConversionRun::WriteOrPlanTrack() {
   // Described whatever the setting says now: it may be turned on before the last track.
   cueTracks_.push_back(DescribeTrack());
   if (planned_ != nullptr) {
-    planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
+    planned_->push_back(PathOfTrack());
+    return;
+  }
+  if (preservation_) {
+    WriteTrackWithHashes();
     return;
   }
   writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,
                      state_.TrackMode);
+}
+
+// Settled before anything is written: the settings, the DAT, the tracks the set cannot hold
+// and the set's names. A run that only plans its files needs the names alone.
+void ConversionRun::StartPreservation() {
+  PreservationSettings settings = host_.Preservation();
+  if (planned_ != nullptr) {
+    settings.Hashes = false;
+    settings.Dat.clear();
+  }
+  if (!settings.Set && !settings.Hashes && settings.Dat.empty()) return;
+  if (planned_ != nullptr && !settings.Set) return;
+  preservation_.emplace(host_, settings);
+  preservation_->CheckTracks(*state_.CueFile, state_.CuePath, state_.OutputBaseName);
+}
+
+void ConversionRun::ParseMode(std::string& Line, std::string& Extension,
+                              std::int32_t& SectorSize) {
+  if (preservation_ && preservation_->ParseSetMode(Line, Extension, SectorSize)) return;
+  ParseTrackMode(Line, Extension, SectorSize, host_);
+}
+
+std::string ConversionRun::PathOfTrack() const {
+  if (SetOn()) return state_.OutputDirectory + preservation_->TrackFileName(state_.TrackNumber);
+  return writer_.TrackPath(state_.TrackNumber, state_.TrackExtension);
+}
+
+// The track, its hashes taken as the set holds it: from its INDEX 00 (track 1 from the disc's
+// start) to the next track's, whatever the copy takes of it.
+void ConversionRun::WriteTrackWithHashes() {
+  PreservationRun& set = *preservation_;
+  const auto discSector = [&](SheetPoint Point) {
+    return set.DiscSector(Point.Image, Point.Frame);
+  };
+  if (set.Hashing()) {
+    const std::int64_t setEnd = IsLastTrack() ? set.DiscEnd()
+                                : followerGap_ ? discSector(*followerGap_)
+                                               : discSector(followerIndex01_);
+    const TrackPiece& first = pieces_.front();
+    const std::int32_t size = state_.Images[first.Image].SectorSize;
+    set.BeforeTrack(state_.TrackNumber, setEnd,
+                    set.DiscSector(first.Image, first.StartByte / size));
+  }
+  writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,
+                     state_.TrackMode);
+  if (SetOn() && !host_.ReadCancelRequested()) {
+    const std::string written = writer_.TrackPath(state_.TrackNumber, state_.TrackExtension);
+    if (std::rename(written.c_str(), PathOfTrack().c_str()) != 0)
+      ThrowIOError(errno, PathOfTrack());
+  }
+  set.AfterTrack(state_.TrackNumber);
+}
+
+void ConversionRun::FinishPreservation() {
+  if (planned_ != nullptr) {
+    if (!SetOn()) return;
+    planned_->push_back(state_.OutputDirectory + preservation_->CueFileName());
+    if (host_.Preservation().WriteDat)
+      planned_->push_back(state_.OutputDirectory + preservation_->DatFileName());
+    return;
+  }
+  preservation_->Finish(state_.CueFile->DiscLines(), cueTracks_, state_);
 }
 
 // The track being handled as the cue sheet of the track files describes it: its INDEX points
@@ -560,6 +640,7 @@ class PlanningHost final : public SilentHost {
   AudioSetting Audio() const override { return host_.Audio(); }
   GapSetting Gaps() const override { return host_.Gaps(); }
   bool WriteCueSheet() const override { return host_.WriteCueSheet(); }
+  PreservationSettings Preservation() const override { return host_.Preservation(); }
   // A cancel ends the planning too; the request stays for the run proper to act on.
   void ProcessMessagesBetweenSteps() override { host_.ProcessMessagesBetweenSteps(); }
   bool ReadCancelRequested() const override { return host_.ReadCancelRequested(); }
