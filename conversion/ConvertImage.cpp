@@ -450,8 +450,7 @@ void ConversionRun::StartPreservation() {
   preservation_->CheckTracks(*state_.CueFile, state_.CuePath, state_.OutputBaseName);
 }
 
-void ConversionRun::ParseMode(std::string& Line, std::string& Extension,
-                              std::int32_t& SectorSize) {
+void ConversionRun::ParseMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize) {
   if (preservation_ && preservation_->ParseSetMode(Line, Extension, SectorSize)) return;
   ParseTrackMode(Line, Extension, SectorSize, host_);
 }
@@ -469,7 +468,7 @@ void ConversionRun::WriteTrackWithHashes() {
     return set.DiscSector(Point.Image, Point.Frame);
   };
   if (set.Hashing()) {
-    const std::int64_t setEnd = IsLastTrack() ? set.DiscEnd()
+    const std::int64_t setEnd = IsLastTrack()  ? set.DiscEnd()
                                 : followerGap_ ? discSector(*followerGap_)
                                                : discSector(followerIndex01_);
     const TrackPiece& first = pieces_.front();

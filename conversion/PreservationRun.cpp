@@ -2,6 +2,7 @@
 #include "conversion/PreservationRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,8 +17,6 @@
 #include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "platform/TextRules.h"
-
-#include <cerrno>
 
 namespace sorrelin {
 
@@ -91,13 +90,15 @@ void PreservationRun::CheckTracks(const CueSheetReader& Sheet, const std::string
   }
   SetDisc disc;
   disc.Tracks.resize(static_cast<std::size_t>(number));
-  for (std::int32_t n = 1; n <= number; ++n) disc.Tracks[static_cast<std::size_t>(n - 1)].Number = n;
+  for (std::int32_t n = 1; n <= number; ++n)
+    disc.Tracks[static_cast<std::size_t>(n - 1)].Number = n;
   names_ = SetTrackFileNames(base_, disc);
 }
 
 std::string PreservationRun::TrackFileName(std::int32_t Number) const {
   const std::size_t index = TrackIndex(Number);
-  return index < names_.size() ? names_[index] : base_ + " (Track " + std::to_string(Number) + ").bin";
+  return index < names_.size() ? names_[index]
+                               : base_ + " (Track " + std::to_string(Number) + ").bin";
 }
 
 std::string PreservationRun::CueFileName() const { return SetCueFileName(base_); }
@@ -147,7 +148,8 @@ std::size_t PreservationRun::ReadSectors(std::size_t Track, std::int64_t First, 
     const auto next = std::upper_bound(imageStarts_.begin(), imageStarts_.end(), sector);
     if (next == imageStarts_.end()) break;  // past the disc's end
     const auto index = static_cast<std::size_t>(next - imageStarts_.begin() - 1);
-    const std::size_t here = std::min<std::size_t>(Count - done, static_cast<std::size_t>(*next - sector));
+    const std::size_t here =
+        std::min<std::size_t>(Count - done, static_cast<std::size_t>(*next - sector));
     unsigned char* out = Into + done * kRawSectorSize;
     Image& image = files_->Images.Reading(index);
     if (image.SectorSize != kRawSectorSize) {
@@ -156,7 +158,8 @@ std::size_t PreservationRun::ReadSectors(std::size_t Track, std::int64_t First, 
       image.BinFile.Seek((sector - imageStarts_[index]) * kRawSectorSize);
       const std::span<const unsigned char> got = image.BinFile.Read(here * kRawSectorSize, out);
       if (got.data() != out) std::memmove(out, got.data(), got.size());
-      const std::size_t padded = (got.size() + kRawSectorSize - 1) / kRawSectorSize * kRawSectorSize;
+      const std::size_t padded =
+          (got.size() + kRawSectorSize - 1) / kRawSectorSize * kRawSectorSize;
       std::memset(out + got.size(), 0, padded - got.size());
       if (image.SwapsAudio && audio)
         for (std::size_t i = 0; i + 1 < padded; i += 2) std::swap(out[i], out[i + 1]);

@@ -84,7 +84,7 @@ class PreservationRun {
   std::string base_;
   // Of each track the sheet lists, in order; nothing for one the set cannot hold.
   std::vector<std::optional<SetTrackMode>> modes_;
-  std::vector<std::string> names_;    // the set's track files
+  std::vector<std::string> names_;  // the set's track files
   RunFiles* files_ = nullptr;
   std::vector<std::int64_t> imageStarts_;  // disc sector of each image's first
   std::unique_ptr<DiscHashes> hashes_;

@@ -10,9 +10,9 @@ namespace sorrelin {
 namespace {
 
 // The CD-TEXT a cue sheet carries, of the disc and of a track.
-constexpr std::array<std::string_view, 9> kDiscCdText = {
-    "TITLE", "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER",
-    "MESSAGE", "GENRE", "DISC_ID", "UPC_EAN"};
+constexpr std::array<std::string_view, 9> kDiscCdText = {"TITLE",    "PERFORMER", "SONGWRITER",
+                                                         "COMPOSER", "ARRANGER",  "MESSAGE",
+                                                         "GENRE",    "DISC_ID",   "UPC_EAN"};
 constexpr std::array<std::string_view, 6> kTrackCdText = {"TITLE",    "PERFORMER", "SONGWRITER",
                                                           "COMPOSER", "ARRANGER",  "MESSAGE"};
 
