@@ -30,6 +30,22 @@ std::string UsageText() {
          "      --cue         also write NAME_Tracks.cue, a cue sheet for the track files\n"
          "      --no-check    do not check data sectors (their EDC, address and mode)\n"
          "      --bin FILE    read the cue sheet's (first) image from FILE\n"
+         "\n"
+         "Disc preservation (the layout of the preservation databases' DATs):\n"
+         "      --preservation-set  write every track raw (2352 bytes a sector, from its\n"
+         "                    INDEX 00, track 1 from the disc's start, audio little-endian)\n"
+         "                    as NAME (Track N).bin (NAME.bin for one track) and NAME.cue;\n"
+         "                    --mode2, --psx, --cda, --gaps and --cue do not apply. A cooked\n"
+         "                    data track (MODE1/2048, MODE2/2336) ends the run before\n"
+         "                    anything is written\n"
+         "      --hashes      log each track's size, CRC-32 and SHA-1 as the set holds it,\n"
+         "                    whatever the track files are cut to\n"
+         "      --md5         the same, with MD5\n"
+         "      --dat FILE    verify the tracks against a Logiqx DAT (.dat, .xml, or a .zip\n"
+         "                    holding one): a line per track, then the verdict\n"
+         "      --write-dat   with --preservation-set: also write NAME.dat, a DAT of the set\n"
+         "      --dat-names   with --preservation-set and --dat: when every track matches\n"
+         "                    one game, the set's files take the names the DAT gives them\n"
          "  -q, --quiet       do not print the run log\n"
          "  -h, --help        print this text\n"
          "      --version     print the version\n"
@@ -56,7 +72,8 @@ std::string UsageText() {
          "A hybrid WavPack image without its correction file is decoded lossy, with a warning.\n"
          "\n"
          "Exit status: 0 done, 1 error, 2 usage error, 3 written, but the image's data is\n"
-         "incomplete, damaged or lossy, 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n";
+         "incomplete, damaged or lossy, 4 written, but not verified against the DAT (3 comes\n"
+         "first), 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n";
 }
 
 namespace {
@@ -84,6 +101,39 @@ void RefuseStandardStream(const std::string& Value, const char* What) {
     throw UsageError(std::string(What) +
                      " \"-\": standard input and output cannot be used; name "
                      "a file (./- for a file named -)");
+}
+
+// The disc preservation options: true when Args[I] is one (I moved past its value).
+bool ParsePreservationOption(const std::vector<std::string>& Args, std::size_t& I,
+                             PreservationSettings& Set) {
+  const std::string& arg = Args[I];
+  if (arg == "--preservation-set") {
+    Set.Set = true;
+  } else if (arg == "--hashes") {
+    Set.Hashes = true;
+  } else if (arg == "--md5") {
+    Set.Hashes = Set.Md5 = true;
+  } else if (arg == "--write-dat") {
+    Set.WriteDat = true;
+  } else if (arg == "--dat-names") {
+    Set.DatNames = true;
+  } else if (arg == "--dat") {
+    if (I + 1 == Args.size()) throw UsageError("option --dat needs a FILE");
+    Set.Dat = Args[++I];
+    RefuseStandardStream(Set.Dat, "--dat");
+  } else if (arg.starts_with("--dat=")) {
+    Set.Dat = arg.substr(6);
+    RefuseStandardStream(Set.Dat, "--dat");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void RefuseLonePreservationOptions(const PreservationSettings& Set) {
+  if (Set.WriteDat && !Set.Set) throw UsageError("option --write-dat needs --preservation-set");
+  if (Set.DatNames && (!Set.Set || Set.Dat.empty()))
+    throw UsageError("option --dat-names needs --preservation-set and --dat");
 }
 
 }  // namespace
@@ -130,7 +180,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.BinFile = Args[++i];
     } else if (arg.starts_with("--bin=")) {
       line.BinFile = arg.substr(6);
-    } else {
+    } else if (!ParsePreservationOption(Args, i, line.Preservation)) {
       throw UsageError("unknown option " + arg);
     }
   }
@@ -141,6 +191,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
   RefuseStandardStream(line.CueFile, "CUEFILE");
   if (line.Output) RefuseStandardStream(*line.Output, "OUTPUT");
   if (line.BinFile) RefuseStandardStream(*line.BinFile, "--bin");
+  RefuseLonePreservationOptions(line.Preservation);
   return line;
 }
 

@@ -18,6 +18,8 @@ struct CommandLine {
   GapSetting Gaps = GapSetting::LeaveOut;       // --gaps=leave-out|append|prepend
   bool Cue = false;                             // "Write a cue sheet for the tracks"
   bool NoCheck = false;                         // "Check data sectors" off
+  // --preservation-set, --hashes, --md5, --dat FILE, --write-dat, --dat-names.
+  PreservationSettings Preservation;
   bool Help = false;
   bool Version = false;
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own

@@ -15,6 +15,8 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 // The tracks are written, but what the image gave for them is incomplete, damaged or lossy.
 constexpr int kExitDataProblem = 3;
+// The tracks are written, but they are not the files the DAT lists.
+constexpr int kExitNotVerified = 4;
 // A run cancelled by a signal ends as the shell reports a process that the signal ended.
 constexpr int kExitBySignal = 128;
 
@@ -57,7 +59,10 @@ int main(int argc, char** argv) {
   ReportLogFailure(host);
   // Only a cancel the run acted on counts; a signal after the last sector changed nothing.
   if (host.Cancelled()) return kExitBySignal + ConsoleHost::StopSignal();
-  if (!host.DataProblems()) return 0;
-  host.ReportDataProblems();
-  return kExitDataProblem;
+  if (host.NotVerified()) host.ReportVerdict();
+  if (host.DataProblems()) {
+    host.ReportDataProblems();
+    return kExitDataProblem;  // a damaged image explains a verdict, not the other way round
+  }
+  return host.NotVerified() ? kExitNotVerified : 0;
 }

@@ -225,7 +225,6 @@ void PreservationRun::Finish(const std::vector<PassedLine>& DiscLines,
 }
 
 void PreservationRun::Tell(const DatVerdict& Verdict) {
-  host_.AppendLog("");
   for (const std::string& line : Verdict.Lines) host_.AppendLog(line);
   host_.NoteVerdict(Verdict.Lines.back(), Verdict.Kind == VerdictKind::Verified);
 }
