@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -143,6 +145,8 @@ void TForm1::CreateMenus() {
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   CopyLog = Edit1->addAction(QStringLiteral("&Copy Log"));
   CopyLog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));  // Ctrl+C: the selection
+  CopyHashes = Edit1->addAction(QStringLiteral("Copy &Hashes"));
+  CopyHashes->setEnabled(false);
   // Nothing to keep while the log is empty.
   SaveLogAs->setEnabled(false);
   CopyLog->setEnabled(false);
@@ -163,6 +167,7 @@ void TForm1::CreateMenus() {
   Connect(OpenOutputFolder, &TForm1::OpenOutputFolderClick);
   Connect(Quit, &TForm1::QuitClick);
   Connect(CopyLog, &TForm1::CopyLogClick);
+  Connect(CopyHashes, &TForm1::CopyHashesClick);
   Connect(About, &TForm1::AboutClick);
   connect(Recent1, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
   Recent1->menuAction()->setEnabled(!sorrelin::RecentFiles().isEmpty());
@@ -361,6 +366,7 @@ void TForm1::ConvertImage() {
   TellWhereTheTracksAre();
   TellTheDesktopWhatWasWritten();
   ShowDataProblems();
+  ShowVerdict();
 }
 
 // Run step: after a run that went to its end, how many track files it wrote, and below it the
@@ -422,6 +428,7 @@ void TForm1::StartRunDisplay() {
   tracksWritten_ = 0;
   outputFolder_.clear();
   OpenOutputFolder->setEnabled(false);
+  StartPreservationDisplay();
 }
 
 // Run step: after a run that went to its end, one box for each kind of problem in the data it
@@ -684,3 +691,41 @@ sorrelin::GapSetting TForm1::Gaps() const {
 bool TForm1::WriteCueSheet() const { return OptionsForm->CueSheetCheckBox->isChecked(); }
 
 bool TForm1::CheckSectors() const { return OptionsForm->CheckSectorsCheckBox->isChecked(); }
+
+sorrelin::PreservationSettings TForm1::Preservation() const {
+  sorrelin::PreservationSettings settings;
+  settings.Set = OptionsForm->PreservationCheckBox->isChecked();
+  settings.Hashes = OptionsForm->HashesCheckBox->isChecked();
+  settings.Dat = sorrelin::PathFromQt(OptionsForm->DatEdit->text().trimmed());
+  return settings;
+}
+
+void TForm1::NoteTrackHashes(const std::string& Line) {
+  hashLines_.append(sorrelin::TextToQt(Line));
+  CopyHashes->setEnabled(true);
+}
+
+void TForm1::NoteVerdict(const std::string& Line, bool Verified) {
+  if (findChild<QStatusBar*>() == nullptr) {
+    // The status line appears with the first verdict; the window grows by it, moving nothing.
+    statusBar()->setAccessibleName(QStringLiteral("Verdict"));
+    resize(width(), height() + statusBar()->sizeHint().height());
+  }
+  statusBar()->showMessage(sorrelin::TextToQt(sorrelin::PrintableText(Line)));
+  if (!Verified) unverified_ = Line;
+}
+
+void TForm1::StartPreservationDisplay() {
+  hashLines_.clear();
+  CopyHashes->setEnabled(false);
+  unverified_.reset();
+  if (QStatusBar* line = findChild<QStatusBar*>()) line->clearMessage();
+}
+
+void TForm1::ShowVerdict() {
+  if (!runCancelled_ && unverified_) ShowWarning(*unverified_);
+}
+
+void TForm1::CopyHashesClick(QObject* /*Sender*/) {
+  QGuiApplication::clipboard()->setText(hashLines_.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}

@@ -13,3 +13,5 @@ void ExplainControl(QWidget* Control, const QString& Text);
 
 // Explains every button, radio group and check box of Form.
 void ExplainOptionsControls(TOptionsForm& Form);
+// Explains the preservation set's controls of Form.
+void ExplainPreservationControls(TOptionsForm& Form);

@@ -147,6 +147,7 @@ void ConversionRun::StartRun() {
   StartPreservation();
   CheckCancel(host_);
   OpenImages();
+  if (preservation_) preservation_->RefuseSetOverInputs(state_);
   if (preservation_ && planned_ == nullptr) preservation_->StartHashes(state_);
   if (cueSheetNow) RefuseCueSheetOverAnInput();
   CheckCancel(host_);

@@ -114,6 +114,18 @@ bool PreservationRun::ParseSetMode(std::string& Line, std::string& Extension,
   return true;
 }
 
+void PreservationRun::RefuseSetOverInputs(const RunFiles& Files) const {
+  if (!settings_.Set) return;
+  std::vector<std::string> names = names_;
+  names.push_back(CueFileName());
+  if (settings_.WriteDat) names.push_back(DatFileName());
+  for (const std::string& name : names) {
+    const std::string path = Files.OutputDirectory + name;
+    if (Files.Images.Holds(path) || SameFile(path, Files.CuePath))
+      throw Placed(IOError(kAccessDenied), path);
+  }
+}
+
 void PreservationRun::StartHashes(RunFiles& Files) {
   if (!Hashing()) return;
   files_ = &Files;

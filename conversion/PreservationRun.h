@@ -46,6 +46,10 @@ class PreservationRun {
   // A track's mode keyword and sector size in the set; nothing where the set does not apply.
   bool ParseSetMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize) const;
 
+  // Before anything is written: throws IOError "File access denied", naming the file, when a
+  // file of the set would replace the cue sheet or an image of the run (a set converted into
+  // its own folder under its own name).
+  void RefuseSetOverInputs(const RunFiles& Files) const;
   // Starts the hashes of the disc that Files' images hold, when Hashing().
   void StartHashes(RunFiles& Files);
   // The disc sector of sector Frame of image Image.

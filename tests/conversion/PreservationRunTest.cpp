@@ -275,6 +275,33 @@ TEST(PreservationSet, RefusesCookedDataBeforeWritingAnything) {
   }
 }
 
+// A set written beside its source under the source's name would replace the source's cue
+// sheet (or, for a source that is a set itself, its images): refused before anything is written.
+TEST(PreservationSet, RefusesToReplaceItsOwnInputs) {
+  struct Case {
+    const char* output;
+    const char* image;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"disc.iso", "IMAGE.BIN", "disc.cue"},
+      {"game", "game.bin", "game.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    Disc disc(
+        std::string("FILE \"") + c.image + "\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", 4,
+        0, c.image);
+    disc.host.OutputAnswer = disc.dir / c.output;
+    disc.host.Preserve.Set = true;
+    const std::string cue = ReadFileBytes(disc.dir / "disc.cue");
+    EXPECT_EQ(disc.Run(), "File access denied");
+    EXPECT_EQ(disc.ErrorPlace, c.refused);
+    EXPECT_EQ(ReadFileBytes(disc.dir / "disc.cue"), cue);
+    EXPECT_TRUE(ReadFileBytes(disc.dir / c.image) == testing::TrackBytes(0, 3, 2352));
+  }
+}
+
 // A DAT listing the three tracks of kThreeTracks under Game, with Damaged: track 1's SHA-1 off.
 std::string DatOf(const std::string& Image, const std::string& Game, bool Damaged, bool WithCue) {
   std::string xml =

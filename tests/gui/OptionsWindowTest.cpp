@@ -47,7 +47,7 @@ class OptionsWindowTest : public WindowSuite {
     for (QAbstractButton* button : options_->findChildren<QAbstractButton*>())
       if (!qobject_cast<QTabBar*>(button->parentWidget())) controls << button;  // tab scrollers
     for (QGroupBox* group : options_->findChildren<QGroupBox*>()) controls << group;
-    QCOMPARE(controls.size(), 14);  // OK, 8 radio items, 2 check boxes, 3 groups
+    QCOMPARE(controls.size(), 17);  // OK, 8 radio items, 4 check boxes, Browse, 3 groups
     for (QWidget* control : controls) {
       const QString name =
           control->metaObject()->className() + QStringLiteral(" ") +
@@ -117,9 +117,9 @@ class OptionsWindowTest : public WindowSuite {
     // The designed places, as before the line came.
     const auto layout = sorrelin::DesignedLayout::ForScreen(options_->screen());
     QCOMPARE(options_->PageControl1->geometry(),
-             QRect(layout.Scale(14), layout.Scale(18), layout.Scale(472), layout.Scale(135)));
+             QRect(layout.Scale(14), layout.Scale(18), layout.Scale(472), layout.Scale(245)));
     QCOMPARE(options_->OptionsOKButton->geometry(),
-             QRect(layout.Scale(212), layout.Scale(168), layout.Scale(75), layout.Scale(25)));
+             QRect(layout.Scale(212), layout.Scale(278), layout.Scale(75), layout.Scale(25)));
   }
 
   // F1 in the Options window opens the main window's help at the settings' topic; the settings
