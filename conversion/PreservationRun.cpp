@@ -78,15 +78,16 @@ void PreservationRun::CheckTracks(const CueSheetReader& Sheet, const std::string
     const std::optional<SetTrackMode> mode = SetModeOf(keyword);
     modes_.push_back(mode);
     if (mode || !strict) continue;
-    const bool cooked = keyword == "MODE1/2048" || keyword == "MODE2/2336";
+    const std::string track = std::to_string(number);
     const std::string what = settings_.Set ? "a disc preservation set" : "a DAT";
-    throw Placed(
-        RunError("Track " + std::to_string(number) + " is " + keyword +
-                 (cooked ? ", and " + what +
-                               " holds raw 2352-byte sectors, which cannot be rebuilt from "
-                               "cooked ones without guessing"
-                         : ", a mode that " + what + " cannot hold")),
-        CuePath, sheet.LastLineNumber());
+    if (keyword == "MODE1/2048" || keyword == "MODE2/2336")
+      throw Placed(RunError("Track " + track + " is " + keyword + ", and " + what +
+                            " holds raw 2352-byte sectors, which cannot be rebuilt from cooked "
+                            "ones without guessing"),
+                   CuePath, sheet.LastLineNumber());
+    throw Placed(RunError("Track " + track + " is " + keyword + ", a mode that " + what +
+                          " cannot hold"),
+                 CuePath, sheet.LastLineNumber());
   }
   SetDisc disc;
   disc.Tracks.resize(static_cast<std::size_t>(number));

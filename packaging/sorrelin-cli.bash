@@ -1,12 +1,12 @@
 # Bash completion of sorrelin-cli: its options, .cue files (and folders to reach them) for
-# CUEFILE, any file for --bin, the places of --gaps, the sizes of --mode2, folders and names for
+# CUEFILE, any file for --bin and --dat, the places of --gaps, the sizes of --mode2, folders and names for
 # OUTPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --no-check --bin --quiet -q --help -h --version --"
+  local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --no-check --bin --preservation-set --hashes --md5 --dat --write-dat --dat-names --quiet -q --help -h --version --"
   local places="leave-out append prepend" sizes="2352 2336 2048"
   COMPREPLY=()
-  if [[ $prev == --bin ]]; then
+  if [[ $prev == --bin || $prev == --dat ]]; then
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     return
@@ -37,7 +37,7 @@ _sorrelin_cli() {
       ((operands++))
     elif [[ $word == -- ]]; then
       ended=1
-    elif [[ $word == --bin || $word == --gaps || $word == --mode2 ]]; then
+    elif [[ $word == --bin || $word == --dat || $word == --gaps || $word == --mode2 ]]; then
       ((i++))
       # A split --gaps=WHERE: "=" and then the value.
       [[ ${COMP_WORDS[i]} == = ]] && ((i++))

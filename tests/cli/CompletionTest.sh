@@ -28,14 +28,15 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version" --
+expect "-- --bin --cda --cue --dat --dat-names --gaps= --hashes --help --md5 --mode2= --no-check --no-clobber --preservation-set --psx --quiet --version --write-dat" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --bin --cda --cue --gaps= --help --mode2= --no-check --no-clobber --psx --quiet --version -h -n -q" -
+expect "-- --bin --cda --cue --dat --dat-names --gaps= --hashes --help --md5 --mode2= --no-check --no-clobber --preservation-set --psx --quiet --version --write-dat -h -n -q" -
 expect "Other.CUE discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE discs game.cue out" -n --psx ""
 expect "image.bin" --bin i
+expect "notes.txt" --dat n
 expect "Other.CUE discs game.cue out" --bin image.bin ""
 expect "Other.CUE discs game.cue image.bin notes.txt out" game.cue ""
 expect "out" game.cue o
