@@ -590,9 +590,11 @@ void TForm1::ClearLog() { ListBox1->clear(); }
 
 void TForm1::AppendLog(const std::string& Line) {
   ListBox1->AppendLine(sorrelin::TextToQt(sorrelin::PrintableText(Line, true)));
-  // The run says so of every file it has written whole; its cue sheet is no track file.
+  // The run says so of every file it has written whole; its cue sheet and DAT are no track files.
   static const std::string kWritten = " has been written";
-  if (Line.ends_with(kWritten) && !Line.ends_with(".cue" + kWritten)) ++tracksWritten_;
+  if (Line.ends_with(kWritten) && !Line.ends_with(".cue" + kWritten) &&
+      !Line.ends_with(".dat" + kWritten))
+    ++tracksWritten_;
 }
 
 void TForm1::SetProgress(int Position) {

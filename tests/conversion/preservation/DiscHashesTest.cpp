@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "conversion/preservation/DiscHashes.h"
+#include "conversion/preservation/SetHashTap.h"
 
 namespace sorrelin {
 namespace {
@@ -141,6 +142,26 @@ TEST(DiscHashes, ATrackIsNotDoneBeforeItsEnd) {
   hashes.See({disc.data() + 9 * kSector, kSector}, 9);
   EXPECT_TRUE(hashes.Done(0));
   EXPECT_FALSE(hashes.Done(1));  // its end is not known
+}
+
+// A tap places each image's blocks in the disc, and turns big-endian audio little-endian where
+// its sectors come as the image's file holds them.
+TEST(SetHashTap, PlacesBlocksInTheDiscAndSwapsBigEndianAudio) {
+  const std::vector<unsigned char> disc = DiscBytes(20);
+  std::vector<unsigned char> bigEndian(disc.begin() + 10 * kSector, disc.end());
+  for (std::size_t i = 0; i + 1 < bigEndian.size(); i += 2)
+    std::swap(bigEndian[i], bigEndian[i + 1]);
+  DiscHashes hashes(
+      false, [](std::size_t, std::int64_t, std::size_t, unsigned char*) { return std::size_t{0}; });
+  SetHashTap tap(hashes);
+  hashes.EndTrackAt(10);
+  hashes.EndTrackAt(20);
+  tap.StartPiece(0, false);  // image 1: sectors 0-9
+  for (std::int64_t b = 0; b < 10; ++b) tap.See({disc.data() + b * kSector, kSector}, b);
+  tap.StartPiece(10, true);  // image 2, MOTOROLA: its blocks 0-9 are disc sectors 10-19
+  for (std::int64_t b = 0; b < 10; ++b) tap.See({bigEndian.data() + b * kSector, kSector}, b);
+  EXPECT_EQ(hashes.Done(0), SliceDigest(disc, 0, 10));
+  EXPECT_EQ(hashes.Done(1), SliceDigest(disc, 10, 20));
 }
 
 }  // namespace
