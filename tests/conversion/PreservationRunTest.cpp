@@ -103,6 +103,29 @@ INSTANTIATE_TEST_SUITE_P(Outputs, HashesTest,
                                            OutputCase{"LeftOutCda2336", 0, 1, 1}),
                          [](const auto& Info) { return std::string(Info.param.name); });
 
+// A set as the databases give it, one BIN a track, each from its gap: left out of the track
+// files, the gaps are read for the hashes from the image they lie in.
+TEST(TrackHashes, ReadTheGapsEachImageHolds) {
+  Disc disc(
+      "FILE \"a.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+      "FILE \"b.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:02\n"
+      "FILE \"c.bin\" BINARY\n  TRACK 03 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:03\n",
+      0, 0, "");
+  testing::WriteImage(disc.dir / "a.bin", 6);
+  testing::WriteImage(disc.dir / "b.bin", 7, 0, 6);
+  testing::WriteImage(disc.dir / "c.bin", 5, 0, 13);
+  disc.host.Check = false;
+  disc.host.Preserve.Hashes = true;
+  ASSERT_EQ(disc.Run(), "");
+  Lines expected;
+  for (const char* image : {"a.bin", "b.bin", "c.bin"}) {
+    const std::string bytes = ReadFileBytes(disc.dir / image);
+    expected.push_back(HashLine(static_cast<int>(expected.size()) + 1, bytes,
+                                Sha1Of("cat " + ShellQuoted(disc.dir / image))));
+  }
+  EXPECT_EQ(disc.host.HashLines, expected);
+}
+
 struct SetCase {
   const char* name;
   std::string cue;
@@ -302,8 +325,9 @@ TEST(PreservationSet, RefusesToReplaceItsOwnInputs) {
   }
 }
 
-// A DAT listing the three tracks of kThreeTracks under Game, with Damaged: track 1's SHA-1 off.
-std::string DatOf(const std::string& Image, const std::string& Game, bool Damaged, bool WithCue) {
+// A DAT listing the three tracks of kThreeTracks under Game, the SHA-1 of the first Damaged of
+// them off.
+std::string DatOf(const std::string& Image, const std::string& Game, int Damaged, bool WithCue) {
   std::string xml =
       "<?xml version=\"1.0\"?>\n<datafile><header><name>Test</name>"
       "<version>1</version></header><game name=\"" +
@@ -311,7 +335,7 @@ std::string DatOf(const std::string& Image, const std::string& Game, bool Damage
   for (int i = 0; i < 3; ++i) {
     const Slice s = kSlices[i];
     std::string sha1 = SliceSha1(Image, s);
-    if (Damaged && i == 0) sha1[0] = sha1[0] == '0' ? '1' : '0';
+    if (i < Damaged) sha1[0] = sha1[0] == '0' ? '1' : '0';
     xml += "<rom name=\"" + Game + " (Track " + std::to_string(i + 1) + ").bin\" size=\"" +
            std::to_string(s.Count * 2352) + "\" sha1=\"" + sha1 + "\"/>";
   }
@@ -323,7 +347,7 @@ std::string DatOf(const std::string& Image, const std::string& Game, bool Damage
 TEST(PreservationSet, TellsTheVerdictAfterTheLastTrack) {
   struct Case {
     const char* name;
-    bool damaged;
+    int damaged;
     const char* game;
     Lines lines;
     bool verified;
@@ -342,6 +366,12 @@ TEST(PreservationSet, TellsTheVerdictAfterTheLastTrack) {
        {"Track 01 matches no file of the DAT", "Track 02 matches \"Game (Track 2).bin\"",
         "Track 03 matches \"Game (Track 3).bin\"",
         "Partly verified: tracks 2-3 match \"Game\", track 1 differs"},
+       false},
+      {"None",
+       3,
+       "Game",
+       {"Track 01 matches no file of the DAT", "Track 02 matches no file of the DAT",
+        "Track 03 matches no file of the DAT", "Not verified: no track matches the DAT"},
        false},
   };
   for (const Case& c : cases) {
@@ -378,7 +408,7 @@ TEST(PreservationSet, TakesTheDatsNamesAndWritesItsOwnDat) {
   Disc disc(kThreeTracks, kSectors);
   disc.host.Check = false;
   testing::WriteFileBytes(disc.dir / "t.dat",
-                          DatOf(disc.dir / "IMAGE.BIN", "Game (Europe)", false, true));
+                          DatOf(disc.dir / "IMAGE.BIN", "Game (Europe)", 0, true));
   disc.host.Preserve.Set = true;
   disc.host.Preserve.Dat = disc.dir / "t.dat";
   disc.host.Preserve.WriteDat = true;
