@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tests/conversion/preservation/CommandOutput.h"
+#include "tests/support/AudioFixture.h"
 #include "tests/support/ConversionHarness.h"
 
 namespace sorrelin {
@@ -124,6 +125,33 @@ TEST(TrackHashes, ReadTheGapsEachImageHolds) {
                                 Sha1Of("cat " + ShellQuoted(disc.dir / image))));
   }
   EXPECT_EQ(disc.host.HashLines, expected);
+}
+
+// Decoded audio goes into the set: a FLAC rip's tracks are its samples, each from its gap, the
+// gaps read for the hashes where the track files leave them out.
+TEST(PreservationSet, TakesDecodedAudioAndHashesItsGaps) {
+  const std::string pcm = testing::CdAudio(20 * 588);  // 20 sectors
+  for (const bool set : {true, false}) {
+    SCOPED_TRACE(set);
+    Disc disc(
+        "FILE \"rip.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        "  TRACK 02 AUDIO\n    INDEX 00 00:00:08\n    INDEX 01 00:00:11\n",
+        0, 0, "");
+    testing::WriteFlac(disc.dir / "rip.flac", pcm);
+    disc.host.Preserve.Set = set;
+    disc.host.Preserve.Hashes = true;
+    ASSERT_EQ(disc.Run(), "");
+    const std::string one = pcm.substr(0, 8 * 2352), two = pcm.substr(8 * 2352);
+    if (set) {
+      EXPECT_TRUE(ReadFileBytes(disc.Out("disc (Track 1).bin")) == one);
+      EXPECT_TRUE(ReadFileBytes(disc.Out("disc (Track 2).bin")) == two);
+    }
+    testing::WriteFileBytes(disc.dir / "one", one);
+    testing::WriteFileBytes(disc.dir / "two", two);
+    EXPECT_EQ(disc.host.HashLines,
+              (Lines{HashLine(1, one, Sha1Of("cat " + ShellQuoted(disc.dir / "one"))),
+                     HashLine(2, two, Sha1Of("cat " + ShellQuoted(disc.dir / "two")))}));
+  }
 }
 
 struct SetCase {
