@@ -115,6 +115,8 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   CheckSectorsCheckBox = new QCheckBox(QStringLiteral("C&heck data sectors"), Tracks);
   CheckSectorsCheckBox->setChecked(true);
   Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
+  ChdCheckBox = new QCheckBox(QStringLiteral("Also make a &CHD image"), Tracks);
+  Layout.Place(ChdCheckBox, 16, 217, 200, 20);
   AddPreservationControls(Layout);
 }
 

@@ -43,6 +43,8 @@ class TOptionsForm : public QWidget {
   QCheckBox* CueSheetCheckBox;
   // "Check data sectors": on at start.
   QCheckBox* CheckSectorsCheckBox;
+  // "Also make a CHD image": off at start.
+  QCheckBox* ChdCheckBox;
   // "Write a disc preservation set": while ticked, the gap, cue sheet, MODE2 and audio settings,
   // which the set does not follow, are greyed.
   QCheckBox* PreservationCheckBox;

@@ -27,7 +27,7 @@
 
 #include "app/AboutBox.h"
 #include "app/Marbleth_Options.h"
-#include "conversion/ConvertImage.h"
+#include "conversion/ConvertDisc.h"
 #include "conversion/host/RunError.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
@@ -64,7 +64,7 @@ constexpr int kDesignedHeight = 411;
 TForm1::TForm1(QWidget* Parent)
     : QMainWindow(Parent),
       OpenDialog(sorrelin::FileDialog::Kind::Open, QStringLiteral("Open"),
-                 QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("CUE")),
+                 QStringLiteral("Cue sheets and CHD images (*.cue *.chd)"), QStringLiteral("CUE")),
       OpenDialog2(sorrelin::FileDialog::Kind::Open,
                   QStringLiteral("BIN file not found - please specify location"),
                   QStringLiteral("bin (*.bin)"), QStringLiteral("BIN")),
@@ -72,7 +72,8 @@ TForm1::TForm1(QWidget* Parent)
                    QStringLiteral("ISO, WAV and CDA (*.ISO *.WAV *.CDA)"), QStringLiteral("ISO")),
       SaveLogDialog(sorrelin::FileDialog::Kind::Save, QStringLiteral("Save Log As"),
                     QStringLiteral("Log files (*.log *.txt)"), QStringLiteral("log")) {
-  OpenDialog.SetFilters({QStringLiteral("Cue sheets (*.cue)"), QStringLiteral("All files (*)")});
+  OpenDialog.SetFilters(
+      {QStringLiteral("Cue sheets and CHD images (*.cue *.chd)"), QStringLiteral("All files (*)")});
   CreateControls();
   CreateMenus();
   CreateWindowKeys();
@@ -266,10 +267,11 @@ QStringList DroppedFiles(const QMimeData* Data) {
   return files;
 }
 
-// The first cue sheet among Files.
+// The first cue sheet or CHD image among Files.
 std::optional<std::string> CueSheetAmong(const QStringList& Files) {
   for (const QString& path : Files)
-    if (path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive))
+    if (path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".chd"), Qt::CaseInsensitive))
       return sorrelin::PathFromQt(path);
   return std::nullopt;
 }
@@ -349,7 +351,7 @@ void TForm1::ConvertImage() {
   StartRunDisplay();
   if (!MayReplaceExistingFiles()) return;
   try {
-    sorrelin::ConvertImage(*this);
+    sorrelin::ConvertDisc(*this);
   } catch (const std::exception& Error) {
     OfferTheOutputFolder();
     TellTheDesktop(
@@ -458,7 +460,7 @@ std::string ReplaceQuestion(const std::vector<std::string>& Existing) {
 
 // Run step: track files of the same name are replaced only when the user says so, once a run.
 bool TForm1::MayReplaceExistingFiles() {
-  const std::vector<std::string> existing = sorrelin::ExistingTrackFiles(*this);
+  const std::vector<std::string> existing = sorrelin::ExistingDiscFiles(*this);
   if (CancelRequested) return false;  // the session ends: no question, nothing written
   if (existing.empty()) return true;
   // The run would clear a request to end that came while the question was open.
@@ -590,10 +592,11 @@ void TForm1::ClearLog() { ListBox1->clear(); }
 
 void TForm1::AppendLog(const std::string& Line) {
   ListBox1->AppendLine(sorrelin::TextToQt(sorrelin::PrintableText(Line, true)));
-  // The run says so of every file it has written whole; its cue sheet and DAT are no track files.
+  // The run says so of every file it has written whole; its cue sheet, CHD and DAT are no track
+  // files.
   static const std::string kWritten = " has been written";
   if (Line.ends_with(kWritten) && !Line.ends_with(".cue" + kWritten) &&
-      !Line.ends_with(".dat" + kWritten))
+      !Line.ends_with(".chd" + kWritten) && !Line.ends_with(".dat" + kWritten))
     ++tracksWritten_;
 }
 
@@ -635,6 +638,12 @@ void TForm1::ProcessMessages() {
   // The count comes first, so that most calls make none into the library. The first call
   // ever, the timer not yet started, always runs a pass.
   if (messageChecks_++ % kMessageCheckSectors != 0) return;
+  if (messagesRun_.isValid() && messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds) return;
+  sorrelin::Application::ProcessMessages();
+  messagesRun_.start();
+}
+
+void TForm1::ProcessMessagesBetweenSteps() {
   if (messagesRun_.isValid() && messagesRun_.nsecsElapsed() < kMessageIntervalNanoseconds) return;
   sorrelin::Application::ProcessMessages();
   messagesRun_.start();
@@ -693,6 +702,8 @@ sorrelin::GapSetting TForm1::Gaps() const {
 bool TForm1::WriteCueSheet() const { return OptionsForm->CueSheetCheckBox->isChecked(); }
 
 bool TForm1::CheckSectors() const { return OptionsForm->CheckSectorsCheckBox->isChecked(); }
+
+bool TForm1::MakeChd() const { return OptionsForm->ChdCheckBox->isChecked(); }
 
 sorrelin::PreservationSettings TForm1::Preservation() const {
   sorrelin::PreservationSettings settings;

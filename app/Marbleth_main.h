@@ -132,6 +132,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // first track of a run on; a new run clears them until its first track.
   void ShowTrack(int Number, int Count) override;
   void ProcessMessages() override;
+  // Between steps, and while chdman runs, a call is no sector's: the clock alone spaces passes.
+  void ProcessMessagesBetweenSteps() override;
   void SetOpenEnabled(bool Enabled) override;
   void SetSaveAsEnabled(bool Enabled) override;
   void SetCancelEnabled(bool Enabled) override;
@@ -157,6 +159,8 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   bool WriteCueSheet() const override;
   // CheckSectorsCheckBox of the same page.
   bool CheckSectors() const override;
+  // ChdCheckBox of the same page.
+  bool MakeChd() const override;
   // Kept for the warning boxes after the run, each kind once.
   void NoteDataProblem(sorrelin::DataProblem Problem) override;
   // The "Tracks" page's preservation controls of OptionsForm.

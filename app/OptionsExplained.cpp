@@ -74,6 +74,10 @@ void ExplainOptionsControls(TOptionsForm& Form) {
       QStringLiteral("Checks each data sector as it is copied and names the tracks with "
                      "damaged sectors in the log; damaged sectors are still written. Turn it "
                      "off only to save the little time it takes."));
+  ExplainControl(
+      Form.ChdCheckBox,
+      QStringLiteral("After the tracks, also makes NAME.chd of them with chdman (Debian package "
+                     "mame-tools), the compressed image emulators read."));
 }
 
 void ExplainPreservationControls(TOptionsForm& Form) {

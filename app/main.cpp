@@ -19,9 +19,10 @@ bool AnsweredOnTheTerminal(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(
           "Usage: Sorrelin [CUEFILE]\n"
-          "Splits a CD image (a cue sheet and the images it names) into one file per track, in a\n"
-          "window. CUEFILE is taken as if chosen with File > Open; File > Save As then starts the\n"
-          "conversion. The same conversion without a window: sorrelin-cli --help.\n",
+          "Splits a CD image (a cue sheet and the images it names, or a CHD image) into one file\n"
+          "per track, in a window. CUEFILE (a .cue or .chd) is taken as if chosen with\n"
+          "File > Open; File > Save As then starts the conversion. The same conversion without a\n"
+          "window: sorrelin-cli --help. CHD images need chdman (Debian package mame-tools).\n",
           stdout);
       return true;
     }

@@ -1,11 +1,13 @@
 // sorrelin-bench: the EDC alone; the core conversion against a plain copy of the same images;
-// sorrelin-cli, run as a user runs it, against cp and cat; and the peak memory and page faults of
+// sorrelin-cli, run as a user runs it, against cp and cat (and on a CHD image against chdman's
+// extraction and cp); and the peak memory and page faults of
 // sorrelin-cli. Images live in a scratch folder under TMPDIR for the run alone.
 #include <benchmark/benchmark.h>
 
 #include <exception>
 #include <iostream>
 
+#include "bench/ChdBenchmarks.h"
 #include "bench/CliBenchmarks.h"
 #include "bench/ConversionBenchmarks.h"
 #include "bench/EdcBenchmarks.h"
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
         WriteEncodedDisc(scratch.Path(), "mode2", DiscLayout::PlayStation, kFullDiscBytes);
     const std::vector<BenchDisc> forMemory = {small, full.front(), huge};
     const std::vector<RipDisc> rips = WriteRips(scratch);
+    const std::string chd = WriteChd(scratch, full.front(), "mixed");
 
     RegisterEdcBenchmarks();
     RegisterCopyAndCore(scratch, full);
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     RegisterCliTiming(scratch, SORRELIN_CLI_PATH, small, "StartUp2MB", {settings[0]},
                       kStartUpTarget, kStartUpRounds);
     RegisterRipTiming(scratch, SORRELIN_CLI_PATH, rips);
+    RegisterChdTiming(scratch, SORRELIN_CLI_PATH, chd, LayoutName(full.front().Layout));
     RegisterCheckTiming(scratch, SORRELIN_CLI_PATH, encodedMode1, "EncodedMode1", {settings[0]},
                         kCheckedDiscTarget, kChecksOverNoCheckTarget, kCliRounds);
     RegisterCheckTiming(scratch, SORRELIN_CLI_PATH, encodedMode2, "EncodedPlayStation",

@@ -10,6 +10,7 @@ std::string UsageText() {
   return "Usage: sorrelin-cli [OPTION]... CUEFILE [OUTPUT]\n"
          "Splits the BIN image of a cue sheet into one file per track: data tracks become\n"
          "NAME_Track01.iso, ..., audio tracks NAME_Track02.wav (or .cda), ...\n"
+         "CUEFILE may be a CHD image of a CD instead (game.chd), which chdman extracts.\n"
          "\n"
          "OUTPUT is where the track files go and what NAME is:\n"
          "  a name, such as out/disc.iso   out/disc_Track01.iso, ... (cut before its last \".\")\n"
@@ -28,6 +29,7 @@ std::string UsageText() {
          "                    leave-out (the default): in no track file; append: at the end\n"
          "                    of the track before it; prepend: at the start of its own track\n"
          "      --cue         also write NAME_Tracks.cue, a cue sheet for the track files\n"
+         "      --chd         also make NAME.chd, a CHD image of the tracks, with chdman\n"
          "      --no-check    do not check data sectors (their EDC, address and mode)\n"
          "      --bin FILE    read the cue sheet's (first) image from FILE\n"
          "\n"
@@ -70,6 +72,10 @@ std::string UsageText() {
          "still written, with a warning that names the first of them. An image shorter than\n"
          "its cue sheet is written as far as it goes, with a warning after each short track.\n"
          "A hybrid WavPack image without its correction file is decoded lossy, with a warning.\n"
+         "\n"
+         "CHD images, in (a CHD as CUEFILE) and out (--chd), need chdman (Debian package\n"
+         "mame-tools). A CHD is extracted into a hidden folder in OUTPUT's folder, removed\n"
+         "after the run; its data is checked against the CHD's own checksum.\n"
          "\n"
          "Exit status: 0 done, 1 error, 2 usage error, 3 written, but the image's data is\n"
          "incomplete, damaged or lossy, 4 written, but not verified against the DAT (3 comes\n"
@@ -169,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.Quiet = true;
     } else if (arg == "--no-clobber" || arg == "-n") {
       line.NoClobber = true;
+    } else if (arg == "--chd") {
+      line.Chd = true;
     } else if (arg == "--no-check") {
       line.NoCheck = true;
     } else if (arg == "--help" || arg == "-h") {

@@ -18,6 +18,7 @@ struct CommandLine {
   GapSetting Gaps = GapSetting::LeaveOut;       // --gaps=leave-out|append|prepend
   bool Cue = false;                             // "Write a cue sheet for the tracks"
   bool NoCheck = false;                         // "Check data sectors" off
+  bool Chd = false;                             // "Also make a CHD image"
   // --preservation-set, --hashes, --md5, --dat FILE, --write-dat, --dat-names.
   PreservationSettings Preservation;
   bool Help = false;

@@ -82,6 +82,7 @@ class ConsoleHost : public ConversionHost {
   GapSetting Gaps() const override { return line_.Gaps; }
   bool WriteCueSheet() const override { return line_.Cue; }
   bool CheckSectors() const override { return !line_.NoCheck; }
+  bool MakeChd() const override { return line_.Chd; }
   void NoteDataProblem(DataProblem Problem) override;
   PreservationSettings Preservation() const override { return line_.Preservation; }
   void NoteVerdict(const std::string& Line, bool Verified) override;

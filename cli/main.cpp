@@ -1,4 +1,5 @@
-// sorrelin-cli: converts a cue sheet and its BIN image into track files without a window.
+// sorrelin-cli: converts a cue sheet and its BIN image, or a CHD image, into track files without
+// a window.
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,7 +8,7 @@
 
 #include "cli/ConsoleHost.h"
 #include "cli/ErrorLine.h"
-#include "conversion/ConvertImage.h"
+#include "conversion/ConvertDisc.h"
 #include "platform/ErrorText.h"
 
 namespace {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   }
   ConsoleHost host(line, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
   try {
-    ConvertImage(host);
+    ConvertDisc(host);
   } catch (const std::exception& e) {
     host.FinishProgress();
     ReportLogFailure(host);

@@ -1,9 +1,9 @@
-# Bash completion of sorrelin-cli: its options, .cue files (and folders to reach them) for
-# CUEFILE, any file for --bin and --dat, the places of --gaps, the sizes of --mode2, folders and names for
-# OUTPUT. Needs nothing beyond bash itself.
+# Bash completion of sorrelin-cli: its options, .cue and .chd files (and folders to reach them) for
+# CUEFILE, any file for --bin and --dat, the places of --gaps, the sizes of --mode2, folders and
+# names for OUTPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --no-check --bin --preservation-set --hashes --md5 --dat --write-dat --dat-names --quiet -q --help -h --version --"
+  local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --chd --no-check --bin --preservation-set --hashes --md5 --dat --write-dat --dat-names --quiet -q --help -h --version --"
   local places="leave-out append prepend" sizes="2352 2336 2048"
   COMPREPLY=()
   if [[ $prev == --bin || $prev == --dat ]]; then
@@ -52,7 +52,11 @@ _sorrelin_cli() {
   fi
   compopt -o filenames 2>/dev/null
   case $operands in
-    0) mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[cC][uU][eE]' -- "$cur") ;;
+    0) mapfile -t COMPREPLY < <(
+      compgen -d -- "$cur"
+      compgen -f -X '!*.[cC][uU][eE]' -- "$cur"
+      compgen -f -X '!*.[cC][hH][dD]' -- "$cur"
+    ) ;;
     1) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
   esac
 }

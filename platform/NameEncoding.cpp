@@ -139,22 +139,38 @@ std::optional<std::string> ReadingIn(const std::string& Text, const std::string&
   return Convert(Text, CodePage.c_str());
 }
 
+namespace {
+
+// Written's name without its folder: after the last "/", "\" or ":" and up to a NUL byte; when
+// Cp932, no separator is the second byte of a double-byte character.
+std::string NamePart(const std::string& Written, bool Cp932) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < Written.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(Written[at]);
+    if (byte == '/' || byte == '\\' || byte == ':') start = at + 1;
+    if (Cp932 && IsCp932LeadByte(byte)) ++at;  // its second byte is no separator
+  }
+  const std::string name = Written.substr(std::min(start, Written.size()));
+  return name.substr(0, name.find('\0'));
+}
+
+}  // namespace
+
 std::vector<CodePageReading> FileNameReadings(const std::string& Written) {
   std::vector<CodePageReading> readings;
   if (IsUtf8(Written)) return readings;
   for (const bool cp932 : {false, true}) {
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < Written.size(); ++at) {
-      const auto byte = static_cast<unsigned char>(Written[at]);
-      if (byte == '/' || byte == '\\' || byte == ':') start = at + 1;
-      if (cp932 && IsCp932LeadByte(byte)) ++at;  // its second byte is no separator
-    }
-    std::string name = Written.substr(std::min(start, Written.size()));
-    name = name.substr(0, name.find('\0'));
     const char* codePage = cp932 ? "CP932" : "CP1252";
-    if (auto reading = Convert(name, codePage)) readings.push_back({codePage, std::move(*reading)});
+    if (auto reading = Convert(NamePart(Written, cp932), codePage))
+      readings.push_back({codePage, std::move(*reading)});
   }
   return readings;
+}
+
+std::string Cp932FileNamePart(const std::string& Written) {
+  if (IsUtf8(Written)) return {};
+  std::string name = NamePart(Written, true);
+  return Convert(name, "CP932") ? name : std::string();
 }
 
 }  // namespace sorrelin

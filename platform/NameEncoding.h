@@ -38,4 +38,9 @@ std::optional<std::string> ReadingIn(const std::string& Text, const std::string&
 // the code of "\", there in many).
 std::vector<CodePageReading> FileNameReadings(const std::string& Written);
 
+// The file name part of Written read as CP932 but kept in its own bytes (a sheet and its images
+// unpacked without conversion): Written after its last separator that is not the second byte of
+// a CP932 character, up to a NUL byte. Empty when Written is UTF-8 or holds no valid CP932 text.
+std::string Cp932FileNamePart(const std::string& Written);
+
 }  // namespace sorrelin

@@ -155,6 +155,11 @@ class ConversionHost {
   virtual GapSetting Gaps() const { return GapSetting::LeaveOut; }
   virtual bool WriteCueSheet() const { return false; }
   virtual bool CheckSectors() const { return true; }
+  // "Also make a CHD image": after the tracks, BASE.chd of them, by chdman. Off by default.
+  virtual bool MakeChd() const { return false; }
+  // True for a run whose MODE1/2352 tracks keep their whole sectors (the copy a CHD is made
+  // from); false, as for every run the user starts, gives their 2048 bytes of user data.
+  virtual bool WholeDataSectors() const { return false; }
 
   // Told once for each kind of problem a run finds in its images' data (see DataProblem).
   virtual void NoteDataProblem(DataProblem /*Problem*/) {}

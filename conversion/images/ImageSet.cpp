@@ -98,7 +98,8 @@ bool IsFileName(const std::string& Name) { return !Name.empty() && Name != "." &
 // The file Request names, opened: the one given, the one beside the cue sheet, or the one the
 // user points to. Beside the cue sheet each name to try is looked for under its exact spelling,
 // then under the one name in the folder that differs only in letter case: first the sheet's
-// bytes, then, for bytes that are no UTF-8, their readings in the Windows code pages (a sheet
+// bytes, then, for bytes that are no UTF-8, the same bytes with their folder cut the CP932 way
+// (its second bytes may be 0x5C) and their readings in the Windows code pages (a sheet
 // written on Windows, its files unpacked under UTF-8 names), from the name as the FILE line
 // writes it (Written). An image found under a reading takes that name, which the log and
 // messages then show, and its code page.
@@ -114,6 +115,9 @@ Image Find(ImageRequest& Request, const std::string& Written, FolderIndex& Folde
   // A CP932 name may be nothing but a folder to the sheet's bytes (ソ ends in 0x5C, "\").
   std::vector<CodePageReading> names;
   if (IsFileName(Request.Name)) names.push_back({{}, Request.Name});
+  if (const std::string bytes = Cp932FileNamePart(Written);
+      bytes != Request.Name && IsFileName(bytes))
+    names.push_back({"CP932", bytes});
   for (CodePageReading& reading : FileNameReadings(Written))
     if (IsFileName(reading.Text)) names.push_back(std::move(reading));
   for (const auto& [codePage, name] : names) {

@@ -78,7 +78,7 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
                     ConversionHost& Host) {
   Line = ModeKeywordOf(std::move(Line));
   if (Line == "MODE1/2352") {
-    SectorSize = kMode1DataSize;
+    SectorSize = Host.WholeDataSectors() ? kRawSectorSize : kMode1DataSize;
     Extension = "iso";
   } else if (Line == "MODE2/2352") {
     const Mode2Setting mode2 = Host.Mode2();

@@ -34,8 +34,9 @@ FileLine ParseFileLine(const std::string& Line);
 // first blank". Sets Extension ("iso", "wav", "cda") and SectorSize (2048, 2336, 2352) from the
 // keyword and Host's settings, read now ("MODE1/2048" and "MODE2/2336" are cooked sectors, which
 // the settings leave whole, but for Mode2Setting::Extract2048, which gives 2048 for every Mode 2
-// track). "MODE2/2352" left at 2352 first shows Host's warning;
-// an unknown keyword appends two warning lines to Host's log. Cannot fail.
+// track; "MODE1/2352" gives 2048 unless Host asks for whole data sectors). "MODE2/2352" left at
+// 2352 first shows Host's warning; an unknown keyword appends two warning lines to Host's log.
+// Cannot fail.
 void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
                     ConversionHost& Host);
 

@@ -16,7 +16,7 @@ rm -f "$build"/sorrelin_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/sorrelin_*.deb)
 echo "Package: $deb"
-dpkg-deb --field "$deb" Package Version Depends
+dpkg-deb --field "$deb" Package Version Depends Suggests
 
 fail() { echo "40-package: $*" >&2; exit 1; }
 work=$(mktemp -d)
@@ -50,11 +50,20 @@ for f in /usr/bin/Sorrelin /usr/share/man/man1/Sorrelin.1.gz /usr/share/sorrelin
   /usr/share/metainfo/org.sorrelin.Sorrelin.metainfo.xml; do
   [ -e "$f" ] || fail "$f is not installed"
 done
-# The desktop database, rebuilt by the install, offers the program for cue sheets.
+dpkg-deb --field "$deb" Suggests | grep -qw mame-tools || fail "the package does not suggest mame-tools"
+# The desktop database, rebuilt by the install, offers the program for cue sheets and CHDs.
 cache=/usr/share/applications/mimeinfo.cache
 if [ -f "$cache" ]; then
   grep -q '^application/x-cue=.*org\.sorrelin\.Sorrelin\.desktop' "$cache" ||
     fail "the desktop database does not offer Sorrelin for application/x-cue"
+  grep -q '^application/x-mame-chd=.*org\.sorrelin\.Sorrelin\.desktop' "$cache" ||
+    fail "the desktop database does not offer Sorrelin for CHD images"
+fi
+# The MIME type of CHD images, by content as well as by name.
+xmllint --noout /usr/share/mime/packages/sorrelin.xml || fail "the CHD MIME type is no XML"
+if [ -f /usr/share/mime/aliases ]; then
+  grep -q '^application/x-chd application/x-mame-chd$' /usr/share/mime/aliases ||
+    fail "the MIME database does not take application/x-chd for CHD images"
 fi
 for size in 16 22 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/sorrelin.png

@@ -826,15 +826,40 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
-  for (const std::string option :
-       {"-n", "--no-clobber", "--psx", "--mode2=", "--cda", "--gaps=", "leave-out", "append",
-        "prepend", "--cue", "--no-check", "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
+  for (const std::string option : {"-n", "--no-clobber", "--psx", "--mode2=", "--cda", "--gaps=",
+                                   "leave-out", "append", "prepend", "--cue", "--chd", "--no-check",
+                                   "--bin", "-q", "--quiet", "-h", "--help", "--version"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;
     for (const char ch : option) roff += ch == '-' ? "\\-" : std::string(1, ch);
     EXPECT_NE(manual.find(roff), std::string::npos);
   }
+}
+
+// A CHD image as CUEFILE and --chd, as a user runs them; without chdman on PATH, one line
+// says what to install.
+TEST(Cli, ChdImagesInAndOut) {
+  testing::TempDir dir;
+  testing::WriteImage(dir / "disc.bin", 100);
+  testing::WriteFileBytes(
+      dir / "disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+  ASSERT_EQ(std::system(("cd '" + dir.Path() +
+                         "' && chdman createcd -i disc.cue -o disc.chd >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  for (const char* folder : {"out", "made", "none"}) dir.SubFolder(folder);
+  const CliResult in = RunCli({"-q", "disc.chd", "out/"}, dir.Path());
+  EXPECT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(testing::ReadFileBytes(dir / "out/disc_Track01.iso"), testing::TrackBytes(0, 99, 2048));
+  const CliResult out = RunCli({"-q", "--chd", "disc.cue", "made/x"}, dir.Path());
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "made/x.chd"));
+  const CliResult none =
+      RunCli({"disc.chd", "none/"}, dir.Path(), {}, {"/usr/bin/env", "PATH=/nonexistent"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "sorrelin-cli: CHD images need chdman (Debian package mame-tools)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "none/disc_Track01.iso"));
 }
 
 TEST(Cli, InterruptCancelsTheTrackBeingWritten) {

@@ -18,6 +18,7 @@ TEST(CommandLine, TracksSettingsReachTheHost) {
     std::vector<std::string> args;
     GapSetting gaps;
     bool cue;
+    bool chd = false;
   } cases[] = {
       {{"d.cue"}, GapSetting::LeaveOut, false},
       {{"--gaps=append", "d.cue"}, GapSetting::Append, false},
@@ -25,6 +26,7 @@ TEST(CommandLine, TracksSettingsReachTheHost) {
       {{"--gaps", "append", "d.cue"}, GapSetting::Append, false},
       {{"--gaps=append", "d.cue", "--gaps=leave-out"}, GapSetting::LeaveOut, false},
       {{"--cue", "d.cue"}, GapSetting::LeaveOut, true},
+      {{"--chd", "--gaps=prepend", "d.chd"}, GapSetting::Prepend, false, true},
       // After "--" an option's word is an operand.
       {{"--", "--cue"}, GapSetting::LeaveOut, false},
   };
@@ -33,6 +35,7 @@ TEST(CommandLine, TracksSettingsReachTheHost) {
     const ConsoleHost host(ParseCommandLine(c.args), stdout, stderr, false);
     EXPECT_EQ(host.Gaps(), c.gaps);
     EXPECT_EQ(host.WriteCueSheet(), c.cue);
+    EXPECT_EQ(host.MakeChd(), c.chd);
   }
 }
 

@@ -8,7 +8,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 mkdir out discs
-touch game.cue Other.CUE image.bin notes.txt
+touch game.cue Other.CUE image.bin notes.txt disc.chd
 
 failures=0
 # expect WANT WORD...: completing the last WORD (the one under the cursor) offers WANT, the
@@ -28,31 +28,31 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --cue --dat --dat-names --gaps= --hashes --help --md5 --mode2= --no-check --no-clobber --preservation-set --psx --quiet --version --write-dat" --
+expect "-- --bin --cda --chd --cue --dat --dat-names --gaps= --hashes --help --md5 --mode2= --no-check --no-clobber --preservation-set --psx --quiet --version --write-dat" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --bin --cda --cue --dat --dat-names --gaps= --hashes --help --md5 --mode2= --no-check --no-clobber --preservation-set --psx --quiet --version --write-dat -h -n -q" -
-expect "Other.CUE discs game.cue out" ""
+expect "-- --bin --cda --chd --cue --dat --dat-names --gaps= --hashes --help --md5 --mode2= --no-check --no-clobber --preservation-set --psx --quiet --version --write-dat -h -n -q" -
+expect "Other.CUE disc.chd discs game.cue out" ""
 expect "game.cue" g
-expect "Other.CUE discs game.cue out" -n --psx ""
+expect "Other.CUE disc.chd discs game.cue out" -n --psx ""
 expect "image.bin" --bin i
 expect "notes.txt" --dat n
-expect "Other.CUE discs game.cue out" --bin image.bin ""
-expect "Other.CUE discs game.cue image.bin notes.txt out" game.cue ""
+expect "Other.CUE disc.chd discs game.cue out" --bin image.bin ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" game.cue ""
 expect "out" game.cue o
-expect "Other.CUE discs game.cue image.bin notes.txt out" --bin image.bin game.cue ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" --bin image.bin game.cue ""
 expect "" game.cue out ""
 # The places of --gaps, with the word split at "=" as bash does and whole; its value is no operand.
 expect "append" --gaps = a
 expect "append leave-out prepend" --gaps = ""
 expect "--gaps=prepend" --gaps=p
-expect "Other.CUE discs game.cue out" --gaps = append ""
-expect "Other.CUE discs game.cue image.bin notes.txt out" --gaps=append game.cue ""
+expect "Other.CUE disc.chd discs game.cue out" --gaps = append ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" --gaps=append game.cue ""
 # The sizes of --mode2, the same way.
 expect "2048 2336 2352" --mode2 = ""
 expect "--mode2=2048" --mode2=20
-expect "Other.CUE discs game.cue out" --mode2 2048 ""
+expect "Other.CUE disc.chd discs game.cue out" --mode2 2048 ""
 # After "--" a word is an operand, never an option.
 expect "" -- -n
-expect "Other.CUE discs game.cue image.bin notes.txt out" -- game.cue ""
+expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" -- game.cue ""
 exit $((failures > 0))

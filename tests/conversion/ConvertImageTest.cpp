@@ -593,6 +593,10 @@ TEST(ConvertImage, FindsImagesNamedInOtherEncodingsAndLetterCases) {
       {"CP932 with 0x5C in a character, behind a folder", "C:\\rips\\\x83\x5C\x83\x69\x83\x5E.bin",
        "\xE3\x82\xBD\xE3\x83\x8A\xE3\x82\xBF.bin"},
       {"CP932 whose last byte is 0x5C", "\x95\x5C", "\xE8\xA1\xA8"},  // 表
+      // The same names kept in CP932 bytes on disk, as an archive unpacked without conversion.
+      {"CP932 bytes with 0x5C in a character, as they are", "\x83\x5C\x83\x69\x83\x5E.bin",
+       "\x83\x5C\x83\x69\x83\x5E.bin"},
+      {"CP932 bytes with 0x5C, behind a folder", "C:\\rips\\\x95\x5C.bin", "\x95\x5C.bin"},
       {"UTF-8 in another letter case", "CAF\xC3\x89.BIN", "caf\xC3\xA9.bin"},
       {"Greek, its final sigma folded", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3.bin",
        "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82.bin"},

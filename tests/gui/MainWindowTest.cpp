@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -251,6 +252,31 @@ class MainWindowTest : public WindowSuite {
     QCOMPARE(form_->ProgressBar1->value(), 100);
     // A normal end: Open back, Save As off until the next Open, Cancel still enabled.
     QCOMPARE(StatesOf(*form_), (Enabled{true, false, true}));
+  }
+
+  // A CHD image opens as its cue sheet does, by a drop too, and gives the same track files; the
+  // log names the CHD, and the run's private folder goes.
+  void chdOpensAsItsSheet() {
+    WriteDisc(kThreeTracks);
+    QProcess chdman;
+    chdman.start(QStringLiteral("chdman"),
+                 {QStringLiteral("createcd"), QStringLiteral("-i"), QPath("disc.cue"),
+                  QStringLiteral("-o"), QPath("disc.chd")});
+    QVERIFY(chdman.waitForFinished(30000) && chdman.exitCode() == 0);
+    const DropResult drop = DropFiles(*form_, {QPath("disc.chd")});
+    QVERIFY(drop.Entered && drop.Dropped);
+    QCOMPARE(sorrelin::PathToQt(form_->CueSheetPath()), QPath("disc.chd"));
+    SaveAs(QPath("out"));
+    VerifyScriptDone();
+    const QStringList log = LogOf(*form_);
+    QCOMPARE(log.mid(0, 3),
+             (QStringList{"Extracting disc.chd with chdman", "disc.chd holds 3 tracks", ""}));
+    QCOMPARE(log.last(), "The track files are in " + QDir::cleanPath(QPath("")));
+    QVERIFY(ReadFileBytes(Path("out_Track01.iso")) == TrackBytes(0, 450, 2048));
+    QVERIFY(ReadFileBytes(Path("out_Track02.wav")).substr(44) == TrackBytes(600, 751, 2352));
+    QVERIFY(ReadFileBytes(Path("out_Track03.wav")).substr(44) == TrackBytes(900, 999, 2352));
+    QCOMPARE(form_->ProgressBar1->value(), 100);
+    QCOMPARE(QDir(QPath("")).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
   }
 
   // Text of the cue sheet on its way into the log: UTF-8 of every encoded length arrives as its
@@ -1270,13 +1296,14 @@ class MainWindowTest : public WindowSuite {
         QStringLiteral("Track 3 of 3, 100 %"));
   }
 
-  // The Open dialog offers every file besides cue sheets, for a sheet saved under another
-  // extension.
+  // The Open dialog offers cue sheets and CHD images, and every file besides, for a sheet saved
+  // under another extension.
   void openDialogsOfferAllFiles() {
     SeenDialog open;
     ChooseCueSheet(ModalScript::SeeDialog(&open, ModalScript::CancelDialog()));
     VerifyScriptDone();
-    QCOMPARE(open.Filters, (QStringList{"Cue sheets (*.cue)", "All files (*)"}));
+    QCOMPARE(open.Filters,
+             (QStringList{"Cue sheets and CHD images (*.cue *.chd)", "All files (*)"}));
   }
 
   // The location dialog opens in the cue sheet's folder with the missing image's name, for each

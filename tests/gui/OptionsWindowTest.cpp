@@ -47,7 +47,7 @@ class OptionsWindowTest : public WindowSuite {
     for (QAbstractButton* button : options_->findChildren<QAbstractButton*>())
       if (!qobject_cast<QTabBar*>(button->parentWidget())) controls << button;  // tab scrollers
     for (QGroupBox* group : options_->findChildren<QGroupBox*>()) controls << group;
-    QCOMPARE(controls.size(), 17);  // OK, 8 radio items, 4 check boxes, Browse, 3 groups
+    QCOMPARE(controls.size(), 18);  // OK, 8 radio items, 5 check boxes, Browse, 3 groups
     for (QWidget* control : controls) {
       const QString name =
           control->metaObject()->className() + QStringLiteral(" ") +

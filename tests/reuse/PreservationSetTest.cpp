@@ -83,6 +83,18 @@ TEST_F(SetReadBack, ChdmanMakesTheSameCdFromTheSetAsFromTheSource) {
   }
 }
 
+// A CHD of the disc opened as the source gives the same set, its settings passing through the
+// CHD's stage of the run.
+TEST_F(SetReadBack, ACdOfTheSourceGivesTheSameSet) {
+  ASSERT_FALSE(ChdInfo("disc.cue", "source.chd", "SHA1:").empty());
+  Cli("--preservation-set source.chd chd/Live");
+  for (const char* name : {"Live (Track 1).bin", "Live (Track 2).bin", "Live (Track 3).bin"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ReadFileBytes(dir / ("set/" + std::string(name))) ==
+                ReadFileBytes(dir / ("chd/" + std::string(name))));
+  }
+}
+
 TEST_F(SetReadBack, CueprintReadsTheSourcesTextsAndTracks) {
   const testing::CommandResult result = RunCommand(
       "cueprint -i cue -d '%N|%P|%T|%U\n' -t '%n|%t|%i\n' " + ShellQuoted(dir / "set/Live.cue"));
