@@ -41,7 +41,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   sorrelin::FileDialog OpenDialog;   // the cue sheet
   sorrelin::LogView* ListBox1;       // the run log
   QProgressBar* ProgressBar1;        // 0 to 100
-  sorrelin::FileDialog OpenDialog2;  // the BIN image, when it is not beside the cue sheet
+  sorrelin::FileDialog OpenDialog2;  // the image, when it is not beside the cue sheet
   QMenuBar* MainMenu1;
   QAction* Open;
   QMenu* File2;

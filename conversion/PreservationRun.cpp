@@ -59,10 +59,30 @@ Digest DigestOf(const std::string& Text, bool WithMd5) {
 
 }  // namespace
 
+class PreservationRun::HashObserver final : public PieceObserver {
+ public:
+  HashObserver(DiscHashes& Hashes, const std::vector<std::int64_t>& ImageStarts)
+      : tap_(Hashes), imageStarts_(ImageStarts) {}
+  void StartPiece(std::size_t Image, bool Unswapped) override {
+    tap_.StartPiece(imageStarts_.at(Image), Unswapped);
+  }
+  void See(std::span<const unsigned char> Sector, std::int64_t Block) override {
+    tap_.See(Sector, Block);
+  }
+
+ private:
+  SetHashTap tap_;
+  const std::vector<std::int64_t>& imageStarts_;
+};
+
 PreservationRun::PreservationRun(ConversionHost& Host, const PreservationSettings& Settings)
     : host_(Host), settings_(Settings) {
   if (!settings_.Dat.empty()) dat_ = DatFile::Load(settings_.Dat);
 }
+
+PreservationRun::~PreservationRun() = default;
+
+PieceObserver* PreservationRun::Observer() { return observer_.get(); }
 
 void PreservationRun::CheckTracks(const CueSheetReader& Sheet, const std::string& CuePath,
                                   const std::string& BaseName) {
@@ -85,9 +105,9 @@ void PreservationRun::CheckTracks(const CueSheetReader& Sheet, const std::string
                             " holds raw 2352-byte sectors, which cannot be rebuilt from cooked "
                             "ones without guessing"),
                    CuePath, sheet.LastLineNumber());
-    throw Placed(RunError("Track " + track + " is " + keyword + ", a mode that " + what +
-                          " cannot hold"),
-                 CuePath, sheet.LastLineNumber());
+    throw Placed(
+        RunError("Track " + track + " is " + keyword + ", a mode that " + what + " cannot hold"),
+        CuePath, sheet.LastLineNumber());
   }
   SetDisc disc;
   disc.Tracks.resize(static_cast<std::size_t>(number));
@@ -141,6 +161,7 @@ void PreservationRun::StartHashes(RunFiles& Files) {
       md5, [this](std::size_t Track, std::int64_t First, std::size_t Count, unsigned char* Into) {
         return ReadSectors(Track, First, Count, Into);
       });
+  observer_ = std::make_unique<HashObserver>(*hashes_, imageStarts_);
 }
 
 std::int64_t PreservationRun::DiscSector(std::size_t Image, std::int64_t Frame) const {

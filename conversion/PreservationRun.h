@@ -16,9 +16,11 @@
 #include "conversion/preservation/DatFile.h"
 #include "conversion/preservation/DatVerdict.h"
 #include "conversion/preservation/DiscHashes.h"
+#include "conversion/preservation/SetHashTap.h"
 #include "conversion/sheet/CueSheetReader.h"
 #include "conversion/sheet/TrackCueSheet.h"
 #include "conversion/tracks/RunFiles.h"
+#include "conversion/tracks/SectorObserver.h"
 
 namespace sorrelin {
 
@@ -27,6 +29,7 @@ class PreservationRun {
   // Settings: as the host gave them at the run's start. Reads the DAT they name: throws its
   // errors (IOError, ProgramError naming the file).
   PreservationRun(ConversionHost& Host, const PreservationSettings& Settings);
+  ~PreservationRun();
   PreservationRun(const PreservationRun&) = delete;
   PreservationRun& operator=(const PreservationRun&) = delete;
 
@@ -41,6 +44,8 @@ class PreservationRun {
                    const std::string& BaseName);
   // The set's file of track Number (from 1), without folder.
   std::string TrackFileName(std::int32_t Number) const;
+  // Every track's, by track number from 1.
+  const std::vector<std::string>& TrackFileNames() const { return names_; }
   std::string CueFileName() const;
   std::string DatFileName() const;
   // A track's mode keyword and sector size in the set; nothing where the set does not apply.
@@ -59,8 +64,8 @@ class PreservationRun {
   // and whose copy starts at disc sector CopyStart. After it, logs the hashes line when asked.
   void BeforeTrack(std::int32_t Number, std::int64_t SetEnd, std::int64_t CopyStart);
   void AfterTrack(std::int32_t Number);
-  // Where the copy shows the track's sectors (the track writer's observer).
-  DiscHashes* Hashes() { return hashes_.get(); }
+  // What the track writer shows each sector it copies, for the hashes; null when none are taken.
+  PieceObserver* Observer();
 
   // After the last track (not after a cancel): the set's cue sheet (from the sheet's disc lines
   // and the tracks as written), the verdict, the DAT's names and the set's DAT.
@@ -92,6 +97,9 @@ class PreservationRun {
   RunFiles* files_ = nullptr;
   std::vector<std::int64_t> imageStarts_;  // disc sector of each image's first
   std::unique_ptr<DiscHashes> hashes_;
+  // The tap of the hashes as the track writer's observer, each piece placed in the disc.
+  class HashObserver;
+  std::unique_ptr<HashObserver> observer_;
   std::int64_t setEnd_ = 0;           // of the track being copied
   std::vector<TrackHashes> digests_;  // of each track written, as the set holds it
 };

@@ -1,4 +1,4 @@
-// SectorGeometry: the fixed sizes of a raw CD sector in a BIN image.
+// SectorGeometry: the fixed sizes of a raw CD sector in an image.
 #pragma once
 
 #include <cstddef>

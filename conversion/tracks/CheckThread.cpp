@@ -134,7 +134,7 @@ void CheckThread::WaitForSectors(std::unique_lock<std::mutex>& Lock, std::int64_
   waiting_ = false;
 }
 
-// Reads and checks the sectors from At to Until, moving At past those checked; false when the
+// Reads and shows the sectors from At to Until, moving At past those shown; false when the
 // file did not give them all (an error, or a file cut short since the copy read it).
 bool CheckThread::CheckFromFile(std::int64_t& At, std::int64_t Until) {
   while (At < Until) {
@@ -142,8 +142,8 @@ bool CheckThread::CheckFromFile(std::int64_t& At, std::int64_t Until) {
         static_cast<std::size_t>(std::min<std::int64_t>(kReadSectors * kSector, Until - At));
     if (ReadFromFile(descriptor_, buffer_.data(), wanted, base_ + At) < wanted) return false;
     for (std::size_t sector = 0; sector < wanted; sector += kRawSectorSize)
-      checker_.Check({buffer_.data() + sector, static_cast<std::size_t>(kRawSectorSize)},
-                     (At + static_cast<std::int64_t>(sector)) / kSector);
+      observer_.See({buffer_.data() + sector, static_cast<std::size_t>(kRawSectorSize)},
+                    (At + static_cast<std::int64_t>(sector)) / kSector);
     At += static_cast<std::int64_t>(wanted);
   }
   return true;

@@ -1,5 +1,5 @@
 // FileDialog: an open or save file dialog that remembers its file name for the life of the
-// process, the way the program's three dialogs (cue sheet, BIN image, output name) behave.
+// process, the way the program's three dialogs (cue sheet, image, output name) behave.
 #pragma once
 
 #include <QString>
