@@ -8,9 +8,11 @@ namespace sorrelin {
 
 namespace {
 constexpr std::size_t kSector = 2352;
-// 112 sectors: 258 KiB, well above the piece from which TrackDigest takes CRC-32 and MD5 on its
-// own thread.
-constexpr std::size_t kBatchSectors = 112;
+// The sectors shown are hashed 448 at a time (1 MiB): far above the piece from which TrackDigest
+// takes CRC-32 and MD5 on its own thread, and few enough hand-overs to that thread that they cost
+// next to nothing. Reads of what nobody showed (the gaps left out) go 112 at a time.
+constexpr std::size_t kBatchSectors = 448;
+constexpr std::size_t kReadSectors = 112;
 }  // namespace
 
 DiscHashes::DiscHashes(bool WithMd5, Reader Read)
@@ -33,7 +35,7 @@ void DiscHashes::See(std::span<const unsigned char> Bytes, std::int64_t Sector) 
 }
 
 void DiscHashes::ReadTo(std::int64_t To) {
-  if (reads_.empty()) reads_.resize(kBatchSectors * kSector);
+  if (reads_.empty()) reads_.resize(kReadSectors * kSector);
   while (next_ < To) {
     CloseDoneTracks();
     // A read stays inside one track, which decides how its sectors are read.
@@ -41,7 +43,7 @@ void DiscHashes::ReadTo(std::int64_t To) {
     std::int64_t until = To;
     if (track < ends_.size()) until = std::min(until, ends_[track]);
     const auto count = static_cast<std::size_t>(
-        std::min<std::int64_t>(until - next_, static_cast<std::int64_t>(kBatchSectors)));
+        std::min<std::int64_t>(until - next_, static_cast<std::int64_t>(kReadSectors)));
     const std::size_t got = read_(track, next_, count, reads_.data());
     Take(reads_.data(), got / kSector);
     if (got < count * kSector) {
