@@ -30,7 +30,9 @@ class ObserverFan final : public SectorObserver {
   void Add(SectorObserver& Observer) { observers_.push_back(&Observer); }
   void Clear() { observers_.clear(); }
   bool Empty() const { return observers_.empty(); }
-  void See(std::span<const unsigned char> Sector, std::int64_t Block) override {
+  void See(std::span<const unsigned char> Sector, std::int64_t Block) override;
+  // The same inline, for the copy loop: an empty fan costs it a comparison.
+  void SeeEach(std::span<const unsigned char> Sector, std::int64_t Block) {
     for (SectorObserver* observer : observers_) observer->See(Sector, Block);
   }
 

@@ -32,6 +32,8 @@ std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) 
 TrackWriter::TrackWriter(RunFiles& State, ConversionHost& Host)
     : state_(State), host_(Host), gather_(kPageSize), source_(State.Images), warnings_(Host) {}
 
+TrackWriter::~TrackWriter() = default;
+
 std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& Extension) const {
   return state_.OutputDirectory + TrackName(TrackNumber, Extension);
 }

@@ -40,6 +40,8 @@ class TrackWriter {
   TrackWriter(RunFiles& State, ConversionHost& Host);
   TrackWriter(const TrackWriter&) = delete;
   TrackWriter& operator=(const TrackWriter&) = delete;
+  // Out of line: the writer's parts go with it where it is defined.
+  ~TrackWriter();
 
   // The track file's path: OutputDirectory + OutputBaseName + TrackSuffix(TrackNumber, Extension).
   std::string TrackPath(std::int32_t TrackNumber, const std::string& Extension) const;

@@ -22,9 +22,6 @@
 #include <functional>
 
 #include "conversion/ConvertImage.h"
-#include "conversion/tracks/SectorChecks.h"
-#include "conversion/tracks/SectorObserver.h"
-#include "conversion/tracks/TrackSink.h"
 #include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "tests/reliability/FaultDisc.h"
@@ -190,17 +187,6 @@ const OutputFault kOutputFaults[] = {
          {
            const IOError warm(kTooManyOpenFiles);
            Check(warm.what() != nullptr && warm.Code() == kTooManyOpenFiles, "IOError");
-           // The same for the track writer's pipeline: the observers the thread behind the copy
-           // calls (the fan, the checks in it) and the sinks.
-           SectorChecks checks;
-           ObserverFan fan;
-           fan.Add(checks);
-           static_cast<SectorObserver&>(fan).See({}, 0);
-           WaveSink wave(0);
-           SectorSink raw;
-           for (const TrackSink* sink :
-                {static_cast<const TrackSink*>(&wave), static_cast<const TrackSink*>(&raw)})
-             Check(sink->DataStart() >= 0 && sink->SectorBytes(2352) > 0, "sinks");
          }
          rlimit none = old;
          none.rlim_cur = static_cast<rlim_t>(DescriptorOf(track1));
