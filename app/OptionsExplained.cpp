@@ -85,7 +85,8 @@ void ExplainPreservationControls(TOptionsForm& Form) {
       Form.PreservationCheckBox,
       QStringLiteral("Writes the disc as the preservation databases (Redump) list it: every "
                      "track whole and raw in NAME (Track N).bin, from its pause on, and NAME.cue. "
-                     "The gap, cue sheet, MODE2 and audio choices do not apply to it."));
+                     "The gap, cue sheet, MODE2 and audio choices do not apply to it. Read when a "
+                     "conversion starts."));
   ExplainControl(
       Form.HashesCheckBox,
       QStringLiteral("Shows each track's size, CRC-32 and SHA-1 in the log, as a preservation "
