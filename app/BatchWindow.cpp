@@ -134,6 +134,14 @@ class TBatchForm::DiscHost : public sorrelin::ConversionHost {
   bool CheckSectors() const override { return form_.settings_.CheckSectors(); }
   // Track files that exist are replaced only when the user said so before the batch began.
   bool MayReplaceTrackFiles() const override { return form_.mayReplace_; }
+  bool MakeChd() const override { return form_.settings_.MakeChd(); }
+  sorrelin::PreservationSettings Preservation() const override {
+    return form_.settings_.Preservation();
+  }
+  void NoteVerdict(const std::string& Line, bool Verified) override {
+    verdict_ = Line;
+    verified_ = Verified;
+  }
   void NoteDataProblem(sorrelin::DataProblem Problem) override {
     if (!problem_) problem_ = Problem;
   }
@@ -141,6 +149,9 @@ class TBatchForm::DiscHost : public sorrelin::ConversionHost {
   bool Cancelled() const { return cancelled_; }
   int Tracks() const { return tracks_; }
   const std::optional<sorrelin::DataProblem>& Problem() const { return problem_; }
+  // The DAT's verdict line, empty without a DAT, and whether it verified the disc.
+  const std::string& Verdict() const { return verdict_; }
+  bool Verified() const { return verified_; }
 
  private:
   const BatchEntry& Entry() const { return form_.items_[index_].Entry; }
@@ -157,6 +168,8 @@ class TBatchForm::DiscHost : public sorrelin::ConversionHost {
   QElapsedTimer pumped_;
   bool cancelled_ = false;
   std::optional<sorrelin::DataProblem> problem_;
+  std::string verdict_;
+  bool verified_ = true;
 };
 
 TBatchForm::TBatchForm(const sorrelin::ConversionHost& Settings, QWidget* Main)
@@ -446,9 +459,14 @@ DiscOutcome TBatchForm::ConvertDisc(std::size_t Index) {
     outcome.Status = DiscStatus::Damaged;
     outcome.Tracks = host.Tracks();
     outcome.Message = sorrelin::DataProblemWarning(*host.Problem());
+  } else if (!host.Verified()) {
+    outcome.Status = DiscStatus::NotVerified;
+    outcome.Tracks = host.Tracks();
+    outcome.Message = host.Verdict();
   } else {
     outcome.Tracks = host.Tracks();
   }
+  outcome.Verdict = host.Verdict();
   return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -146,6 +148,8 @@ void TForm1::CreateMenus() {
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   CopyLog = Edit1->addAction(QStringLiteral("&Copy Log"));
   CopyLog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));  // Ctrl+C: the selection
+  CopyHashes = Edit1->addAction(QStringLiteral("Copy &Hashes"));
+  CopyHashes->setEnabled(false);
   // Nothing to keep while the log is empty.
   SaveLogAs->setEnabled(false);
   CopyLog->setEnabled(false);
@@ -166,6 +170,7 @@ void TForm1::CreateMenus() {
   Connect(OpenOutputFolder, &TForm1::OpenOutputFolderClick);
   Connect(Quit, &TForm1::QuitClick);
   Connect(CopyLog, &TForm1::CopyLogClick);
+  Connect(CopyHashes, &TForm1::CopyHashesClick);
   Connect(About, &TForm1::AboutClick);
   connect(Recent1, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
   Recent1->menuAction()->setEnabled(!sorrelin::RecentFiles().isEmpty());
@@ -415,6 +420,7 @@ void TForm1::ConvertImage() {
   TellWhereTheTracksAre();
   TellTheDesktopWhatWasWritten();
   ShowDataProblems();
+  ShowVerdict();
 }
 
 // Run step: after a run that went to its end, how many track files it wrote, and below it the
@@ -476,6 +482,7 @@ void TForm1::StartRunDisplay() {
   tracksWritten_ = 0;
   outputFolder_.clear();
   OpenOutputFolder->setEnabled(false);
+  StartPreservationDisplay();
 }
 
 // Run step: after a run that went to its end, one box for each kind of problem in the data it
@@ -651,10 +658,11 @@ void TForm1::ClearLog() { ListBox1->clear(); }
 
 void TForm1::AppendLog(const std::string& Line) {
   ListBox1->AppendLine(sorrelin::TextToQt(sorrelin::PrintableText(Line, true)));
-  // The run says so of every file it has written whole; its cue sheet and CHD are no track files.
+  // The run says so of every file it has written whole; its cue sheet, CHD and DAT are no track
+  // files.
   static const std::string kWritten = " has been written";
   if (Line.ends_with(kWritten) && !Line.ends_with(".cue" + kWritten) &&
-      !Line.ends_with(".chd" + kWritten))
+      !Line.ends_with(".chd" + kWritten) && !Line.ends_with(".dat" + kWritten))
     ++tracksWritten_;
 }
 
@@ -762,3 +770,41 @@ bool TForm1::WriteCueSheet() const { return OptionsForm->CueSheetCheckBox->isChe
 bool TForm1::CheckSectors() const { return OptionsForm->CheckSectorsCheckBox->isChecked(); }
 
 bool TForm1::MakeChd() const { return OptionsForm->ChdCheckBox->isChecked(); }
+
+sorrelin::PreservationSettings TForm1::Preservation() const {
+  sorrelin::PreservationSettings settings;
+  settings.Set = OptionsForm->PreservationCheckBox->isChecked();
+  settings.Hashes = OptionsForm->HashesCheckBox->isChecked();
+  settings.Dat = sorrelin::PathFromQt(OptionsForm->DatEdit->text().trimmed());
+  return settings;
+}
+
+void TForm1::NoteTrackHashes(const std::string& Line) {
+  hashLines_.append(sorrelin::TextToQt(Line));
+  CopyHashes->setEnabled(true);
+}
+
+void TForm1::NoteVerdict(const std::string& Line, bool Verified) {
+  if (findChild<QStatusBar*>() == nullptr) {
+    // The status line appears with the first verdict; the window grows by it, moving nothing.
+    statusBar()->setAccessibleName(QStringLiteral("Verdict"));
+    resize(width(), height() + statusBar()->sizeHint().height());
+  }
+  statusBar()->showMessage(sorrelin::TextToQt(sorrelin::PrintableText(Line)));
+  if (!Verified) unverified_ = Line;
+}
+
+void TForm1::StartPreservationDisplay() {
+  hashLines_.clear();
+  CopyHashes->setEnabled(false);
+  unverified_.reset();
+  if (QStatusBar* line = findChild<QStatusBar*>()) line->clearMessage();
+}
+
+void TForm1::ShowVerdict() {
+  if (!runCancelled_ && unverified_) ShowWarning(*unverified_);
+}
+
+void TForm1::CopyHashesClick(QObject* /*Sender*/) {
+  QGuiApplication::clipboard()->setText(hashLines_.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}

@@ -16,3 +16,5 @@ void ExplainOptionsControls(TOptionsForm& Form);
 
 // The tooltip of "Write playlists for multi-disc games".
 QString PlaylistsExplanation();
+// Explains the preservation set's controls of Form.
+void ExplainPreservationControls(TOptionsForm& Form);

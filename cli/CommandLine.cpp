@@ -33,6 +33,22 @@ std::string UsageText() {
          "      --chd         also make NAME.chd, a CHD image of the tracks, with chdman\n"
          "      --no-check    do not check data sectors (their EDC, address and mode)\n"
          "      --bin FILE    read the cue sheet's (first) image from FILE\n"
+         "\n"
+         "Disc preservation (the layout of the preservation databases' DATs):\n"
+         "      --preservation-set  write every track raw (2352 bytes a sector, from its\n"
+         "                    INDEX 00, track 1 from the disc's start, audio little-endian)\n"
+         "                    as NAME (Track N).bin (NAME.bin for one track) and NAME.cue;\n"
+         "                    --mode2, --psx, --cda, --gaps and --cue do not apply. A cooked\n"
+         "                    data track (MODE1/2048, MODE2/2336) ends the run before\n"
+         "                    anything is written\n"
+         "      --hashes      log each track's size, CRC-32 and SHA-1 as the set holds it,\n"
+         "                    whatever the track files are cut to\n"
+         "      --md5         the same, with MD5\n"
+         "      --dat FILE    verify the tracks against a Logiqx DAT (.dat, .xml, or a .zip\n"
+         "                    holding one): a line per track, then the verdict\n"
+         "      --write-dat   with --preservation-set: also write NAME.dat, a DAT of the set\n"
+         "      --dat-names   with --preservation-set and --dat: when every track matches\n"
+         "                    one game, the set's files take the names the DAT gives them\n"
          "  -q, --quiet       do not print the run log\n"
          "\n"
          "A batch (-o DIR INPUT...; needed for more than one INPUT or a folder): each INPUT a\n"
@@ -83,7 +99,8 @@ std::string UsageText() {
          "after the run; its data is checked against the CHD's own checksum.\n"
          "\n"
          "Exit status: 0 done, 1 error, 2 usage error, 3 written, but the image's data is\n"
-         "incomplete, damaged or lossy, 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n"
+         "incomplete, damaged or lossy, 4 written, but not verified against the DAT (3 comes\n"
+         "first), 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n"
          "A batch: 0 every disc converted (and verified, with a DAT), 1 a disc failed, 2 usage\n"
          "error, 3 a disc damaged or short and none failed, 4 a disc not verified and none\n"
          "failed or damaged; a signal stops it after the sector being copied (the unfinished\n"
@@ -148,6 +165,33 @@ bool ParseBatchOption(const std::vector<std::string>& Args, std::size_t& I, Batc
   return true;
 }
 
+// The disc preservation options: true when Args[I] is one (I moved past its value).
+bool ParsePreservationOption(const std::vector<std::string>& Args, std::size_t& I,
+                             PreservationSettings& Set) {
+  const std::string& arg = Args[I];
+  if (arg == "--preservation-set") {
+    Set.Set = true;
+  } else if (arg == "--hashes") {
+    Set.Hashes = true;
+  } else if (arg == "--md5") {
+    Set.Hashes = Set.Md5 = true;
+  } else if (arg == "--write-dat") {
+    Set.WriteDat = true;
+  } else if (arg == "--dat-names") {
+    Set.DatNames = true;
+  } else if (arg == "--dat") {
+    if (I + 1 == Args.size()) throw UsageError("option --dat needs a FILE");
+    Set.Dat = Args[++I];
+    RefuseStandardStream(Set.Dat, "--dat");
+  } else if (arg.starts_with("--dat=")) {
+    Set.Dat = arg.substr(6);
+    RefuseStandardStream(Set.Dat, "--dat");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Many operands, or a folder, are a batch, which needs the folder its discs go to.
 void CheckBatch(CommandLine& Line, std::vector<std::string>& Operands) {
   const BatchLine& batch = Line.Batch;
@@ -165,6 +209,12 @@ void CheckBatch(CommandLine& Line, std::vector<std::string>& Operands) {
     throw UsageError(
         "options -r, --flat, --logs, --stop-on-error, --report and --m3u need a "
         "batch: -o DIR INPUT...");
+}
+
+void RefuseLonePreservationOptions(const PreservationSettings& Set) {
+  if (Set.WriteDat && !Set.Set) throw UsageError("option --write-dat needs --preservation-set");
+  if (Set.DatNames && (!Set.Set || Set.Dat.empty()))
+    throw UsageError("option --dat-names needs --preservation-set and --dat");
 }
 
 }  // namespace
@@ -213,11 +263,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.BinFile = Args[++i];
     } else if (arg.starts_with("--bin=")) {
       line.BinFile = arg.substr(6);
-    } else if (!ParseBatchOption(Args, i, line.Batch)) {
+    } else if (!ParseBatchOption(Args, i, line.Batch) &&
+               !ParsePreservationOption(Args, i, line.Preservation)) {
       throw UsageError("unknown option " + arg);
     }
   }
   if (line.Help || line.Version) return line;
+  RefuseLonePreservationOptions(line.Preservation);
   CheckBatch(line, operands);
   if (line.Batch.On) return line;
   if (operands.empty() || operands.size() > 2) throw UsageError("expected CUEFILE [OUTPUT]");

@@ -32,6 +32,8 @@ struct CommandLine {
   bool Cue = false;                             // "Write a cue sheet for the tracks"
   bool NoCheck = false;                         // "Check data sectors" off
   bool Chd = false;                             // "Also make a CHD image"
+  // --preservation-set, --hashes, --md5, --dat FILE, --write-dat, --dat-names.
+  PreservationSettings Preservation;
   bool Help = false;
   bool Version = false;
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own

@@ -89,6 +89,14 @@ class ConsoleHost : public ConversionHost {
   bool CheckSectors() const override { return !line_.NoCheck; }
   bool MakeChd() const override { return line_.Chd; }
   void NoteDataProblem(DataProblem Problem) override;
+  PreservationSettings Preservation() const override { return line_.Preservation; }
+  void NoteVerdict(const std::string& Line, bool Verified) override;
+  // True when the run's verdict against the DAT was not "Verified": the tracks are written, but
+  // they are not the files the DAT lists. Says so on standard error.
+  bool NotVerified() const { return !verdict_.empty() && !verified_; }
+  // The verdict line; empty without a DAT.
+  const std::string& Verdict() const { return verdict_; }
+  void ReportVerdict();
 
  private:
   void EraseBar();
@@ -105,6 +113,8 @@ class ConsoleHost : public ConversionHost {
   bool cancelled_ = false;
   int logError_ = 0;
   std::vector<DataProblem> problems_;  // in the order the run noted them, each kind once
+  std::string verdict_;                // the verdict line against the DAT; empty: none
+  bool verified_ = false;
 };
 
 }  // namespace sorrelin

@@ -14,6 +14,8 @@ namespace {
 constexpr int kExitError = 1;
 // The tracks are written, but what the image gave for them is incomplete, damaged or lossy.
 constexpr int kExitDataProblem = 3;
+// The tracks are written, but they are not the files the DAT lists.
+constexpr int kExitNotVerified = 4;
 // A run cancelled by a signal ends as the shell reports a process that the signal ended.
 constexpr int kExitBySignal = 128;
 
@@ -54,11 +56,20 @@ DiscRunResult RunDisc(ConsoleHost& Host) {
     return result;
   }
   result.Tracks = Host.TrackCount();
-  if (!Host.DataProblems()) return result;
-  Host.ReportDataProblems();
-  result.DataProblems = true;
-  result.Message = DataProblemWarning(Host.FirstDataProblem());
-  result.ExitStatus = kExitDataProblem;
+  result.Verdict = Host.Verdict();
+  result.Verified = !Host.NotVerified();
+  if (Host.NotVerified()) Host.ReportVerdict();
+  if (Host.DataProblems()) {
+    Host.ReportDataProblems();
+    result.DataProblems = true;
+    result.Message = DataProblemWarning(Host.FirstDataProblem());
+    result.ExitStatus = kExitDataProblem;  // a damaged image explains a verdict, not the reverse
+    return result;
+  }
+  if (Host.NotVerified()) {
+    result.Message = result.Verdict;
+    result.ExitStatus = kExitNotVerified;
+  }
   return result;
 }
 

@@ -37,14 +37,17 @@ void ConversionRun::StartRun() {
   state_.OutputDirectory = FolderPart(output);
   state_.OutputBaseName = BaseNameOf(FileNamePart(output));
   // What the cue sheet of the track files needs is settled before anything is written.
-  const bool cueSheetNow = host_.WriteCueSheet();
+  const bool cueSheetNow = host_.WriteCueSheet() && !host_.Preservation().Set;
   if (cueSheetNow) RefuseNameOutOfCueSheets();
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
     throw Placed(RunError("The cue sheet lists no track"), state_.CuePath);
+  StartPreservation();
   CheckCancel(host_);
   OpenImages();
+  if (preservation_) preservation_->RefuseSetOverInputs(state_);
+  if (preservation_ && planned_ == nullptr) preservation_->StartHashes(state_);
   if (cueSheetNow) RefuseCueSheetOverAnInput();
   CheckCancel(host_);
   state_.TrackNumber = 1;
@@ -70,8 +73,8 @@ void ConversionRun::TrackPass() {
     const auto count = static_cast<int>(state_.CueFile->TrackCount());
     host_.ShowTrack(state_.TrackNumber, std::max(count, state_.TrackNumber));
   }
-  gaps_ = host_.Gaps();
-  writeCueSheet_ = host_.WriteCueSheet();
+  gaps_ = SetOn() ? GapSetting::Prepend : host_.Gaps();
+  writeCueSheet_ = !SetOn() && host_.WriteCueSheet();
   tookFollowerGap_ = false;
   StartOfTrack();
   const bool endedWithImage = !state_.CueFile->AtEnd() && EndOfTrack();
@@ -98,7 +101,7 @@ void ConversionRun::StartOfTrack() {
   if (state_.TrackNumber == 1) {
     state_.TrackMode = cue.ReadLine();
     trackLines_ = cue.LastLineTrack();
-    ParseTrackMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize, host_);
+    ParseMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize);
     // Track 1 starts at the image's start, whatever its INDEX lines say; they place its INDEX
     // points in its file only.
     std::string index = cue.SkipLine();
@@ -151,7 +154,7 @@ bool ConversionRun::EndOfTrack() {
   CueSheetReader& cue = *state_.CueFile;
   state_.NextMode = cue.ReadLine();
   nextTrackLines_ = cue.LastLineTrack();
-  ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
+  ParseMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize);
   state_.EndLine = cue.ReadLine();
   const std::size_t endImage = state_.Images.OfFileLine(cue.LastLineImage());
   const std::int64_t endLineNumber = cue.LastLineNumber();
@@ -323,6 +326,10 @@ void ConversionRun::WriteOrPlanTrack() {
   cueTracks_.push_back(DescribeTrack());
   if (planned_ != nullptr) {
     planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
+    return;
+  }
+  if (preservation_) {
+    WriteTrackWithHashes();
     return;
   }
   writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,

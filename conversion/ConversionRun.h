@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/PreservationRun.h"
 #include "conversion/RunState.h"
 #include "conversion/host/ConversionHost.h"
 #include "conversion/sheet/TrackCueSheet.h"
@@ -38,6 +39,7 @@ class ConversionRun {
       TrackPass();
     } while (!state_.RunDone);
     if (writeCueSheet_ && !cancelled_) WriteOrPlanCueSheet();
+    if (preservation_ && !cancelled_) FinishPreservation();
     state_.Images.Close();
   }
 
@@ -70,6 +72,13 @@ class ConversionRun {
   void RefuseNameOutOfCueSheets() const;
   void RefuseCueSheetOverAnInput() const;
   void WriteOrPlanCueSheet();
+  // The preservation set, the hashes and the DAT (PreservationRun), where the run meets them
+  // (RunPreservation.cpp).
+  void StartPreservation();
+  bool SetOn() const { return preservation_ && preservation_->Set(); }
+  void ParseMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize);
+  void WriteTrackWithHashes();
+  void FinishPreservation();
 
   ConversionHost& host_;
   RunState state_;
@@ -103,6 +112,7 @@ class ConversionRun {
   bool previousTookGap_ = false;
   std::vector<TrackPiece> previousPieces_;
   std::vector<CueTrack> cueTracks_;  // every track written
+  std::optional<PreservationRun> preservation_;
 };
 
 }  // namespace sorrelin

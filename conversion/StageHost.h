@@ -77,6 +77,16 @@ class StageHost final : public ConversionHost {
   bool WriteCueSheet() const override { return Copy || host_.WriteCueSheet(); }
   bool CheckSectors() const override { return !Copy && host_.CheckSectors(); }
   bool MakeChd() const override { return false; }
+  // The set, the hashes and the verdict are the user's, not a copy's.
+  PreservationSettings Preservation() const override {
+    return Copy ? PreservationSettings{} : host_.Preservation();
+  }
+  void NoteTrackHashes(const std::string& Line) override {
+    if (!Copy) host_.NoteTrackHashes(Line);
+  }
+  void NoteVerdict(const std::string& Line, bool Verified) override {
+    if (!Copy) host_.NoteVerdict(Line, Verified);
+  }
   bool WholeDataSectors() const override { return Copy; }
   void NoteDataProblem(DataProblem Problem) override {
     if (!Copy) host_.NoteDataProblem(Problem);

@@ -1,14 +1,15 @@
 # Bash completion of sorrelin-cli: its options, .cue and .chd files (and folders to reach them) for
-# CUEFILE, any file for --bin, the places of --gaps, the sizes of --mode2, folders and names for
-# OUTPUT; in a batch (-o DIR), folders for DIR, any file for --report, and .cue and .chd files
-# and folders for every INPUT. Needs nothing beyond bash itself.
+# CUEFILE, any file for --bin and --dat, the places of --gaps, the sizes of --mode2, folders and
+# names for OUTPUT; in a batch (-o DIR), folders for DIR, any file for --report, and .cue and
+# .chd files and folders for every INPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --chd --no-check --bin --quiet -q --help -h --version --"
+  options+=" --preservation-set --hashes --md5 --dat --write-dat --dat-names"
   options+=" -o --output= -r --recursive --flat --logs --stop-on-error --report --m3u"
   local places="leave-out append prepend" sizes="2352 2336 2048"
   COMPREPLY=()
-  if [[ $prev == --bin || $prev == --report ]]; then
+  if [[ $prev == --bin || $prev == --dat || $prev == --report ]]; then
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     return
@@ -52,7 +53,7 @@ _sorrelin_cli() {
       batch=1
       [[ $word == --output=* ]] || ((i++))
       [[ $word == --output && ${COMP_WORDS[i]} == = ]] && ((i++))
-    elif [[ $word == --bin || $word == --gaps || $word == --mode2 || $word == --report ]]; then
+    elif [[ $word == --bin || $word == --dat || $word == --gaps || $word == --mode2 || $word == --report ]]; then
       ((i++))
       # A split --gaps=WHERE: "=" and then the value.
       [[ ${COMP_WORDS[i]} == = ]] && ((i++))

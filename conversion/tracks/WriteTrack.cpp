@@ -35,7 +35,13 @@ TrackWriter::TrackWriter(RunFiles& State, ConversionHost& Host)
 TrackWriter::~TrackWriter() = default;
 
 std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& Extension) const {
-  return state_.OutputDirectory + state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
+  return state_.OutputDirectory + TrackName(TrackNumber, Extension);
+}
+
+std::string TrackWriter::TrackName(std::int32_t TrackNumber, const std::string& Extension) const {
+  const auto index = static_cast<std::size_t>(TrackNumber - 1);
+  if (TrackNumber >= 1 && index < state_.TrackFileNames.size()) return state_.TrackFileNames[index];
+  return state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
 }
 
 void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
@@ -48,7 +54,7 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
 void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                              std::int32_t TrackNumber, const std::string& Extension,
                              const std::string& Mode) {
-  const std::string name = state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
+  const std::string name = TrackName(TrackNumber, Extension);
   const std::string path = state_.OutputDirectory + name;
   host_.AppendLog("CUE reports track as " + Mode);
 
@@ -149,6 +155,12 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
   if (form1) {
     form2_.StartPiece(readSize);
     inLoop_.Add(form2_);
+  }
+  if (pieceObserver_ != nullptr) {
+    // Behind the copy where it can be, so that the copy keeps its fast ways.
+    const bool behind = rawFromFile && behindThread_.Available();
+    pieceObserver_->StartPiece(Piece.Image, behind && swaps);
+    (behind ? behind_ : inLoop_).Add(*pieceObserver_);
   }
 
   PieceCopy copy{source_,     sink_->File(), host_,   Piece,

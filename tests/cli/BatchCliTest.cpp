@@ -159,6 +159,33 @@ TEST_F(BatchCliTest, ExitStatusTellsTheWorstDisc) {
   }
 }
 
+// With a DAT that lists none of its tracks, a disc is written but not verified: exit status 4,
+// unless another disc is damaged (3) or failed (1); the summary and the report say why.
+TEST_F(BatchCliTest, DiscsNotVerifiedAgainstTheDat) {
+  testing::WriteFileBytes(
+      Path("other.dat"),
+      "<?xml version=\"1.0\"?>\n<datafile><header><name>Other</name>"
+      "<version>1</version></header><game name=\"Other\"><description>Other"
+      "</description><rom name=\"Other (Track 1).bin\" size=\"9408\" crc=\"00000000\" "
+      "sha1=\"0000000000000000000000000000000000000000\"/></game></datafile>\n");
+  const CliResult result = RunCli(
+      {"--dat", "other.dat", "--report", "report.tsv", "-o", "out", "tree/Alpha.cue"}, Dir());
+  EXPECT_EQ(result.status, 4);
+  const std::string summary =
+      "\n1 disc: 0 converted, 1 not verified\n"
+      "tree/Alpha.cue: not verified: Not verified: no track matches the DAT\n";
+  ASSERT_GE(result.out.size(), summary.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - summary.size()), summary);
+  EXPECT_EQ(ReadFileBytes(Path("report.tsv")),
+            "sheet\tstatus\ttracks\tverdict\tmessage\n"
+            "tree/Alpha.cue\tnot verified\t1\tNot verified: no track matches the DAT\t"
+            "Not verified: no track matches the DAT\n");
+  EXPECT_EQ(
+      RunCli({"--dat", "other.dat", "-o", "out2", "tree/Alpha.cue", "tree/Damaged.cue"}, Dir())
+          .status,
+      3);
+}
+
 // The report: one line per entry, skipped ones too, in the batch's order; a refused entry
 // (two discs of one name into one folder) is a failure with its reason.
 TEST_F(BatchCliTest, ReportListsEveryEntry) {

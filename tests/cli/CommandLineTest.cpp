@@ -190,5 +190,40 @@ TEST(CommandLine, BatchArguments) {
   EXPECT_FALSE(ParseCommandLine({"a.cue", "out/"}).Batch.On);  // CUEFILE OUTPUT as ever
 }
 
+// The disc preservation options reach the host; those that need another refuse to stand alone.
+TEST(CommandLine, PreservationOptionsReachTheHost) {
+  const struct {
+    std::vector<std::string> args;
+    PreservationSettings want;
+  } cases[] = {
+      {{"d.cue"}, {}},
+      {{"--preservation-set", "d.cue"}, {.Set = true, .Dat = {}}},
+      {{"--hashes", "d.cue"}, {.Hashes = true, .Dat = {}}},
+      {{"--md5", "d.cue"}, {.Hashes = true, .Md5 = true, .Dat = {}}},  // MD5 is shown with the rest
+      {{"--dat", "r.zip", "d.cue"}, {.Dat = "r.zip"}},
+      {{"--preservation-set", "--dat=r.dat", "--write-dat", "--dat-names", "d.cue"},
+       {.Set = true, .Dat = "r.dat", .WriteDat = true, .DatNames = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const PreservationSettings got =
+        ConsoleHost(ParseCommandLine(c.args), stdout, stderr, false).Preservation();
+    EXPECT_EQ(got.Set, c.want.Set);
+    EXPECT_EQ(got.Hashes, c.want.Hashes);
+    EXPECT_EQ(got.Md5, c.want.Md5);
+    EXPECT_EQ(got.Dat, c.want.Dat);
+    EXPECT_EQ(got.WriteDat, c.want.WriteDat);
+    EXPECT_EQ(got.DatNames, c.want.DatNames);
+  }
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--write-dat", "d.cue"},
+                                                {"--dat-names", "--dat", "r.dat", "d.cue"},
+                                                {"--preservation-set", "--dat-names", "d.cue"},
+                                                {"--dat", "d.cue"},
+                                                {"--dat", "-", "d.cue"}}) {
+    SCOPED_TRACE(wrong.front());
+    EXPECT_THROW(ParseCommandLine(wrong), UsageError);
+  }
+}
+
 }  // namespace
 }  // namespace sorrelin

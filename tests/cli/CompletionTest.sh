@@ -28,14 +28,15 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --chd --cue --flat --gaps= --help --logs --m3u --mode2= --no-check --no-clobber --output= --psx --quiet --recursive --report --stop-on-error --version" --
+expect "-- --bin --cda --chd --cue --dat --dat-names --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --bin --cda --chd --cue --flat --gaps= --help --logs --m3u --mode2= --no-check --no-clobber --output= --psx --quiet --recursive --report --stop-on-error --version -h -n -o -q -r" -
+expect "-- --bin --cda --chd --cue --dat --dat-names --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat -h -n -o -q -r" -
 expect "Other.CUE disc.chd discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE disc.chd discs game.cue out" -n --psx ""
 expect "image.bin" --bin i
+expect "notes.txt" --dat n
 expect "Other.CUE disc.chd discs game.cue out" --bin image.bin ""
 expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" game.cue ""
 expect "out" game.cue o

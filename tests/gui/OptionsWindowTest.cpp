@@ -47,7 +47,7 @@ class OptionsWindowTest : public WindowSuite {
     for (QAbstractButton* button : options_->findChildren<QAbstractButton*>())
       if (!qobject_cast<QTabBar*>(button->parentWidget())) controls << button;  // tab scrollers
     for (QGroupBox* group : options_->findChildren<QGroupBox*>()) controls << group;
-    QCOMPARE(controls.size(), 16);  // OK, 8 radio items, 4 check boxes, 3 groups
+    QCOMPARE(controls.size(), 19);  // OK, 8 radio items, 6 check boxes, Browse, 3 groups
     for (QWidget* control : controls) {
       const QString name =
           control->metaObject()->className() + QStringLiteral(" ") +
