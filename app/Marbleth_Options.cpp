@@ -18,8 +18,11 @@
 #include "platform/LocalPath.h"
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
+#include "platform/qt/FileDialog.h"
 #include "platform/qt/HelpEngine.h"
 #include "platform/qt/OwnedWindow.h"
+#include "platform/qt/Remembered.h"
+#include "platform/qt/TextCodec.h"
 #include "platform/qt/WindowRole.h"
 
 TOptionsForm* OptionsForm = nullptr;
@@ -77,6 +80,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ShowPageExplanation(); });
   ShowPageExplanation();
   ExplainOptionsControls(*this);
+  ExplainPreservationControls(*this);
   PageControl1->setTabToolTip(0, kCdrwinExplanation);  // one line: no wrap needed
   PageControl1->setTabToolTip(1, kTracksExplanation);
   ExplainControl(CDRWIN, kCdrwinExplanation);
@@ -123,9 +127,15 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   CheckSectorsCheckBox = new QCheckBox(QStringLiteral("C&heck data sectors"), Tracks);
   CheckSectorsCheckBox->setChecked(true);
   Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
+  AddPreservationControls(Layout);
+  AddNameControls(Layout);  // in the tab order of the rows
+  AddChdControls(Layout);
+  AddPlaylistControls(Layout);
+}
+
+void TOptionsForm::AddChdControls(const sorrelin::DesignedLayout& Layout) {
   ChdCheckBox = new QCheckBox(QStringLiteral("Also make a &CHD image"), Tracks);
-  Layout.Place(ChdCheckBox, 223, 75, 230, 20);
-  AddNameControls(Layout);
+  Layout.Place(ChdCheckBox, 16, 217, 200, 20);
 }
 
 void TOptionsForm::AddNameControls(const sorrelin::DesignedLayout& Layout) {
@@ -176,6 +186,58 @@ void TOptionsForm::ShowNamePreview() {
 void TOptionsForm::showEvent(QShowEvent* Event) {
   ShowNamePreview();  // the cue sheet may have changed since
   QWidget::showEvent(Event);
+}
+
+void TOptionsForm::AddPlaylistControls(const sorrelin::DesignedLayout& Layout) {
+  PlaylistsCheckBox =
+      new QCheckBox(QStringLiteral("Write playlists for &multi-disc games"), Tracks);
+  Layout.Place(PlaylistsCheckBox, 223, 217, 230, 20);
+  ExplainControl(PlaylistsCheckBox, PlaylistsExplanation());
+}
+
+// The disc preservation set, the hashes and the DAT, below the check boxes.
+void TOptionsForm::AddPreservationControls(const sorrelin::DesignedLayout& Layout) {
+  PreservationCheckBox = new QCheckBox(QStringLiteral("Write a disc preser&vation set"), Tracks);
+  Layout.Place(PreservationCheckBox, 223, 75, 230, 20);
+  HashesCheckBox = new QCheckBox(QStringLiteral("Compute track ha&shes"), Tracks);
+  Layout.Place(HashesCheckBox, 223, 101, 230, 20);
+  DatLabel = new QLabel(QStringLiteral("&DAT file:"), Tracks);
+  Layout.Place(DatLabel, 16, 129, 60, 20);
+  DatEdit = new QLineEdit(Tracks);
+  DatEdit->setAccessibleName(QStringLiteral("DAT file"));
+  DatEdit->setPlaceholderText(QStringLiteral("None: the tracks are not verified"));
+  DatEdit->setText(sorrelin::RememberedDatFile());
+  Layout.Place(DatEdit, 80, 127, 290, 22);
+  DatLabel->setBuddy(DatEdit);
+  DatBrowseButton = new QPushButton(QStringLiteral("&Browse..."), Tracks);
+  DatBrowseButton->setAutoDefault(false);
+  Layout.Place(DatBrowseButton, 376, 126, 75, 24);
+  connect(DatEdit, &QLineEdit::textChanged, this,
+          [](const QString& Text) { sorrelin::RememberDatFile(Text); });
+  connect(DatBrowseButton, &QPushButton::clicked, this, [this] {
+    sorrelin::RunCommand(this, [this] { DatBrowseButtonClick(DatBrowseButton); });
+  });
+  connect(PreservationCheckBox, &QCheckBox::toggled, this,
+          [this] { GreyWhatTheSetDoesNotFollow(); });
+}
+
+void TOptionsForm::GreyWhatTheSetDoesNotFollow() {
+  const bool follows = !PreservationCheckBox->isChecked();
+  for (QWidget* control :
+       {static_cast<QWidget*>(GapsRadioGroup), static_cast<QWidget*>(CueSheetCheckBox),
+        static_cast<QWidget*>(Mode2RadioGroup), static_cast<QWidget*>(AudioRadioGroup),
+        static_cast<QWidget*>(FlacRadioGroup), static_cast<QWidget*>(NamesComboBox)})
+    control->setEnabled(follows);
+}
+
+void TOptionsForm::DatBrowseButtonClick(QObject* /*Sender*/) {
+  sorrelin::FileDialog dialog(sorrelin::FileDialog::Kind::Open, QStringLiteral("DAT File"),
+                              QStringLiteral("DAT files (*.dat *.xml *.zip)"),
+                              QStringLiteral("dat"));
+  dialog.SetFilters(
+      {QStringLiteral("DAT files (*.dat *.xml *.zip)"), QStringLiteral("All files (*)")});
+  if (!DatEdit->text().isEmpty()) dialog.SetFileName(sorrelin::PathFromQt(DatEdit->text()));
+  if (dialog.Execute(this)) DatEdit->setText(sorrelin::PathToQt(dialog.FileName()));
 }
 
 void TOptionsForm::OptionsOKButtonClick(QObject* /*Sender*/) { close(); }

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -53,11 +54,25 @@ class TOptionsForm : public QWidget {
   QLabel* NamesPreview;
   // "Also make a CHD image": off at start.
   QCheckBox* ChdCheckBox;
+  // "Write playlists for multi-disc games": off at start; a batch's playlists.
+  QCheckBox* PlaylistsCheckBox;
+  // "Write a disc preservation set": while ticked, the gap, cue sheet, MODE2 and audio settings,
+  // which the set does not follow, are greyed.
+  QCheckBox* PreservationCheckBox;
+  // "Compute track hashes".
+  QCheckBox* HashesCheckBox;
+  // "DAT file:": the DAT to verify the tracks against, empty for none; remembered in the
+  // settings file whenever it changes, and read from it at start.
+  QLabel* DatLabel;
+  QLineEdit* DatEdit;
+  QPushButton* DatBrowseButton;
   // What the page shown is for, one line above the pages (where the design leaves a line free).
   QLabel* PageExplanation;
 
   // OK: hides the window; the settings stay as they are. Return, Enter and Escape press it.
   void OptionsOKButtonClick(QObject* Sender);
+  // Browse...: asks for the DAT file (a Logiqx .dat or .xml, or a .zip holding one).
+  void DatBrowseButtonClick(QObject* Sender);
   // F1: the help, in the main window's help window (or this one's before there is a main
   // window), at the topic of the settings.
   void HelpClick(QObject* Sender);
@@ -65,6 +80,10 @@ class TOptionsForm : public QWidget {
  private:
   void CreateWindowKeys();
   void MakeTracksPage(const sorrelin::DesignedLayout& Layout);
+  void AddChdControls(const sorrelin::DesignedLayout& Layout);
+  void AddPlaylistControls(const sorrelin::DesignedLayout& Layout);
+  void AddPreservationControls(const sorrelin::DesignedLayout& Layout);
+  void GreyWhatTheSetDoesNotFollow();
   void ShowPageExplanation();
   void AddNameControls(const sorrelin::DesignedLayout& Layout);
   // Shows the names the template gives now, for the cue sheet opened in the main window.

@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -19,12 +20,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
 
 #include "app/AboutBox.h"
+#include "app/BatchWindow.h"
 #include "app/Marbleth_Options.h"
 #include "conversion/ConvertDisc.h"
 #include "conversion/host/RunError.h"
@@ -134,6 +137,7 @@ void TForm1::CreateMenus() {
   SaveAs = File2->addAction(QStringLiteral("&Save As..."));
   SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   SaveAs->setEnabled(false);
+  AddBatchMenuItems();
   File2->addSeparator();
   SaveLogAs = File2->addAction(QStringLiteral("Save &Log As..."));
   OpenOutputFolder = File2->addAction(QStringLiteral("Open Output &Folder"));
@@ -145,6 +149,8 @@ void TForm1::CreateMenus() {
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   CopyLog = Edit1->addAction(QStringLiteral("&Copy Log"));
   CopyLog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));  // Ctrl+C: the selection
+  CopyHashes = Edit1->addAction(QStringLiteral("Copy &Hashes"));
+  CopyHashes->setEnabled(false);
   // Nothing to keep while the log is empty.
   SaveLogAs->setEnabled(false);
   CopyLog->setEnabled(false);
@@ -165,12 +171,63 @@ void TForm1::CreateMenus() {
   Connect(OpenOutputFolder, &TForm1::OpenOutputFolderClick);
   Connect(Quit, &TForm1::QuitClick);
   Connect(CopyLog, &TForm1::CopyLogClick);
+  Connect(CopyHashes, &TForm1::CopyHashesClick);
   Connect(About, &TForm1::AboutClick);
   connect(Recent1, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
   Recent1->menuAction()->setEnabled(!sorrelin::RecentFiles().isEmpty());
   Connect(Options, &TForm1::OptionsClick);
   Connect(Contents, &TForm1::ContentsClick);
   connect(SaveAs, &QAction::changed, this, &TForm1::ShowHint);
+}
+
+void TForm1::AddBatchMenuItems() {
+  AddCueSheets = File2->addAction(QStringLiteral("&Add Cue Sheets..."));
+  AddFolder = File2->addAction(QStringLiteral("Add Fol&der..."));
+  connect(AddCueSheets, &QAction::triggered, this,
+          [this] { sorrelin::RunCommand(this, [this] { BatchWindow()->AddCueSheetsClick(); }); });
+  connect(AddFolder, &QAction::triggered, this,
+          [this] { sorrelin::RunCommand(this, [this] { BatchWindow()->AddFolderClick(); }); });
+}
+
+TBatchForm* TForm1::BatchWindow() {
+  if (batch_ == nullptr) {
+    batch_ = new TBatchForm(*this, this);
+    // A close or the session's end asked for during the batch comes now.
+    connect(batch_, &TBatchForm::BatchEnded, this, [this] {
+      if (endSessionCode_) {
+        EndSession(*endSessionCode_);
+      } else if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        close();
+      }
+    });
+  }
+  batch_->show();
+  batch_->raise();
+  return batch_;
+}
+
+bool TForm1::BatchRunning() const { return batch_ != nullptr && batch_->Running(); }
+
+// A folder, or more than one sheet or CHD image, is a batch; its other files (the sheets'
+// images) are no discs of it.
+bool TForm1::TakeBatchDrop(const QStringList& Files) {
+  std::vector<std::string> inputs;
+  bool folder = false;
+  for (const QString& file : Files) {
+    const bool isFolder = QFileInfo(file).isDir();
+    if (isFolder || file.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive) ||
+        file.endsWith(QStringLiteral(".chd"), Qt::CaseInsensitive))
+      inputs.push_back(sorrelin::PathFromQt(file));
+    folder = folder || isFolder;
+  }
+  if (!folder && inputs.size() < 2) return false;
+  if (!BatchRunning()) BatchWindow()->AddInputs(inputs);
+  return true;
+}
+
+void TForm1::StopTheBatch() {
+  if (BatchRunning()) batch_->close();  // cancels it; the window goes at its end
 }
 
 void TForm1::CreateWindowKeys() {
@@ -364,6 +421,7 @@ void TForm1::ConvertImage() {
   TellWhereTheTracksAre();
   TellTheDesktopWhatWasWritten();
   ShowDataProblems();
+  ShowVerdict();
 }
 
 // Run step: after a run that went to its end, how many track files it wrote, and below it the
@@ -425,6 +483,7 @@ void TForm1::StartRunDisplay() {
   tracksWritten_ = 0;
   outputFolder_.clear();
   OpenOutputFolder->setEnabled(false);
+  StartPreservationDisplay();
 }
 
 // Run step: after a run that went to its end, one box for each kind of problem in the data it
@@ -463,7 +522,7 @@ bool TForm1::MayReplaceExistingFiles() {
 }
 
 bool TForm1::OpenCueSheet(const std::string& Path) {
-  if (running_) return false;
+  if (running_ || BatchRunning()) return false;
   OpenDialog.SetFileName(Path);
   SaveAs->setEnabled(true);
   ShowCueSheetInTitle();
@@ -541,6 +600,10 @@ void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
 void TForm1::dropEvent(QDropEvent* Event) {
   const QStringList files = DroppedFiles(Event->mimeData());
   if (files.isEmpty()) return;
+  if (TakeBatchDrop(files)) {
+    Event->acceptProposedAction();
+    return;
+  }
   if (const auto cueSheet = CueSheetAmong(files)) {
     if (OpenCueSheet(*cueSheet)) Event->acceptProposedAction();
     return;
@@ -556,6 +619,10 @@ void TForm1::dropEvent(QDropEvent* Event) {
 
 void TForm1::EndSession(int ExitCode) {
   endSessionCode_ = ExitCode;
+  if (BatchRunning()) {
+    StopTheBatch();  // ended here again at the batch's end
+    return;
+  }
   if (running_) {
     CancelRequested = true;  // the run stops after its sector; the command then ends here
     return;
@@ -573,6 +640,12 @@ void TForm1::EndWithTheSession() {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
+  if (BatchRunning()) {
+    StopTheBatch();
+    closeAfterRun_ = true;
+    Event->ignore();
+    return;
+  }
   if (running_) {
     // The run goes on to its end (or to a Cancel); the window stays until then.
     closeAfterRun_ = true;
@@ -586,10 +659,11 @@ void TForm1::ClearLog() { ListBox1->clear(); }
 
 void TForm1::AppendLog(const std::string& Line) {
   ListBox1->AppendLine(sorrelin::TextToQt(sorrelin::PrintableText(Line, true)));
-  // The run says so of every file it has written whole; its cue sheet and CHD are no track files.
+  // The run says so of every file it has written whole; its cue sheet, CHD and DAT are no track
+  // files.
   static const std::string kWritten = " has been written";
   if (Line.ends_with(kWritten) && !Line.ends_with(".cue" + kWritten) &&
-      !Line.ends_with(".chd" + kWritten))
+      !Line.ends_with(".chd" + kWritten) && !Line.ends_with(".dat" + kWritten))
     ++tracksWritten_;
 }
 
@@ -703,3 +777,41 @@ bool TForm1::WriteCueSheet() const { return OptionsForm->CueSheetCheckBox->isChe
 bool TForm1::CheckSectors() const { return OptionsForm->CheckSectorsCheckBox->isChecked(); }
 
 bool TForm1::MakeChd() const { return OptionsForm->ChdCheckBox->isChecked(); }
+
+sorrelin::PreservationSettings TForm1::Preservation() const {
+  sorrelin::PreservationSettings settings;
+  settings.Set = OptionsForm->PreservationCheckBox->isChecked();
+  settings.Hashes = OptionsForm->HashesCheckBox->isChecked();
+  settings.Dat = sorrelin::PathFromQt(OptionsForm->DatEdit->text().trimmed());
+  return settings;
+}
+
+void TForm1::NoteTrackHashes(const std::string& Line) {
+  hashLines_.append(sorrelin::TextToQt(Line));
+  CopyHashes->setEnabled(true);
+}
+
+void TForm1::NoteVerdict(const std::string& Line, bool Verified) {
+  if (findChild<QStatusBar*>() == nullptr) {
+    // The status line appears with the first verdict; the window grows by it, moving nothing.
+    statusBar()->setAccessibleName(QStringLiteral("Verdict"));
+    resize(width(), height() + statusBar()->sizeHint().height());
+  }
+  statusBar()->showMessage(sorrelin::TextToQt(sorrelin::PrintableText(Line)));
+  if (!Verified) unverified_ = Line;
+}
+
+void TForm1::StartPreservationDisplay() {
+  hashLines_.clear();
+  CopyHashes->setEnabled(false);
+  unverified_.reset();
+  if (QStatusBar* line = findChild<QStatusBar*>()) line->clearMessage();
+}
+
+void TForm1::ShowVerdict() {
+  if (!runCancelled_ && unverified_) ShowWarning(*unverified_);
+}
+
+void TForm1::CopyHashesClick(QObject* /*Sender*/) {
+  QGuiApplication::clipboard()->setText(hashLines_.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}

@@ -27,6 +27,7 @@ class QResizeEvent;
 namespace sorrelin {
 class DesktopNotifier;
 }  // namespace sorrelin
+class TBatchForm;
 
 class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   Q_OBJECT
@@ -60,8 +61,17 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   QAction* OpenOutputFolder;
   QMenu* Edit1;
   QAction* CopyLog;
+  // Edit > Copy Hashes: the last run's track hashes lines; enabled while there are any.
+  QAction* CopyHashes;
   QAction* About;
   sorrelin::FileDialog SaveLogDialog;
+  // File > Add Cue Sheets and File > Add Folder: discs for the batch window, which they open.
+  QAction* AddCueSheets;
+  QAction* AddFolder;
+  // The batch window (see BatchWindow), made when first needed.
+  TBatchForm* BatchWindow();
+  // True while the batch window converts its discs: this window then takes no sheet.
+  bool BatchRunning() const;
 
   // File > Open: asks for the cue sheet; enables Save As once a name is held.
   void OpenClick(QObject* Sender);
@@ -90,6 +100,7 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // Edit > Copy Log: the whole run log, as text, to the clipboard (Ctrl+C in the log copies the
   // selected lines). Copy Log and Save Log As are enabled while the log holds lines.
   void CopyLogClick(QObject* Sender);
+  void CopyHashesClick(QObject* Sender);
   // The run log as text: each line followed by a line feed.
   QString LogText() const;
   // Help > About Sorrelin: the program's version, copyright, licence and website, and the
@@ -163,6 +174,12 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   bool MakeChd() const override;
   // Kept for the warning boxes after the run, each kind once.
   void NoteDataProblem(sorrelin::DataProblem Problem) override;
+  // The "Tracks" page's preservation controls of OptionsForm.
+  sorrelin::PreservationSettings Preservation() const override;
+  // Kept for Edit > Copy Hashes.
+  void NoteTrackHashes(const std::string& Line) override;
+  // Shown in the status line at once and, when not verified, in a warning box after the run.
+  void NoteVerdict(const std::string& Line, bool Verified) override;
 
   // Set by the Cancel button, cleared by the run; false when the window is made.
   bool CancelRequested = false;
@@ -173,12 +190,18 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   // The title's cue sheet name is cut to the window's new width.
   void resizeEvent(QResizeEvent* Event) override;
   // A cue sheet (a local file ending in ".cue") dragged onto the window is taken as with
-  // File > Open; other files are answered with a box that says they are none. During a run the
+  // File > Open; other files are answered with a box that says they are none. A drop of a
+  // folder or of several sheets or CHD images goes to the batch window. During a run the
   // window takes no drop.
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
 
  private:
+  // The batch's steps: its menu items, a drop for it, and its stop when the program ends.
+  void AddBatchMenuItems();
+  bool TakeBatchDrop(const QStringList& Files);
+  void StopTheBatch();
+  TBatchForm* batch_ = nullptr;
   // The construction steps: the log, progress bar and Cancel button; the menu bar; the keys
   // that work on the whole window.
   void CreateControls();
@@ -195,6 +218,10 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   void StartRunDisplay();
   bool MayReplaceExistingFiles();
   void ShowDataProblems();
+  // The preservation steps of a run: its hashes and verdict forgotten at its start, the verdict
+  // that is not "Verified" told in a box after it.
+  void StartPreservationDisplay();
+  void ShowVerdict();
   void TellWhereTheTracksAre();
   void AlertIfInBackground();
   void OfferTheOutputFolder();
@@ -215,7 +242,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   std::string saveAsSheet_;  // the cue sheet SaveAsDialog's name was confirmed for
   std::map<int, std::optional<std::string>> imageAnswers_;  // this run's location answers
   std::vector<sorrelin::DataProblem> dataProblems_;         // this run's, each kind once
-  bool runCancelled_ = false;                               // this run acted on a cancel
+  QStringList hashLines_;                                   // this run's
+  std::optional<std::string> unverified_;  // this run's verdict, when it is not "Verified"
+  bool runCancelled_ = false;              // this run acted on a cancel
   std::string outputFolder_;  // where the last run wrote track files; empty when it wrote none
   int tracksWritten_ = 0;     // by this run
   sorrelin::DesktopNotifier* notifier_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -108,4 +109,31 @@ void ExplainOptionsControls(TOptionsForm& Form) {
       Form.ChdCheckBox,
       QStringLiteral("After the tracks, also makes NAME.chd of them with chdman (Debian package "
                      "mame-tools), the compressed image emulators read."));
+}
+
+QString PlaylistsExplanation() {
+  return QStringLiteral(
+      "After a batch, writes a playlist beside the discs of each game of several discs, which "
+      "emulators load to change discs. The cue sheets for the tracks are then written too.");
+}
+
+void ExplainPreservationControls(TOptionsForm& Form) {
+  ExplainControl(
+      Form.PreservationCheckBox,
+      QStringLiteral("Writes the disc as the preservation databases (Redump) list it: every "
+                     "track whole and raw in NAME (Track N).bin, from its pause on, and NAME.cue. "
+                     "The gap, cue sheet, MODE2 and audio choices do not apply to it. Read when a "
+                     "conversion starts."));
+  ExplainControl(
+      Form.HashesCheckBox,
+      QStringLiteral("Shows each track's size, CRC-32 and SHA-1 in the log, as a preservation "
+                     "set holds the track, whatever is written: the numbers a DAT lists. Edit > "
+                     "Copy Hashes copies them."));
+  const QString dat = QStringLiteral(
+      "A DAT file (Logiqx XML, .dat or .xml, or a .zip holding one) from a preservation "
+      "database: after the last track the log says which of its files each track is, and "
+      "whether the disc is verified. Empty: no verification.");
+  ExplainControl(Form.DatEdit, dat);
+  ExplainControl(Form.DatLabel, dat);
+  ExplainControl(Form.DatBrowseButton, QStringLiteral("Chooses the DAT file."));
 }

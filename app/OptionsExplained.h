@@ -13,3 +13,8 @@ void ExplainControl(QWidget* Control, const QString& Text);
 
 // Explains every button, radio group and check box of Form.
 void ExplainOptionsControls(TOptionsForm& Form);
+
+// The tooltip of "Write playlists for multi-disc games".
+QString PlaylistsExplanation();
+// Explains the preservation set's controls of Form.
+void ExplainPreservationControls(TOptionsForm& Form);

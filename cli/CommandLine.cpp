@@ -9,6 +9,7 @@ namespace sorrelin {
 
 std::string UsageText() {
   return "Usage: sorrelin-cli [OPTION]... CUEFILE [OUTPUT]\n"
+         "  or:  sorrelin-cli [OPTION]... -o DIR INPUT...\n"
          "Splits the BIN image of a cue sheet into one file per track: data tracks become\n"
          "NAME_Track01.iso, ..., audio tracks NAME_Track02.wav (or .cda), ...\n"
          "CUEFILE may be a CHD image of a CD instead (game.chd), which chdman extracts.\n"
@@ -43,7 +44,42 @@ std::string UsageText() {
          "      --chd         also make NAME.chd, a CHD image of the tracks, with chdman\n"
          "      --no-check    do not check data sectors (their EDC, address and mode)\n"
          "      --bin FILE    read the cue sheet's (first) image from FILE\n"
+         "\n"
+         "Disc preservation (the layout of the preservation databases' DATs):\n"
+         "      --preservation-set  write every track raw (2352 bytes a sector, from its\n"
+         "                    INDEX 00, track 1 from the disc's start, audio little-endian)\n"
+         "                    as NAME (Track N).bin (NAME.bin for one track) and NAME.cue;\n"
+         "                    --mode2, --psx, --cda, --gaps and --cue do not apply. A cooked\n"
+         "                    data track (MODE1/2048, MODE2/2336) ends the run before\n"
+         "                    anything is written\n"
+         "      --hashes      log each track's size, CRC-32 and SHA-1 as the set holds it,\n"
+         "                    whatever the track files are cut to\n"
+         "      --md5         the same, with MD5\n"
+         "      --dat FILE    verify the tracks against a Logiqx DAT (.dat, .xml, or a .zip\n"
+         "                    holding one): a line per track, then the verdict\n"
+         "      --write-dat   with --preservation-set: also write NAME.dat, a DAT of the set\n"
+         "      --dat-names   with --preservation-set and --dat: when every track matches\n"
+         "                    one game, the set's files take the names the DAT gives them\n"
          "  -q, --quiet       do not print the run log\n"
+         "\n"
+         "A batch (-o DIR INPUT...; needed for more than one INPUT or a folder): each INPUT a\n"
+         "cue sheet, a CHD image or a folder (its *.cue and *.chd files, any letter case).\n"
+         "Each disc is converted as alone into DIR/NAME/ (NAME: its sheet's name cut before\n"
+         "its last \".\"), mirroring the sub-folders below a folder INPUT, its log after a\n"
+         "line \"Disc N of M: SHEET\"; a failed disc is named and the batch goes on. Sheets\n"
+         "this program wrote (*_Tracks.cue, its preservation sets) and sheets inside DIR are\n"
+         "skipped. At the end: \"12 discs: 9 converted, 1 damaged, 1 not verified, 1 failed\",\n"
+         "then a line for each disc not converted cleanly, with its reason.\n"
+         "  -o, --output=DIR  the folder of the batch's discs (made when missing)\n"
+         "  -r, --recursive   also the sub-folders of folder INPUTs (links to folders are\n"
+         "                    not followed; each file counts once)\n"
+         "      --flat        every disc into DIR itself, not DIR/NAME/\n"
+         "      --logs        each disc's log also to DIR/NAME/NAME.log\n"
+         "      --stop-on-error  stop at the first disc that fails\n"
+         "      --report FILE    a TSV of the discs: sheet, status, tracks, verdict, message\n"
+         "      --m3u         GAME.m3u for the discs of a game (\"Game (Disc 1)\", \"(Disc 2\n"
+         "                    of 3)\", \"(Disk 1)\", \"(CD1)\"): their written cue sheets, in\n"
+         "                    disc order, relative to it; turns --cue on\n"
          "  -h, --help        print this text\n"
          "      --version     print the version\n"
          "\n"
@@ -58,6 +94,7 @@ std::string UsageText() {
          "  sorrelin-cli --mode2=2048 game.cue iso/  the disc's files as an ISO to mount\n"
          "  sorrelin-cli --audio=flac --names=\"{albumperformer}/{album}/{n} - {title}\" \\\n"
          "      album.cue music/                 an album as tagged FLAC files in folders\n"
+         "  sorrelin-cli -r --m3u --report r.tsv -o out/ games/  a whole collection\n"
          "\n"
          "Images: BINARY (raw sectors), MOTOROLA (audio big-endian), WAVE; FLAC, WavPack and\n"
          "AIFF/AIFF-C files are decoded, known by their content whatever their type word says;\n"
@@ -80,7 +117,12 @@ std::string UsageText() {
          "after the run; its data is checked against the CHD's own checksum.\n"
          "\n"
          "Exit status: 0 done, 1 error, 2 usage error, 3 written, but the image's data is\n"
-         "incomplete, damaged or lossy, 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n";
+         "incomplete, damaged or lossy, 4 written, but not verified against the DAT (3 comes\n"
+         "first), 130 cancelled by Ctrl-C (129 by SIGHUP, 143 by SIGTERM).\n"
+         "A batch: 0 every disc converted (and verified, with a DAT), 1 a disc failed, 2 usage\n"
+         "error, 3 a disc damaged or short and none failed, 4 a disc not verified and none\n"
+         "failed or damaged; a signal stops it after the sector being copied (the unfinished\n"
+         "track deleted, the discs not started listed) with 130, 143 or 129.\n";
 }
 
 namespace {
@@ -108,6 +150,89 @@ void RefuseStandardStream(const std::string& Value, const char* What) {
     throw UsageError(std::string(What) +
                      " \"-\": standard input and output cannot be used; name "
                      "a file (./- for a file named -)");
+}
+
+// The options of a batch, at Args[I]: true when it is one (I then past its value).
+bool ParseBatchOption(const std::vector<std::string>& Args, std::size_t& I, BatchLine& Batch) {
+  const std::string& arg = Args[I];
+  const auto value = [&](const char* Option, std::size_t Prefix) {
+    if (arg.size() > Prefix) return arg.substr(Prefix + 1);
+    if (I + 1 == Args.size()) throw UsageError(std::string("option ") + Option + " needs a name");
+    return Args[++I];
+  };
+  if (arg == "-o" || arg == "--output" || arg.starts_with("--output=")) {
+    Batch.On = true;
+    Batch.OutputFolder = arg == "-o" ? value("-o", 2) : value("--output", 8);
+    RefuseStandardStream(Batch.OutputFolder, "-o DIR");
+  } else if (arg == "-r" || arg == "--recursive") {
+    Batch.Recursive = true;
+  } else if (arg == "--flat") {
+    Batch.Flat = true;
+  } else if (arg == "--logs") {
+    Batch.Logs = true;
+  } else if (arg == "--stop-on-error") {
+    Batch.StopOnError = true;
+  } else if (arg == "--m3u") {
+    Batch.Playlists = true;
+  } else if (arg == "--report" || arg.starts_with("--report=")) {
+    Batch.Report = value("--report", 8);
+    RefuseStandardStream(*Batch.Report, "--report");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The disc preservation options: true when Args[I] is one (I moved past its value).
+bool ParsePreservationOption(const std::vector<std::string>& Args, std::size_t& I,
+                             PreservationSettings& Set) {
+  const std::string& arg = Args[I];
+  if (arg == "--preservation-set") {
+    Set.Set = true;
+  } else if (arg == "--hashes") {
+    Set.Hashes = true;
+  } else if (arg == "--md5") {
+    Set.Hashes = Set.Md5 = true;
+  } else if (arg == "--write-dat") {
+    Set.WriteDat = true;
+  } else if (arg == "--dat-names") {
+    Set.DatNames = true;
+  } else if (arg == "--dat") {
+    if (I + 1 == Args.size()) throw UsageError("option --dat needs a FILE");
+    Set.Dat = Args[++I];
+    RefuseStandardStream(Set.Dat, "--dat");
+  } else if (arg.starts_with("--dat=")) {
+    Set.Dat = arg.substr(6);
+    RefuseStandardStream(Set.Dat, "--dat");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Many operands, or a folder, are a batch, which needs the folder its discs go to.
+void CheckBatch(CommandLine& Line, std::vector<std::string>& Operands) {
+  const BatchLine& batch = Line.Batch;
+  if (batch.On) {
+    if (Operands.empty()) throw UsageError("expected -o DIR INPUT...");
+    if (Line.BinFile) throw UsageError("option --bin names the image of one disc, not a batch's");
+    for (const std::string& input : Operands) RefuseStandardStream(input, "INPUT");
+    Line.Batch.Inputs = std::move(Operands);
+    return;
+  }
+  if (Operands.size() > 2 || (!Operands.empty() && IsFolder(Operands[0])))
+    throw UsageError("a batch of several INPUTs or a folder needs -o DIR");
+  if (batch.Recursive || batch.Flat || batch.Logs || batch.StopOnError || batch.Report ||
+      batch.Playlists)
+    throw UsageError(
+        "options -r, --flat, --logs, --stop-on-error, --report and --m3u need a "
+        "batch: -o DIR INPUT...");
+}
+
+void RefuseLonePreservationOptions(const PreservationSettings& Set) {
+  if (Set.WriteDat && !Set.Set) throw UsageError("option --write-dat needs --preservation-set");
+  if (Set.DatNames && (!Set.Set || Set.Dat.empty()))
+    throw UsageError("option --dat-names needs --preservation-set and --dat");
 }
 
 // The value of the option Name given as "--NAME=VALUE" or "--NAME VALUE" at Args[I] (I then
@@ -202,11 +327,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.BinFile = Args[++i];
     } else if (arg.starts_with("--bin=")) {
       line.BinFile = arg.substr(6);
-    } else {
+    } else if (!ParseBatchOption(Args, i, line.Batch) &&
+               !ParsePreservationOption(Args, i, line.Preservation)) {
       throw UsageError("unknown option " + arg);
     }
   }
   if (line.Help || line.Version) return line;
+  RefuseLonePreservationOptions(line.Preservation);
+  CheckBatch(line, operands);
+  if (line.Batch.On) return line;
   if (operands.empty() || operands.size() > 2) throw UsageError("expected CUEFILE [OUTPUT]");
   line.CueFile = operands[0];
   if (operands.size() == 2) line.Output = operands[1];

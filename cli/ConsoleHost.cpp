@@ -86,7 +86,8 @@ void ConsoleHost::AppendLog(const std::string& Line) {
   if (line_.Quiet || logError_ != 0) return;
   EraseBar();
   errno = 0;
-  const std::string shown = PrintableText(Line, true);  // a cue sheet's bytes must not steer the terminal
+  const std::string shown =
+      PrintableText(Line, true);  // a cue sheet's bytes must not steer the terminal
   std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fputc('\n', out_);
   if (std::fflush(out_) != 0 || std::ferror(out_)) logError_ = errno != 0 ? errno : EIO;
@@ -135,6 +136,13 @@ void ConsoleHost::NoteDataProblem(DataProblem Problem) {
   if (std::find(problems_.begin(), problems_.end(), Problem) == problems_.end())
     problems_.push_back(Problem);
 }
+
+void ConsoleHost::NoteVerdict(const std::string& Line, bool Verified) {
+  verdict_ = Line;
+  verified_ = Verified;
+}
+
+void ConsoleHost::ReportVerdict() { ShowWarning(verdict_); }
 
 void ConsoleHost::ReportDataProblems() {
   for (const DataProblem problem : problems_) ShowWarning(DataProblemWarning(problem));

@@ -32,6 +32,8 @@ class ConsoleHost : public ConversionHost {
   // True when the run noted a problem in its images' data: the tracks are written, but what
   // they hold is incomplete, damaged or lossy.
   bool DataProblems() const { return !problems_.empty(); }
+  // The first problem noted; only when DataProblems().
+  DataProblem FirstDataProblem() const { return problems_.front(); }
   // Says on standard error, once for each kind, what the problems noted mean.
   void ReportDataProblems();
   // The errno value of the first failed write of the log, or 0 when the log was written whole.
@@ -43,6 +45,9 @@ class ConsoleHost : public ConversionHost {
   void ClearLog() override {}
   void AppendLog(const std::string& Line) override;
   void SetProgress(int Position) override;
+  void ShowTrack(int /*Number*/, int Count) override { trackCount_ = Count; }
+  // The tracks the cue sheet lists, once the run has begun its first; 0 before.
+  int TrackCount() const { return trackCount_; }
   void ProcessMessages() override;
   void SetOpenEnabled(bool) override {}
   void SetSaveAsEnabled(bool) override {}
@@ -96,6 +101,14 @@ class ConsoleHost : public ConversionHost {
   std::string NameTemplate() const override { return line_.Names; }
   bool MakeChd() const override { return line_.Chd; }
   void NoteDataProblem(DataProblem Problem) override;
+  PreservationSettings Preservation() const override { return line_.Preservation; }
+  void NoteVerdict(const std::string& Line, bool Verified) override;
+  // True when the run's verdict against the DAT was not "Verified": the tracks are written, but
+  // they are not the files the DAT lists. Says so on standard error.
+  bool NotVerified() const { return !verdict_.empty() && !verified_; }
+  // The verdict line; empty without a DAT.
+  const std::string& Verdict() const { return verdict_; }
+  void ReportVerdict();
 
  private:
   void EraseBar();
@@ -107,10 +120,13 @@ class ConsoleHost : public ConversionHost {
   bool drawProgress_;
   bool barShown_ = false;
   int progress_ = -1;
+  int trackCount_ = 0;
   bool cancelRequested_ = false;
   bool cancelled_ = false;
   int logError_ = 0;
   std::vector<DataProblem> problems_;  // in the order the run noted them, each kind once
+  std::string verdict_;                // the verdict line against the DAT; empty: none
+  bool verified_ = false;
 };
 
 }  // namespace sorrelin

@@ -1,29 +1,16 @@
 // sorrelin-cli: converts a cue sheet and its BIN image, or a CHD image, into track files without
-// a window.
+// a window, or a batch of many discs into one folder.
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <exception>
 
+#include "cli/BatchRun.h"
 #include "cli/ConsoleHost.h"
-#include "cli/ErrorLine.h"
-#include "conversion/ConvertDisc.h"
+#include "cli/DiscRun.h"
 #include "platform/ErrorText.h"
 
 namespace {
-constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
-// The tracks are written, but what the image gave for them is incomplete, damaged or lossy.
-constexpr int kExitDataProblem = 3;
-// A run cancelled by a signal ends as the shell reports a process that the signal ended.
-constexpr int kExitBySignal = 128;
-
-void ReportLogFailure(const sorrelin::ConsoleHost& Host) {
-  if (Host.LogError() != 0)
-    std::fprintf(stderr, "sorrelin-cli: the run log could not be written to standard output (%s)\n",
-                 std::strerror(Host.LogError()));
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,20 +32,8 @@ int main(int argc, char** argv) {
     std::puts("sorrelin-cli " SORRELIN_VERSION);
     return 0;
   }
-  ConsoleHost host(line, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
-  try {
-    ConvertDisc(host);
-  } catch (const std::exception& e) {
-    host.FinishProgress();
-    ReportLogFailure(host);
-    std::fprintf(stderr, "%s\n", ErrorLine(e).c_str());
-    return kExitError;
-  }
-  host.FinishProgress();
-  ReportLogFailure(host);
-  // Only a cancel the run acted on counts; a signal after the last sector changed nothing.
-  if (host.Cancelled()) return kExitBySignal + ConsoleHost::StopSignal();
-  if (!host.DataProblems()) return 0;
-  host.ReportDataProblems();
-  return kExitDataProblem;
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  if (line.Batch.On) return RunBatch(line, terminal);
+  ConsoleHost host(line, stdout, stderr, terminal);
+  return RunDisc(host).ExitStatus;
 }

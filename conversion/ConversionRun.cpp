@@ -38,15 +38,18 @@ void ConversionRun::StartRun() {
   state_.OutputDirectory = FolderPart(output);
   state_.OutputBaseName = BaseNameOf(FileNamePart(output));
   // What the cue sheet of the track files needs is settled before anything is written.
-  const bool cueSheetNow = host_.WriteCueSheet();
+  const bool cueSheetNow = host_.WriteCueSheet() && !host_.Preservation().Set;
   if (cueSheetNow) RefuseNameOutOfCueSheets();
   namer_.emplace(music::NameTemplate(host_.NameTemplate()));
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
     throw Placed(RunError("The cue sheet lists no track"), state_.CuePath);
+  StartPreservation();
   CheckCancel(host_);
   OpenImages();
+  if (preservation_) preservation_->RefuseSetOverInputs(state_);
+  if (preservation_ && planned_ == nullptr) preservation_->StartHashes(state_);
   if (cueSheetNow) RefuseCueSheetOverAnInput();
   StartNames();
   CheckCancel(host_);
@@ -73,8 +76,8 @@ void ConversionRun::TrackPass() {
     const auto count = static_cast<int>(state_.CueFile->TrackCount());
     host_.ShowTrack(state_.TrackNumber, std::max(count, state_.TrackNumber));
   }
-  gaps_ = host_.Gaps();
-  writeCueSheet_ = host_.WriteCueSheet();
+  gaps_ = SetOn() ? GapSetting::Prepend : host_.Gaps();
+  writeCueSheet_ = !SetOn() && host_.WriteCueSheet();
   tookFollowerGap_ = false;
   StartOfTrack();
   const bool endedWithImage = !state_.CueFile->AtEnd() && EndOfTrack();
@@ -102,7 +105,7 @@ void ConversionRun::StartOfTrack() {
   if (state_.TrackNumber == 1) {
     state_.TrackMode = cue.ReadLine();
     trackLines_ = cue.LastLineTrack();
-    ParseTrackMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize, host_);
+    ParseMode(state_.TrackMode, state_.TrackExtension, state_.TrackSectorSize);
     // Track 1 starts at the image's start, whatever its INDEX lines say; they place its INDEX
     // points in its file only.
     std::string index = cue.SkipLine();
@@ -155,7 +158,7 @@ bool ConversionRun::EndOfTrack() {
   CueSheetReader& cue = *state_.CueFile;
   state_.NextMode = cue.ReadLine();
   nextTrackLines_ = cue.LastLineTrack();
-  ParseTrackMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize, host_);
+  ParseMode(state_.NextMode, state_.NextExtension, state_.NextSectorSize);
   state_.EndLine = cue.ReadLine();
   const std::size_t endImage = state_.Images.OfFileLine(cue.LastLineImage());
   const std::int64_t endLineNumber = cue.LastLineNumber();
@@ -323,7 +326,11 @@ std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumb
 void ConversionRun::WriteOrPlanTrack() {
   if (gaps_ == GapSetting::LeaveOut)
     pieces_ = {{state_.TrackImage, state_.StartByte, state_.EndByte}};
-  trackName_ = namer_->Name(NameTrack(), "." + state_.TrackExtension);
+  // The preservation set names its files itself; the template names the others.
+  const auto setIndex = static_cast<std::size_t>(state_.TrackNumber - 1);
+  trackName_ = setIndex < state_.TrackFileNames.size()
+                   ? state_.TrackFileNames[setIndex]
+                   : namer_->Name(NameTrack(), "." + state_.TrackExtension);
   // Described whatever the setting says now: it may be turned on before the last track.
   cueTracks_.push_back(DescribeTrack());
   if (planned_ != nullptr) {
@@ -331,12 +338,10 @@ void ConversionRun::WriteOrPlanTrack() {
     return;
   }
   music::MakeFolders(state_.OutputDirectory, trackName_);
-  if (state_.TrackExtension == "flac" || state_.TrackExtension == "wv") {
-    WriteEncodedTrack();
-  } else {
-    writer_.WriteTrackNamed(pieces_, state_.TrackSectorSize, state_.TrackNumber, trackName_,
-                            state_.TrackExtension, state_.TrackMode);
-  }
+  if (preservation_)
+    WriteTrackWithHashes();
+  else
+    WriteTheTrack();
   // The encoded tracks complete by now, in order; after a cancel, those stopped, logged as a
   // cancelled track is, before the track's blank line.
   if (host_.ReadCancelRequested())

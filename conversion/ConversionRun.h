@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/PreservationRun.h"
 #include "conversion/RunState.h"
 #include "conversion/host/ConversionHost.h"
 #include "conversion/music/CueText.h"
@@ -42,6 +43,7 @@ class ConversionRun {
     } while (!state_.RunDone);
     FinishEncoding();
     if (writeCueSheet_ && !cancelled_) WriteOrPlanCueSheet();
+    if (preservation_ && !cancelled_) FinishPreservation();
     state_.Images.Close();
   }
 
@@ -68,6 +70,8 @@ class ConversionRun {
   void StartNames();
   music::NameFields NameTrack() const;
   music::TagList TrackTags() const;
+  // The track being handled, at trackName_: by the encoders for FLAC and WavPack.
+  void WriteTheTrack();
   void WriteEncodedTrack();
   void FinishEncoding();
   CueTrack DescribeTrack() const;
@@ -80,6 +84,13 @@ class ConversionRun {
   void RefuseNameOutOfCueSheets() const;
   void RefuseCueSheetOverAnInput() const;
   void WriteOrPlanCueSheet();
+  // The preservation set, the hashes and the DAT (PreservationRun), where the run meets them
+  // (RunPreservation.cpp).
+  void StartPreservation();
+  bool SetOn() const { return preservation_ && preservation_->Set(); }
+  void ParseMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize);
+  void WriteTrackWithHashes();
+  void FinishPreservation();
 
   ConversionHost& host_;
   RunState state_;
@@ -113,6 +124,7 @@ class ConversionRun {
   bool previousTookGap_ = false;
   std::vector<TrackPiece> previousPieces_;
   std::vector<CueTrack> cueTracks_;  // every track written
+  std::optional<PreservationRun> preservation_;
 
   // The names of the track files, from the template read when the run starts and the sheet's
   // words; the name of the track being handled, relative to the output folder.

@@ -36,6 +36,7 @@ class PlanningHost final : public SilentHost {
   GapSetting Gaps() const override { return host_.Gaps(); }
   bool WriteCueSheet() const override { return host_.WriteCueSheet(); }
   std::string NameTemplate() const override { return host_.NameTemplate(); }
+  PreservationSettings Preservation() const override { return host_.Preservation(); }
   // A cancel ends the planning too; the request stays for the run proper to act on.
   void ProcessMessagesBetweenSteps() override { host_.ProcessMessagesBetweenSteps(); }
   bool ReadCancelRequested() const override { return host_.ReadCancelRequested(); }

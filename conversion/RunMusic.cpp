@@ -34,6 +34,14 @@ music::TagList ConversionRun::TrackTags() const {
   return music::SheetTags(text_.Disc, track, static_cast<int>(state_.CueFile->TrackCount()));
 }
 
+void ConversionRun::WriteTheTrack() {
+  if (state_.TrackExtension == "flac" || state_.TrackExtension == "wv")
+    WriteEncodedTrack();
+  else
+    writer_.WriteTrackNamed(pieces_, state_.TrackSectorSize, state_.TrackNumber, trackName_,
+                            state_.TrackExtension, state_.TrackMode);
+}
+
 // The track being handled, written by the encoders through its sink. Its samples are known up
 // front from its pieces, for the file's header and seek table.
 void ConversionRun::WriteEncodedTrack() {

@@ -82,6 +82,16 @@ class StageHost final : public ConversionHost {
   std::string NameTemplate() const override {
     return Copy ? ConversionHost::NameTemplate() : host_.NameTemplate();
   }
+  // The set, the hashes and the verdict are the user's, not a copy's.
+  PreservationSettings Preservation() const override {
+    return Copy ? PreservationSettings{} : host_.Preservation();
+  }
+  void NoteTrackHashes(const std::string& Line) override {
+    if (!Copy) host_.NoteTrackHashes(Line);
+  }
+  void NoteVerdict(const std::string& Line, bool Verified) override {
+    if (!Copy) host_.NoteVerdict(Line, Verified);
+  }
   bool WholeDataSectors() const override { return Copy; }
   void NoteDataProblem(DataProblem Problem) override {
     if (!Copy) host_.NoteDataProblem(Problem);

@@ -1,9 +1,13 @@
 // sorrelin-preservation-bench: the track hashes' speed beside libcrypto's SHA-1 alone and
 // zlib's CRC-32 alone, in bytes a second over a buffer larger than the processor's caches, and
 // the time to load a DAT of 40,000 roms. The hashes are timed by the clock on the wall, as their
-// CRC-32 and MD5 run on a thread of their own. Run by scripts/bench in Release.
+// CRC-32 and MD5 run on a thread of their own. And the shipped sorrelin-cli as a process on a
+// 600 MB mixed-mode disc: with --hashes against `openssl dgst -sha1` of the image alone (and the
+// same run without them), and the preservation set against the prepended layout of the other
+// settings and against cp, side by side in rounds. Run by scripts/bench in Release.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <random>
@@ -11,6 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchDisc.h"
+#include "bench/ChildProcess.h"
+#include "bench/CliBenchmarks.h"
+#include "bench/ConversionBenchmarks.h"
+#include "bench/FigureReporter.h"
+#include "bench/PairedTiming.h"
 #include "conversion/preservation/DatFile.h"
 #include "conversion/preservation/TrackDigest.h"
 #include "tests/support/DiscFixture.h"
@@ -105,6 +115,83 @@ void DatLoadRow(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(DatFile::Load(dir / "large.dat"));
   State.counters["roms"] = kDatGames * kRomsPerGame;
 }
+
+// The hashed conversion against the system's fastest SHA-1 of the image alone.
+constexpr double kHashesOverOpenSslTarget = 1.15;
+// The set against the other layouts' copy.
+constexpr double kSetOverPrependTarget = 1.05;
+
+// The 600 MB disc, written at the first row that needs it, with a scratch folder for the runs.
+struct SetScratch {
+  TempDir Dir;
+  BenchDisc Disc = WriteBenchDisc(Dir.Path(), "mixed", DiscLayout::MixedMode, kFullDiscBytes);
+};
+SetScratch& Scratch() {
+  static SetScratch scratch;
+  return scratch;
+}
+
+double Timed(const std::vector<std::string>& Argv) {
+  const ChildRun run = RunChild(Argv);
+  if (run.ExitStatus != 0) throw std::runtime_error(Argv[0] + " failed");
+  return run.Seconds;
+}
+
+std::vector<std::string> Cli(std::vector<std::string> Options) {
+  const SetScratch& scratch = Scratch();
+  std::vector<std::string> argv = {SORRELIN_CLI_PATH, "--quiet"};
+  argv.insert(argv.end(), Options.begin(), Options.end());
+  argv.push_back(scratch.Disc.CuePath);
+  argv.push_back(scratch.Dir.SubFolder("out") + "track");
+  return argv;
+}
+
+void Tidy() {
+  Scratch().Dir.Empty("out");
+  ::sync();
+}
+
+void SetCliRow(benchmark::State& State, std::vector<std::string> Measured,
+               std::vector<std::pair<std::string, std::vector<std::string>>> Against,
+               double Target) {
+  const std::vector<std::string> measured = Cli(std::move(Measured));
+  std::vector<Yardstick> yardsticks;
+  for (auto& [name, argv] : Against) yardsticks.push_back({name, [argv] { return Timed(argv); }});
+  if (!TryRounds(
+          State, [&] { return Timed(measured); }, yardsticks, Tidy))
+    return;
+  State.SetBytesProcessed(State.iterations() * Scratch().Disc.Bytes);
+  State.counters["image_MB"] = static_cast<double>(Scratch().Disc.Bytes) / 1e6;
+  State.counters["target"] = Target;
+}
+
+void HashesRow(benchmark::State& State) {
+  const std::string bin = Scratch().Disc.BinPath;
+  SetCliRow(
+      State, {"--hashes"},
+      {{"cli/openssl", {"/usr/bin/openssl", "dgst", "-sha1", bin}}, {"cli/no-hashes", Cli({})}},
+      kHashesOverOpenSslTarget);
+}
+
+void SetRow(benchmark::State& State) {
+  const std::string bin = Scratch().Disc.BinPath;
+  SetCliRow(State, {"--preservation-set"},
+            {{"set/prepend", Cli({"--gaps=prepend", "--cda"})},
+             {"set/cp",
+              {"/usr/bin/cp", "--reflink=never", bin, Scratch().Dir.SubFolder("out") + "copy"}}},
+            kSetOverPrependTarget);
+}
+
+BENCHMARK(HashesRow)
+    ->Name("SetCli/Hashes/MixedMode600MB")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kCliRounds);
+BENCHMARK(SetRow)
+    ->Name("SetCli/PreservationSet/MixedMode600MB")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kCliRounds);
 
 BENCHMARK_CAPTURE(TrackDigestRow, CrcAndSha1, false)
     ->Name("Hash/TrackDigest/CRC32+SHA1")

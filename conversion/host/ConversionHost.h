@@ -57,6 +57,19 @@ inline std::string DataProblemWarning(DataProblem Problem) {
          "The run log names them.";
 }
 
+// The disc preservation set and the tracks' hashes, as a run reads them once, at its start:
+// they decide the layout and the names of every file it writes.
+struct PreservationSettings {
+  // Every track raw, 2352 bytes a sector, each from its INDEX 00 (track 1 from the disc's first
+  // sector), audio little-endian, named as the preservation databases name them, and BASE.cue.
+  bool Set = false;
+  bool Hashes = false;    // each track's size, CRC-32 and SHA-1 in the log
+  bool Md5 = false;       // and its MD5
+  std::string Dat;        // the DAT to verify the tracks against; empty: none
+  bool WriteDat = false;  // with the set: BASE.dat, a DAT of the files written
+  bool DatNames = false;  // with the set and a DAT: the files take the names of the game matched
+};
+
 // An image that the cue sheet names, as the run looks for it.
 struct ImageRequest {
   std::string Name;    // as the cue sheet writes it, any folder dropped
@@ -169,6 +182,13 @@ class ConversionHost {
 
   // Told once for each kind of problem a run finds in its images' data (see DataProblem).
   virtual void NoteDataProblem(DataProblem /*Problem*/) {}
+
+  // The preservation settings; none of them by default.
+  virtual PreservationSettings Preservation() const { return {}; }
+  // Told of each track's hashes line, once logged, and of the verdict against the DAT after
+  // the last track: its line, and whether it is "Verified". Nothing by default.
+  virtual void NoteTrackHashes(const std::string& /*Line*/) {}
+  virtual void NoteVerdict(const std::string& /*Line*/, bool /*Verified*/) {}
 
   // False when the user wants no existing file replaced: the run then ends before writing
   // anything if one of its track files exists. True by default: a track file of the same name

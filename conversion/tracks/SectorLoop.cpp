@@ -23,7 +23,7 @@ std::int64_t Loop(PieceCopy& Copy, PageBuffer& Store, std::int64_t Copied, bool 
     std::size_t got = 0;
     unsigned char* const sector = source.Next<Transform::kChanges>(batch, got);
     Transform::Apply(sector, readSize);
-    Copy.InLoop.See({sector, got}, source.Position() / kRawSectorSize);
+    Copy.InLoop.SeeEach({sector, got}, source.Position() / kRawSectorSize);
     const unsigned char* const bytes = sector + window.From;
     if (Copy.Taken) {
       // The sink has them from InLoop.

@@ -7,6 +7,7 @@
 // order, once. In the loop big-endian audio is seen swapped; the thread shows the file's bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,12 +30,26 @@ class ObserverFan final : public SectorObserver {
   void Add(SectorObserver& Observer) { observers_.push_back(&Observer); }
   void Clear() { observers_.clear(); }
   bool Empty() const { return observers_.empty(); }
-  void See(std::span<const unsigned char> Sector, std::int64_t Block) override {
+  void See(std::span<const unsigned char> Sector, std::int64_t Block) override;
+  // The same inline, for the copy loop: an empty fan costs it a comparison.
+  void SeeEach(std::span<const unsigned char> Sector, std::int64_t Block) {
     for (SectorObserver* observer : observers_) observer->See(Sector, Block);
   }
 
  private:
   std::vector<SectorObserver*> observers_;
+};
+
+// An observer of every piece a track writer copies (the preservation set's hashes), told of each
+// piece before its sectors: the image it is copied from (an index into the run's images), and
+// whether its sectors come with their samples big-endian (seen behind the copy, as the image's
+// file holds them, where the copy swaps them).
+class PieceObserver : public SectorObserver {
+ public:
+  virtual void StartPiece(std::size_t Image, bool Unswapped) = 0;
+
+ protected:
+  ~PieceObserver() = default;
 };
 
 }  // namespace sorrelin

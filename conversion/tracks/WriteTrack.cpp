@@ -32,8 +32,16 @@ std::string TrackSuffix(std::int32_t TrackNumber, const std::string& Extension) 
 TrackWriter::TrackWriter(RunFiles& State, ConversionHost& Host)
     : state_(State), host_(Host), gather_(kPageSize), source_(State.Images), warnings_(Host) {}
 
+TrackWriter::~TrackWriter() = default;
+
 std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& Extension) const {
-  return state_.OutputDirectory + state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
+  return state_.OutputDirectory + TrackName(TrackNumber, Extension);
+}
+
+std::string TrackWriter::TrackName(std::int32_t TrackNumber, const std::string& Extension) const {
+  const auto index = static_cast<std::size_t>(TrackNumber - 1);
+  if (TrackNumber >= 1 && index < state_.TrackFileNames.size()) return state_.TrackFileNames[index];
+  return state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
 }
 
 void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
@@ -46,8 +54,8 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
 void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                              std::int32_t TrackNumber, const std::string& Extension,
                              const std::string& Mode) {
-  WriteTrackNamed(Pieces, SectorSize, TrackNumber,
-                  state_.OutputBaseName + TrackSuffix(TrackNumber, Extension), Extension, Mode);
+  WriteTrackNamed(Pieces, SectorSize, TrackNumber, TrackName(TrackNumber, Extension), Extension,
+                  Mode);
 }
 
 void TrackWriter::WriteTrackNamed(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
@@ -159,6 +167,12 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
   if (form1) {
     form2_.StartPiece(readSize);
     inLoop_.Add(form2_);
+  }
+  if (pieceObserver_ != nullptr) {
+    // Behind the copy where it can be, so that the copy keeps its fast ways.
+    const bool behind = rawFromFile && behindThread_.Available();
+    pieceObserver_->StartPiece(Piece.Image, behind && swaps);
+    (behind ? behind_ : inLoop_).Add(*pieceObserver_);
   }
 
   SectorObserver* const taker = sink_->Taker();

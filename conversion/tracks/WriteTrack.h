@@ -40,9 +40,19 @@ class TrackWriter {
   TrackWriter(RunFiles& State, ConversionHost& Host);
   TrackWriter(const TrackWriter&) = delete;
   TrackWriter& operator=(const TrackWriter&) = delete;
+  // Out of line: the writer's parts go with it where it is defined.
+  ~TrackWriter();
 
   // The track file's path: OutputDirectory + OutputBaseName + TrackSuffix(TrackNumber, Extension).
   std::string TrackPath(std::int32_t TrackNumber, const std::string& Extension) const;
+  // Its name: State.TrackFileNames's for the track where it names it, else OutputBaseName +
+  // TrackSuffix(TrackNumber, Extension).
+  std::string TrackName(std::int32_t TrackNumber, const std::string& Extension) const;
+
+  // Shows Observer (when not null; it must outlive the writer's use of it) every sector of
+  // every piece the writer copies from now on, whatever the track, behind the copy where the
+  // sectors are whole raw ones read from a file, else in the copy loop.
+  void ObservePieces(PieceObserver* Observer) { pieceObserver_ = Observer; }
 
   // Writes the track file TrackPath(TrackNumber, Extension) from the Pieces in their order: of each
   // sector of a piece, read at its image's sector size, SectorSize bytes (SectorCut,
@@ -102,6 +112,7 @@ class TrackWriter {
   bool extracting_ = false;          // the track's Mode 2 sectors give their Form 1 data alone
   // The observers.
   SectorChecks checks_;
+  PieceObserver* pieceObserver_ = nullptr;
   Form2Count form2_;
   ObserverFan inLoop_;                 // of the piece being copied, in the copy loop
   ObserverFan behind_;                 // of the piece being copied, on behindThread_

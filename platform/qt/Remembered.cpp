@@ -55,4 +55,13 @@ void RememberFolder(const QString& Dialog, const QString& Folder) {
       [&](QSettings& Store) { Store.setValue(QStringLiteral("LastFolder/") + Dialog, Folder); });
 }
 
+QString RememberedDatFile() {
+  return WithStore(
+      [](QSettings& Store) { return Store.value(QStringLiteral("DatFile")).toString(); });
+}
+
+void RememberDatFile(const QString& Path) {
+  WithStore([&Path](QSettings& Store) { Store.setValue(QStringLiteral("DatFile"), Path); });
+}
+
 }  // namespace sorrelin

@@ -1,6 +1,7 @@
 // Remembered: what the program keeps between its starts, in the user's settings file
 // (~/.config/sorrelin/Sorrelin.conf): the cue sheets opened last and the folders its dialogs
-// were last used in. The conversion settings are never kept.
+// were last used in, and the DAT file to verify discs against. The conversion settings are never
+// kept.
 #pragma once
 
 #include <QString>
@@ -19,5 +20,9 @@ void RemoveRecentFile(const QString& Path);
 // The folder a dialog named Dialog was last used in; empty when none.
 QString LastFolder(const QString& Dialog);
 void RememberFolder(const QString& Dialog, const QString& Folder);
+
+// The DAT file the Options window names (a local path); empty when none.
+QString RememberedDatFile();
+void RememberDatFile(const QString& Path);
 
 }  // namespace sorrelin

@@ -295,7 +295,9 @@ TEST(Cli, ErrorsAndUsage) {
     const char* errStart;  // standard error begins with this; nullptr: it is empty
   } cases[] = {
       {{}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\nUsage:"},
-      {{"disc.cue", "out/x", "more"}, 2, "sorrelin-cli: expected CUEFILE [OUTPUT]\n"},
+      {{"disc.cue", "out/x", "more"},
+       2,
+       "sorrelin-cli: a batch of several INPUTs or a folder needs -o DIR\n"},
       {{"--frobnicate", "disc.cue", "out/x"}, 2, "sorrelin-cli: unknown option --frobnicate\n"},
       {{"--\x1b[2J", "disc.cue"}, 2, "sorrelin-cli: unknown option --?[2J\n"},
       {{"disc.cue", "out/x", "--bin"}, 2, "sorrelin-cli: option --bin needs a FILE\n"},
@@ -862,7 +864,16 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
                                    "--quiet",
                                    "-h",
                                    "--help",
-                                   "--version"}) {
+                                   "--version",
+                                   "-o",
+                                   "--output=",
+                                   "-r",
+                                   "--recursive",
+                                   "--flat",
+                                   "--logs",
+                                   "--stop-on-error",
+                                   "--report",
+                                   "--m3u"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;
@@ -1020,6 +1031,50 @@ TEST(Cli, RawTrackWithoutTheSyncPatternEndsWithStatus3) {
             "Warning: Some tracks that the cue sheet calls raw carry no sync "
             "pattern; the image may hold 2048-byte sectors, and those tracks may be scrambled. "
             "The run log names them.\n");
+}
+
+// The verdict against a DAT as the exit status: 0 verified, 4 written but not verified (the
+// verdict repeated on standard error), 3 for a damaged image whatever the verdict.
+TEST(Cli, DatVerdictsEndWithStatus0Or4AndDamageTakesPrecedence) {
+  const std::string cue =
+      "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+      "TRACK 02 MODE1/2352\r\nINDEX 00 00:00:08\r\nINDEX 01 00:00:10\r\n";
+  testing::Disc disc(cue, 0, 0, "");
+  std::string image;
+  for (int block = 0; block < 20; ++block)
+    image += testing::Mode1Sector(testing::FrameOfBlock(block));
+  testing::WriteFileBytes(disc.dir / "IMAGE.BIN", image);
+  const CliResult set =
+      RunCli({"-q", "--preservation-set", "--write-dat", "disc.cue", "out/"}, disc.dir.Path());
+  ASSERT_EQ(set.status, 0) << set.err;
+  // The set's own DAT verifies it; a DAT that lists only track 1 does not.
+  const std::string dat = testing::ReadFileBytes(disc.Out("disc.dat"));
+  std::string partial = dat;
+  const std::size_t rom2 = partial.find("<rom name=\"disc (Track 2).bin\"");
+  partial.erase(rom2, partial.find("/>", rom2) + 2 - rom2);
+  testing::WriteFileBytes(disc.dir / "partial.dat", partial);
+  for (const char* folder : {"o2", "o3", "o4"})
+    std::filesystem::create_directory(disc.dir / folder);
+  const CliResult verified = RunCli({"--dat", "out/disc.dat", "disc.cue", "o2/"}, disc.dir.Path());
+  EXPECT_EQ(verified.status, 0) << verified.err;
+  EXPECT_NE(verified.out.find("disc_Track02.iso has been written\n\n"
+                              "Track 01 matches \"disc (Track 1).bin\"\n"
+                              "Track 02 matches \"disc (Track 2).bin\"\n"
+                              "Verified: every track matches \"disc\" (DAT disc, 20"),
+            std::string::npos)
+      << verified.out;
+  EXPECT_EQ(verified.err, "");
+  const CliResult partly =
+      RunCli({"-q", "--hashes", "--dat", "partial.dat", "disc.cue", "o3/"}, disc.dir.Path());
+  EXPECT_EQ(partly.status, 4);
+  EXPECT_EQ(partly.err, "Warning: Partly verified: track 1 matches \"disc\", track 2 differs\n");
+  image[15 * 2352 + 1000] ^= 0x40;  // a damaged sector in track 2
+  testing::WriteFileBytes(disc.dir / "IMAGE.BIN", image);
+  const CliResult damaged =
+      RunCli({"-q", "--dat", "out/disc.dat", "disc.cue", "o4/"}, disc.dir.Path());
+  EXPECT_EQ(damaged.status, 3);
+  EXPECT_NE(damaged.err.find("Warning: Partly verified"), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
 }
 
 }  // namespace

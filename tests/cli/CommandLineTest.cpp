@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +191,87 @@ TEST(CommandLine, ArgumentFormsAndCombinations) {
                                                 {"--bi", "x", "d.cue"},
                                                 {"d.cue", "a", "b"},
                                                 {"--", "d.cue", "a", "b"}}) {
+    SCOPED_TRACE(wrong.front());
+    EXPECT_THROW(ParseCommandLine(wrong), UsageError);
+  }
+}
+
+// A batch's arguments: -o DIR in its three forms makes the operands INPUTs, one or many, the
+// batch's options with it; without -o, many operands or a folder are refused, as are the
+// batch's options, and --bin is refused inside a batch.
+TEST(CommandLine, BatchArguments) {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const struct {
+    std::vector<std::string> args;
+    std::string outputFolder;  // "!" for a usage error
+    std::vector<std::string> inputs;
+    std::optional<std::string> report;
+  } cases[] = {
+      {{"-o", "out", "a.cue"}, "out", {"a.cue"}, std::nullopt},
+      {{"--output=out", "a.cue", "b.chd", folder}, "out", {"a.cue", "b.chd", folder}, std::nullopt},
+      {{"a.cue", "--output", "out", "--report=r.tsv", "b.cue"}, "out", {"a.cue", "b.cue"}, "r.tsv"},
+      {{"-r", "--flat", "--logs", "--stop-on-error", "--m3u", "--report", "r.tsv", "-o", "o", "x"},
+       "o",
+       {"x"},
+       "r.tsv"},
+      {{"a.cue", "b.cue", "c.cue"}, "!", {}, std::nullopt},
+      {{folder}, "!", {}, std::nullopt},
+      {{folder, "out/"}, "!", {}, std::nullopt},
+      {{"--m3u", "a.cue", "out/"}, "!", {}, std::nullopt},
+      {{"--report", "r.tsv", "a.cue"}, "!", {}, std::nullopt},
+      {{"-o", "out"}, "!", {}, std::nullopt},
+      {{"-o", "out", "--bin", "x.bin", "a.cue"}, "!", {}, std::nullopt},
+      {{"-o", "-", "a.cue"}, "!", {}, std::nullopt},
+      {{"a.cue", "-o"}, "!", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    if (c.outputFolder == "!") {
+      EXPECT_THROW(ParseCommandLine(c.args), UsageError);
+      continue;
+    }
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_TRUE(line.Batch.On);
+    EXPECT_EQ(line.Batch.OutputFolder, c.outputFolder);
+    EXPECT_EQ(line.Batch.Inputs, c.inputs);
+    EXPECT_EQ(line.Batch.Report, c.report);
+  }
+  const CommandLine all = ParseCommandLine(cases[3].args);
+  EXPECT_TRUE(all.Batch.Recursive && all.Batch.Flat && all.Batch.Logs && all.Batch.StopOnError &&
+              all.Batch.Playlists);
+  EXPECT_FALSE(ParseCommandLine({"a.cue", "out/"}).Batch.On);  // CUEFILE OUTPUT as ever
+}
+
+// The disc preservation options reach the host; those that need another refuse to stand alone.
+TEST(CommandLine, PreservationOptionsReachTheHost) {
+  const struct {
+    std::vector<std::string> args;
+    PreservationSettings want;
+  } cases[] = {
+      {{"d.cue"}, {}},
+      {{"--preservation-set", "d.cue"}, {.Set = true, .Dat = {}}},
+      {{"--hashes", "d.cue"}, {.Hashes = true, .Dat = {}}},
+      {{"--md5", "d.cue"}, {.Hashes = true, .Md5 = true, .Dat = {}}},  // MD5 is shown with the rest
+      {{"--dat", "r.zip", "d.cue"}, {.Dat = "r.zip"}},
+      {{"--preservation-set", "--dat=r.dat", "--write-dat", "--dat-names", "d.cue"},
+       {.Set = true, .Dat = "r.dat", .WriteDat = true, .DatNames = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const PreservationSettings got =
+        ConsoleHost(ParseCommandLine(c.args), stdout, stderr, false).Preservation();
+    EXPECT_EQ(got.Set, c.want.Set);
+    EXPECT_EQ(got.Hashes, c.want.Hashes);
+    EXPECT_EQ(got.Md5, c.want.Md5);
+    EXPECT_EQ(got.Dat, c.want.Dat);
+    EXPECT_EQ(got.WriteDat, c.want.WriteDat);
+    EXPECT_EQ(got.DatNames, c.want.DatNames);
+  }
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--write-dat", "d.cue"},
+                                                {"--dat-names", "--dat", "r.dat", "d.cue"},
+                                                {"--preservation-set", "--dat-names", "d.cue"},
+                                                {"--dat", "d.cue"},
+                                                {"--dat", "-", "d.cue"}}) {
     SCOPED_TRACE(wrong.front());
     EXPECT_THROW(ParseCommandLine(wrong), UsageError);
   }

@@ -28,14 +28,15 @@ expect() {
   fi
 }
 
-expect "-- --audio= --bin --cda --chd --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version" --
+expect "-- --audio= --bin --cda --chd --cue --dat --dat-names --flac-level= --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --names= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --audio= --bin --cda --chd --cue --flac-level= --gaps= --help --mode2= --names= --no-check --no-clobber --psx --quiet --version -h -n -q" -
+expect "-- --audio= --bin --cda --chd --cue --dat --dat-names --flac-level= --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --names= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat -h -n -o -q -r" -
 expect "Other.CUE disc.chd discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE disc.chd discs game.cue out" -n --psx ""
 expect "image.bin" --bin i
+expect "notes.txt" --dat n
 expect "Other.CUE disc.chd discs game.cue out" --bin image.bin ""
 expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" game.cue ""
 expect "out" game.cue o
@@ -58,4 +59,12 @@ expect "Other.CUE disc.chd discs game.cue out" --audio flac --flac-level 8 --nam
 # After "--" a word is an operand, never an option.
 expect "" -- -n
 expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" -- game.cue ""
+# A batch: folders for DIR, any file for --report, sheets, CHD images and folders for every INPUT.
+expect "discs out" -o ""
+expect "--output=out" --output=o
+expect "discs out" --output = ""
+expect "image.bin" --report i
+expect "Other.CUE disc.chd discs game.cue out" -o out ""
+expect "Other.CUE disc.chd discs game.cue out" -r --output=out game.cue ""
+expect "Other.CUE disc.chd discs game.cue out" game.cue --report r.tsv -o out ""
 exit $((failures > 0))

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
@@ -199,9 +202,10 @@ class MainWindowTest : public WindowSuite {
     }
     QCOMPARE(menus,
              (QStringList{"&File: &Open... (Ctrl+O), Open &Recent, &Save As... (Ctrl+Shift+S), "
+                          "&Add Cue Sheets..., Add Fol&der..., "
                           "Save &Log As..., Open Output &Folder, &Quit (Ctrl+Q)",
-                          "&Edit: &Copy Log (Ctrl+Shift+C)", "&Tools: &Options... (Ctrl+,)",
-                          "&Help: &Topics (F1), &About Sorrelin"}));
+                          "&Edit: &Copy Log (Ctrl+Shift+C), Copy &Hashes",
+                          "&Tools: &Options... (Ctrl+,)", "&Help: &Topics (F1), &About Sorrelin"}));
     QVERIFY(!form_->Recent1->menuAction()->isEnabled());  // nothing opened yet
     QVERIFY(!form_->OpenOutputFolder->isEnabled());
 
@@ -914,6 +918,69 @@ class MainWindowTest : public WindowSuite {
         "Warning:  1 sectors of this track fail their check, the first at block 3 (EDC)"));
     QVERIFY(logAtBox.contains(
         "Warning:  1 sectors of this track fail their check, the first at block 33 (EDC)"));
+  }
+
+  // The preservation set: ticked, it greys the settings it does not follow and writes the
+  // databases' files; the hashes go to the log and to Edit > Copy Hashes; a DAT that lists a
+  // track otherwise shows the verdict in the status line and in a box after the run. The DAT
+  // file is remembered for the next start.
+  void preservationSetAndVerdict() {
+    WriteImage(Path("IMAGE.BIN"), 20);
+    WriteFileBytes(Path("disc.cue"),
+                   "FILE IMAGE.BIN BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n"
+                   "TRACK 02 AUDIO\r\nINDEX 00 00:00:08\r\nINDEX 01 00:00:10\r\n");
+    options_->CheckSectorsCheckBox->setChecked(false);
+    options_->PreservationCheckBox->setChecked(true);
+    options_->HashesCheckBox->setChecked(true);
+    QVERIFY(!options_->GapsRadioGroup->isEnabled());
+    QVERIFY(!options_->CueSheetCheckBox->isEnabled());
+    QVERIFY(!options_->Mode2RadioGroup->isEnabled());
+    QVERIFY(options_->CheckSectorsCheckBox->isEnabled());
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("set.iso"));
+    VerifyScriptDone();
+    QStringList hashes;
+    QString dat = "<datafile><game name=\"disc\">";
+    for (const char* name : {"set (Track 1).bin", "set (Track 2).bin"}) {
+      const QByteArray bytes = QByteArray::fromStdString(ReadFileBytes(Path(name)));
+      QVERIFY(!bytes.isEmpty());
+      QByteArray sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+      hashes << LogOf(*form_).filter(QString::fromLatin1(sha1)).value(0);
+      if (hashes.size() == 2) sha1[0] = sha1[0] == '0' ? '1' : '0';  // track 2 differs
+      dat += QStringLiteral("<rom name=\"%1\" size=\"%2\" sha1=\"%3\"/>")
+                 .arg(name)
+                 .arg(bytes.size())
+                 .arg(QString::fromLatin1(sha1));
+    }
+    QVERIFY(hashes[0].startsWith("Track 01: size 18816, CRC-32 "));
+    QVERIFY(hashes[1].startsWith("Track 02: size 28224, CRC-32 "));
+    QVERIFY(form_->CopyHashes->isEnabled());
+    form_->CopyHashes->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), hashes.join('\n') + '\n');
+    WriteFileBytes(Path("test.dat"), (dat + "</game></datafile>").toStdString());
+
+    options_->PreservationCheckBox->setChecked(false);
+    QVERIFY(options_->GapsRadioGroup->isEnabled());
+    options_->HashesCheckBox->setChecked(false);
+    options_->DatEdit->setText(QPath("test.dat"));
+    const int height = form_->height();
+    SeenBox box;
+    ChooseCueSheet(ModalScript::TypeFileName(QPath("disc.cue")));
+    SaveAs(QPath("other.iso"), {ModalScript::CloseBox(&box)});
+    VerifyScriptDone();
+    const QString verdict =
+        QStringLiteral("Partly verified: track 1 matches \"disc\", track 2 differs");
+    QCOMPARE(box.Text, verdict);
+    QCOMPARE(box.Icon, QMessageBox::Warning);
+    QCOMPARE(form_->statusBar()->currentMessage(), verdict);
+    QVERIFY(form_->height() > height);  // the status line added below, nothing moved
+    QVERIFY(!form_->CopyHashes->isEnabled());
+    QCOMPARE(LogOf(*form_).filter("Track 02 matches").value(0),
+             QStringLiteral("Track 02 matches no file of the DAT"));
+
+    EndWindows();
+    StartWindows(true);
+    QCOMPARE(options_->DatEdit->text(), QPath("test.dat"));
   }
 
   // An image shorter than its sheet: both short tracks named in the log, one box after the run.

@@ -50,7 +50,7 @@ class OptionsWindowTest : public WindowSuite {
     for (QAbstractButton* button : options_->findChildren<QAbstractButton*>())
       if (!qobject_cast<QTabBar*>(button->parentWidget())) controls << button;  // tab scrollers
     for (QGroupBox* group : options_->findChildren<QGroupBox*>()) controls << group;
-    QCOMPARE(controls.size(), 20);  // OK, 12 radio items, 3 check boxes, 4 groups
+    QCOMPARE(controls.size(), 24);  // OK, 12 radio items, 6 check boxes, Browse, 4 groups
     for (QWidget* control : controls) {
       const QString name =
           control->metaObject()->className() + QStringLiteral(" ") +
@@ -131,7 +131,7 @@ class OptionsWindowTest : public WindowSuite {
     QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
     options_->PageControl1->setCurrentIndex(0);
     QVERIFY(line->text().startsWith("CDRWIN is the cue sheet format"));
-    // The designed places, as before the line came.
+    // The designed places, the pages grown for the rows below the first ones.
     const auto layout = sorrelin::DesignedLayout::ForScreen(options_->screen());
     QCOMPARE(options_->PageControl1->geometry(),
              QRect(layout.Scale(14), layout.Scale(18), layout.Scale(472), layout.Scale(245)));

@@ -147,8 +147,9 @@ std::string_view PaddedSector(const std::string& Image, std::int64_t Number, std
 }
 
 // How a track file takes the sectors of an image read in sectors of ReadSize bytes, SectorSize
-// bytes of each: from byte 16 when a raw sector is cut, else from its start, padded; Form 1
-// data taken out of Mode 2 sectors comes from byte 24 of a raw sector, 8 of a cooked one.
+// bytes of each: from byte 16 when a raw sector is cut, else from its start (a partial last
+// sector padded); a sector smaller than SectorSize goes out whole as it is, no zeros made up;
+// Form 1 data taken out of Mode 2 sectors comes from byte 24 of a raw sector, 8 of a cooked one.
 struct SectorReading {
   std::size_t ReadSize;
   std::size_t Size;
@@ -160,7 +161,8 @@ std::vector<SectorReading> ReadingsOf(std::int32_t ReadSize, std::int32_t Sector
   const auto read = static_cast<std::size_t>(ReadSize);
   const auto size = static_cast<std::size_t>(SectorSize);
   const std::size_t from = read == 2352 && size != read ? 16 : 0;
-  std::vector<SectorReading> readings = {{read, size, from, std::max(read, from + size)}};
+  const std::size_t taken = std::min(read, size);
+  std::vector<SectorReading> readings = {{read, taken, from, std::max(read, from + taken)}};
   if (size == 2048 && (read == 2352 || read == 2336)) {
     const std::size_t form1 = read == 2352 ? 24 : 8;
     readings.push_back({read, size, form1, std::max(read, form1 + size)});

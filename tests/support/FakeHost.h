@@ -23,6 +23,8 @@ class FakeHost : public NullHost {
   bool MayReplace = true;
   // The "Check data sectors" setting.
   bool Check = true;
+  // The preservation set, the hashes and the DAT.
+  PreservationSettings Preserve;
   // Called from ProcessMessages with the count of calls so far (1 after the first sector).
   std::function<void(FakeHost&, int)> OnMessages;
   // Called from ProcessMessagesBetweenSteps with the count of those calls so far.
@@ -34,6 +36,8 @@ class FakeHost : public NullHost {
   std::vector<int> Progress;
   std::vector<ImageRequest> AskedFor;  // each location question, in order
   std::vector<DataProblem> Problems;   // each notice of a problem in the images' data
+  std::vector<std::string> HashLines;  // each track's hashes line, as told
+  std::vector<std::pair<std::string, bool>> Verdicts;  // the verdict line, and whether verified
   int MessageCalls = 0;
   int StepCalls = 0;  // the calls between the steps before the first track
   bool OpenEnabled = true;
@@ -68,6 +72,11 @@ class FakeHost : public NullHost {
   bool MayReplaceTrackFiles() const override { return MayReplace; }
   bool CheckSectors() const override { return Check; }
   void NoteDataProblem(DataProblem Problem) override { Problems.push_back(Problem); }
+  PreservationSettings Preservation() const override { return Preserve; }
+  void NoteTrackHashes(const std::string& Line) override { HashLines.push_back(Line); }
+  void NoteVerdict(const std::string& Line, bool Verified) override {
+    Verdicts.emplace_back(Line, Verified);
+  }
 };
 
 }  // namespace sorrelin::testing

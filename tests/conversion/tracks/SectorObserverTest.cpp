@@ -13,6 +13,7 @@
 #include "conversion/tracks/SectorLoop.h"
 #include "conversion/tracks/SectorObserver.h"
 #include "conversion/tracks/TrackSource.h"
+#include "conversion/tracks/WriteTrack.h"
 #include "platform/FileReader.h"
 #include "platform/FileWriter.h"
 #include "platform/PageBuffer.h"
@@ -119,6 +120,52 @@ TEST(SectorObserver, SeesExactlyTheSectorsCopiedBehindTheCopy) {
   EXPECT_EQ(thread.Finish(290 * S), 290 * S);
   EXPECT_EQ(first.seen, Expected(5, 289, 0, false));
   EXPECT_EQ(second.seen, first.seen);
+}
+
+// A piece observer of the track writer sees every sector of every piece once, in order, told of
+// each piece's image and of whether its samples come big-endian (behind the copy); the run's own
+// names name the track files. MOTOROLA audio as a CDA track, and a data track with checks.
+TEST(SectorObserver, PieceObserverOfTheWriterSeesEveryPieceAsTheImageHoldsIt) {
+  struct PieceRecorder final : PieceObserver {
+    std::vector<std::pair<std::int64_t, std::string>> seen;  // block, bytes made little-endian
+    std::vector<std::size_t> images;
+    bool unswapped = false;
+    void StartPiece(std::size_t Image, bool Unswapped) override {
+      images.push_back(Image);
+      unswapped = Unswapped;
+    }
+    void See(std::span<const unsigned char> Sector, std::int64_t Block) override {
+      std::string bytes(reinterpret_cast<const char*>(Sector.data()), Sector.size());
+      seen.emplace_back(Block, unswapped ? Swapped(bytes) : bytes);
+    }
+  };
+  for (const char* type : {"BINARY", "MOTOROLA"}) {
+    SCOPED_TRACE(type);
+    const bool motorola = std::string(type) == "MOTOROLA";
+    TempDir dir;
+    testing::WriteImage(dir / "a.bin", 4);
+    testing::WriteImage(dir / "b.bin", 6, 0, 4);
+    RunState state;
+    state.OutputDirectory = dir.Path();
+    state.OutputBaseName = "t";
+    state.TrackFileNames = {"Disc (Track 1).bin"};
+    testing::FakeHost host;
+    state.Images.Open({"FILE a.bin BINARY", std::string("FILE b.bin ") + type}, dir / "t.cue",
+                      host);
+    TrackWriter writer(state, host);
+    PieceRecorder recorder;
+    writer.ObservePieces(&recorder);
+    const TrackPiece pieces[] = {{0, 2 * S, 4 * S}, {1, 0, 6 * S}};  // runs on into b.bin
+    writer.WriteTrack(pieces, S, 1, "cda", motorola ? "AUDIO" : "MODE1/2352");
+    std::vector<std::pair<std::int64_t, std::string>> expected = Expected(2, 3, 0, false);
+    for (auto& [block, bytes] : Expected(4, 9, 0, motorola))
+      expected.emplace_back(block - 4, bytes);
+    EXPECT_EQ(recorder.seen.size(), expected.size());
+    EXPECT_TRUE(recorder.seen == expected);  // MOTOROLA audio little-endian, however it was seen
+    EXPECT_EQ(recorder.images, (std::vector<std::size_t>{0, 1}));
+    EXPECT_TRUE(testing::FileExists(dir / "Disc (Track 1).bin"));
+    EXPECT_EQ(host.Log.at(1), "Disc (Track 1).bin has been written");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// SetHashTap: the copy's sectors into the set's hashes.
+#include "conversion/preservation/SetHashTap.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace sorrelin {
+
+void SetHashTap::See(std::span<const unsigned char> Sector, std::int64_t Block) {
+  if (!swap_) {
+    hashes_.See(Sector, imageStart_ + Block);
+    return;
+  }
+  std::array<unsigned char, 2352> swapped{};
+  const std::size_t size = std::min(Sector.size(), swapped.size());
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    swapped[i] = Sector[i + 1];
+    swapped[i + 1] = Sector[i];
+  }
+  if (size % 2 != 0) swapped[size - 1] = Sector[size - 1];
+  hashes_.See({swapped.data(), size}, imageStart_ + Block);
+}
+
+}  // namespace sorrelin
