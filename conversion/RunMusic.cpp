@@ -53,10 +53,9 @@ void ConversionRun::WriteEncodedTrack() {
   output.Samples = samples;
   output.Tags = TrackTags();
   output.FlacLevel = host_.FlacLevel();
-  writer_.WriteTrackNamed(
-      pieces_, state_.TrackSectorSize, state_.TrackNumber, trackName_, state_.TrackExtension,
-      state_.TrackMode,
-      std::make_unique<EncoderSink>(encoded_, state_.TrackExtension, std::move(output)));
+  EncoderSink sink(encoded_, state_.TrackExtension, std::move(output));
+  writer_.WriteTrackNamed(pieces_, state_.TrackSectorSize, state_.TrackNumber, trackName_,
+                          state_.TrackExtension, state_.TrackMode, &sink);
 }
 
 // After the last track: the encoded tracks still being encoded, each logged as it completes,
