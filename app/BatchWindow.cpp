@@ -132,6 +132,8 @@ class TBatchForm::DiscHost : public sorrelin::ConversionHost {
     return form_.settings_.WriteCueSheet() || form_.WritePlaylists();
   }
   bool CheckSectors() const override { return form_.settings_.CheckSectors(); }
+  int FlacLevel() const override { return form_.settings_.FlacLevel(); }
+  std::string NameTemplate() const override { return form_.settings_.NameTemplate(); }
   // Track files that exist are replaced only when the user said so before the batch began.
   bool MayReplaceTrackFiles() const override { return form_.mayReplace_; }
   bool MakeChd() const override { return form_.settings_.MakeChd(); }

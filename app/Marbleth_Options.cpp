@@ -2,14 +2,20 @@
 #include "app/Marbleth_Options.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 
 #include "app/Marbleth_main.h"
+#include "app/NamePreview.h"
 #include "app/OptionsExplained.h"
+#include "conversion/music/TrackNames.h"
+#include "conversion/sheet/CueLineParsers.h"
+#include "platform/LocalPath.h"
 #include "platform/qt/CommandGuard.h"
 #include "platform/qt/DesignedLayout.h"
 #include "platform/qt/FileDialog.h"
@@ -59,8 +65,14 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   layout.Place(Mode2RadioGroup, 16, 9, 193, 88);
   AudioRadioGroup = new sorrelin::RadioGroup(
       QStringLiteral("Audio Tracks:"),
-      {QStringLiteral("Convert to &WAV"), QStringLiteral("Convert to C&DA")}, CDRWIN);
-  layout.Place(AudioRadioGroup, 223, 9, 193, 71);
+      {QStringLiteral("Convert to &WAV"), QStringLiteral("Convert to C&DA"),
+       QStringLiteral("Convert to &FLAC"), QStringLiteral("Convert to Wav&Pack")},
+      CDRWIN);
+  layout.Place(AudioRadioGroup, 223, 9, 193, 105);
+  FlacRadioGroup =
+      new sorrelin::RadioGroup(QStringLiteral("FLAC compression:"),
+                               {QStringLiteral("&Normal"), QStringLiteral("&Best")}, CDRWIN);
+  layout.Place(FlacRadioGroup, 223, 120, 193, 54);
   MakeTracksPage(layout);
 
   PageExplanation = new QLabel(this);
@@ -116,6 +128,7 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
   CheckSectorsCheckBox->setChecked(true);
   Layout.Place(CheckSectorsCheckBox, 223, 49, 230, 20);
   AddPreservationControls(Layout);
+  AddNameControls(Layout);  // in the tab order of the rows
   AddChdControls(Layout);
   AddPlaylistControls(Layout);
 }
@@ -123,6 +136,56 @@ void TOptionsForm::MakeTracksPage(const sorrelin::DesignedLayout& Layout) {
 void TOptionsForm::AddChdControls(const sorrelin::DesignedLayout& Layout) {
   ChdCheckBox = new QCheckBox(QStringLiteral("Also make a &CHD image"), Tracks);
   Layout.Place(ChdCheckBox, 16, 217, 200, 20);
+}
+
+void TOptionsForm::AddNameControls(const sorrelin::DesignedLayout& Layout) {
+  NamesLabel = new QLabel(QStringLiteral("File &names:"), Tracks);
+  Layout.Place(NamesLabel, 16, 159, 60, 20);
+  NamesComboBox = new QComboBox(Tracks);
+  NamesComboBox->setEditable(true);
+  NamesComboBox->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string& preset : sorrelin::music::kNameTemplatePresets)
+    NamesComboBox->addItem(QString::fromStdString(preset));
+  NamesLabel->setBuddy(NamesComboBox);
+  Layout.Place(NamesComboBox, 80, 157, 290, 22);
+  NamesPreview = new QLabel(Tracks);
+  NamesPreview->setTextFormat(Qt::PlainText);
+  NamesPreview->setForegroundRole(QPalette::PlaceholderText);
+  NamesPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Layout.Place(NamesPreview, 80, 181, 370, 30);
+  connect(NamesComboBox, &QComboBox::editTextChanged, this, [this] { ShowNamePreview(); });
+  for (int item = 0; item < 4; ++item)
+    connect(AudioRadioGroup->Item(item), &QAbstractButton::toggled, this,
+            [this] { ShowNamePreview(); });
+  ShowNamePreview();
+}
+
+void TOptionsForm::ShowNamePreview() {
+  std::string cue;
+  std::string base;
+  if (Form1 != nullptr) {
+    cue = Form1->CueSheetPath();
+    // The base name the Save As dialog offers, unless one was chosen.
+    const std::string output = Form1->OutputName().empty() ? cue : Form1->OutputName();
+    base = sorrelin::BaseNameOf(sorrelin::FileNamePart(output));
+  }
+  const int audio = std::max(0, AudioRadioGroup->ItemIndex());
+  const std::string extension =
+      sorrelin::AudioExtension(static_cast<sorrelin::AudioSetting>(audio));
+  QStringList lines;
+  for (const std::string& name :
+       sorrelin::PreviewNames(NamesComboBox->currentText().toStdString(), cue, base, extension))
+    lines << QString::fromStdString(name);
+  NamesPreview->setAccessibleName(QStringLiteral("File names: ") +
+                                  lines.join(QStringLiteral(", ")));
+  for (QString& line : lines)  // a long name keeps its start and its extension in sight
+    line = NamesPreview->fontMetrics().elidedText(line, Qt::ElideMiddle, NamesPreview->width());
+  NamesPreview->setText(lines.join('\n'));
+}
+
+void TOptionsForm::showEvent(QShowEvent* Event) {
+  ShowNamePreview();  // the cue sheet may have changed since
+  QWidget::showEvent(Event);
 }
 
 void TOptionsForm::AddPlaylistControls(const sorrelin::DesignedLayout& Layout) {
@@ -162,7 +225,8 @@ void TOptionsForm::GreyWhatTheSetDoesNotFollow() {
   const bool follows = !PreservationCheckBox->isChecked();
   for (QWidget* control :
        {static_cast<QWidget*>(GapsRadioGroup), static_cast<QWidget*>(CueSheetCheckBox),
-        static_cast<QWidget*>(Mode2RadioGroup), static_cast<QWidget*>(AudioRadioGroup)})
+        static_cast<QWidget*>(Mode2RadioGroup), static_cast<QWidget*>(AudioRadioGroup),
+        static_cast<QWidget*>(FlacRadioGroup), static_cast<QWidget*>(NamesComboBox)})
     control->setEnabled(follows);
 }
 

@@ -1,7 +1,8 @@
 // Marbleth_Options: the Options window, which holds the program's settings: on its "CDRWIN"
-// page how MODE2/2352 tracks are written and in which form audio tracks are written, on its
-// "Tracks" page where the gaps between tracks go, whether a cue sheet for the track files is
-// written and whether data sectors are checked. The settings are the states of its controls, read
+// page how MODE2/2352 tracks are written and in which form audio tracks are written (and how
+// hard FLAC compresses), on its "Tracks" page where the gaps between tracks go, whether a cue
+// sheet for the track files is written, whether data sectors are checked and how the track files
+// are named. The settings are the states of its controls, read
 // live by the conversion, never stored. Every control says what it does in a tooltip and in its
 // accessible description; a line above the pages says what the page shown is for; F1 opens the
 // help at the settings' topic.
@@ -12,6 +13,7 @@
 #include "platform/qt/RadioGroup.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,8 +36,10 @@ class TOptionsForm : public QWidget {
   QWidget* CDRWIN;
   // 0 = "Leave at 2352", 1 = "Truncate to 2336 for PSX", 2 = "Extract 2048 for mounting".
   sorrelin::RadioGroup* Mode2RadioGroup;
-  // 0 = "Convert to WAV", 1 = "Convert to CDA".
+  // 0 = "Convert to WAV", 1 = "Convert to CDA", 2 = "Convert to FLAC", 3 = "Convert to WavPack".
   sorrelin::RadioGroup* AudioRadioGroup;
+  // How hard FLAC compresses: 0 = "Normal" (level 5), 1 = "Best" (level 8).
+  sorrelin::RadioGroup* FlacRadioGroup;
   QWidget* Tracks;
   // 0 = "Leave out", 1 = "Append to previous track", 2 = "Prepend to next track".
   sorrelin::RadioGroup* GapsRadioGroup;
@@ -43,6 +47,11 @@ class TOptionsForm : public QWidget {
   QCheckBox* CueSheetCheckBox;
   // "Check data sectors": on at start.
   QCheckBox* CheckSectorsCheckBox;
+  // "File names:": the template of the track files' names, editable, with the presets in its
+  // list; under it the names of the first two tracks it gives, greyed.
+  QLabel* NamesLabel;
+  QComboBox* NamesComboBox;
+  QLabel* NamesPreview;
   // "Also make a CHD image": off at start.
   QCheckBox* ChdCheckBox;
   // "Write playlists for multi-disc games": off at start; a batch's playlists.
@@ -76,6 +85,12 @@ class TOptionsForm : public QWidget {
   void AddPreservationControls(const sorrelin::DesignedLayout& Layout);
   void GreyWhatTheSetDoesNotFollow();
   void ShowPageExplanation();
+  void AddNameControls(const sorrelin::DesignedLayout& Layout);
+  // Shows the names the template gives now, for the cue sheet opened in the main window.
+  void ShowNamePreview();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
 };
 
 // The program's one Options window, made at start-up right after the main window.

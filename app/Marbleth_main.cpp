@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -750,8 +751,14 @@ sorrelin::Mode2Setting TForm1::Mode2() const {
 }
 
 sorrelin::AudioSetting TForm1::Audio() const {
-  return OptionsForm->AudioRadioGroup->ItemIndex() == 0 ? sorrelin::AudioSetting::Wav
-                                                        : sorrelin::AudioSetting::Cda;
+  // The items stand in the order of the settings.
+  return static_cast<sorrelin::AudioSetting>(OptionsForm->AudioRadioGroup->ItemIndex());
+}
+
+int TForm1::FlacLevel() const { return OptionsForm->FlacRadioGroup->ItemIndex() == 1 ? 8 : 5; }
+
+std::string TForm1::NameTemplate() const {
+  return OptionsForm->NamesComboBox->currentText().toStdString();
 }
 
 sorrelin::GapSetting TForm1::Gaps() const {

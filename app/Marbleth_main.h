@@ -167,6 +167,9 @@ class TForm1 : public QMainWindow, public sorrelin::ConversionHost {
   bool WriteCueSheet() const override;
   // CheckSectorsCheckBox of the same page.
   bool CheckSectors() const override;
+  // FlacRadioGroup ("Normal" level 5, "Best" level 8) and the text of NamesComboBox.
+  int FlacLevel() const override;
+  std::string NameTemplate() const override;
   // ChdCheckBox of the same page.
   bool MakeChd() const override;
   // Kept for the warning boxes after the run, each kind once.

@@ -3,6 +3,7 @@
 #include "app/OptionsExplained.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,35 @@ void ExplainControl(QWidget* Control, const QString& Text) {
   // As rich text, which a tooltip wraps to a readable width; plain text would run on one line.
   Control->setToolTip(QStringLiteral("<p>") + Text.toHtmlEscaped() + QStringLiteral("</p>"));
   Control->setAccessibleDescription(Text);
+}
+
+// The audio formats of music players and the names of the track files.
+void ExplainMusicControls(TOptionsForm& Form) {
+  ExplainControl(
+      Form.AudioRadioGroup->Item(2),
+      QStringLiteral("A FLAC file per audio track, lossless and about half the size, named and "
+                     "tagged from the cue sheet: for keeping an album in a music player. "
+                     "Encoded on every processor at once."));
+  ExplainControl(
+      Form.AudioRadioGroup->Item(3),
+      QStringLiteral("A WavPack file per audio track, lossless, with tags from the cue sheet: "
+                     "for players and archives that prefer WavPack."));
+  ExplainControl(Form.FlacRadioGroup,
+                 QStringLiteral("How hard FLAC files are compressed. Both keep every sample."));
+  ExplainControl(Form.FlacRadioGroup->Item(0),
+                 QStringLiteral("Level 5, as the flac tool does by default: fast, and nearly as "
+                                "small as Best."));
+  ExplainControl(Form.FlacRadioGroup->Item(1),
+                 QStringLiteral("Level 8: a little smaller files, for a little more time."));
+  const QString names = QStringLiteral(
+      "How the track files are named: {n} track number, {title}, {performer}, {album}, "
+      "{albumperformer}, {date}, {genre}, {base} the name chosen in Save As; a / makes a "
+      "folder. Characters other systems refuse are replaced.");
+  ExplainControl(Form.NamesLabel, names);
+  ExplainControl(Form.NamesComboBox, names);
+  ExplainControl(Form.NamesPreview,
+                 QStringLiteral("The names of the first two tracks of the cue sheet opened, as "
+                                "the template gives them."));
 }
 
 // In a user's words: what each choice does, and who needs it.
@@ -48,6 +78,7 @@ void ExplainOptionsControls(TOptionsForm& Form) {
       Form.AudioRadioGroup->Item(1),
       QStringLiteral("The raw CD audio alone, without a WAV header: for burning programs "
                      "that take raw audio tracks."));
+  ExplainMusicControls(Form);
 
   ExplainControl(
       Form.GapsRadioGroup,

@@ -29,7 +29,7 @@ const char* Verdict(bool Met) { return Met ? "met" : "MISSED"; }
 // The target of a ratio; 0 when it is there to be read, not met.
 double TargetOf(const std::string& Ratio, double CliTarget, double NoCheckTarget) {
   if (Ratio == "core/copy") return kCoreOverCopyTarget;
-  if (Ratio == "cli/cp" || Ratio == "cli/decoder") return CliTarget;
+  if (Ratio == "cli/cp" || Ratio == "cli/decoder" || Ratio == "cli/flac") return CliTarget;
   if (Ratio == "window/core") return kWindowOverCoreTarget;
   if (Ratio == "window/cli") return kWindowOverCliTarget;
   if (Ratio == "motorola/binary") return kMotorolaOverBinaryTarget;

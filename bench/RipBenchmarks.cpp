@@ -22,9 +22,10 @@ constexpr int kTracks = 12;
 constexpr std::int64_t kSectorBytes = 2352;
 constexpr std::int64_t kSamplesPerSecond = 44100;
 
-// Music-like audio: a few tones of slowly changing loudness and some noise, which the coders
-// compress to about what they make of a real CD (more than pure tones, less than noise).
-void WritePcm(const std::string& Path, std::int64_t Samples) {
+}  // namespace
+
+// More than pure tones, less than noise.
+void WriteMusicPcm(const std::string& Path, std::int64_t Samples) {
   std::ofstream out(Path, std::ios::binary);
   std::vector<char> block;
   std::uint32_t noise = 12345;
@@ -52,6 +53,8 @@ void WritePcm(const std::string& Path, std::int64_t Samples) {
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
   if (!out.flush()) throw std::runtime_error("cannot write " + Path);
 }
+
+namespace {
 
 std::string TimeOf(std::int64_t Sectors) {
   char text[16];
@@ -103,7 +106,7 @@ void CompareRip(benchmark::State& State, const TempDir* Scratch, std::string Cli
 std::vector<RipDisc> WriteRips(const TempDir& Scratch) {
   const std::int64_t sectors = kRipBytes / kSectorBytes;
   const std::string raw = Scratch / "rip.raw";
-  WritePcm(raw, sectors * kSectorBytes / 4);
+  WriteMusicPcm(raw, sectors * kSectorBytes / 4);
   const std::string flac = Scratch / "rip.flac", wv = Scratch / "rip.wv";
   Run({"/usr/bin/flac", "--silent", "--force", "--force-raw-format", "--endian=little",
        "--sign=signed", "--channels=2", "--bps=16", "--sample-rate=44100", "-o", flac, raw});

@@ -26,6 +26,11 @@ struct RipDisc {
   std::vector<std::string> Decoder;  // its tool's command line, without the output
 };
 
+// Writes Samples of generated music-like CD audio (16-bit little-endian stereo) to Path: a few
+// tones of slowly changing loudness and some noise, which the coders compress to about what they
+// make of a real CD. Throws std::runtime_error.
+void WriteMusicPcm(const std::string& Path, std::int64_t Samples);
+
 // Writes about kRipBytes of generated music-like CD audio, encodes it into Scratch as FLAC and
 // as WavPack with the Debian tools (at their default settings), with a cue sheet for each.
 // Throws std::runtime_error.

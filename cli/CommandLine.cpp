@@ -1,6 +1,7 @@
 // CommandLine: argument parsing for sorrelin-cli.
 #include "cli/CommandLine.h"
 
+#include "conversion/music/TrackNames.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalPath.h"
 
@@ -25,7 +26,17 @@ std::string UsageText() {
          "                    sectors; 2336: cut to 2336 bytes a sector (PlayStation); 2048:\n"
          "                    the 2048 bytes of Form 1 data, an ISO that can be mounted\n"
          "      --psx         the same as --mode2=2336\n"
-         "      --cda         write audio tracks as raw .cda files instead of .wav\n"
+         "      --audio=FORMAT  how audio tracks are written: wav (the default), cda (raw\n"
+         "                    audio, no header), flac or wavpack (lossless, tagged from the\n"
+         "                    cue sheet, encoded on every processor)\n"
+         "      --cda         the same as --audio=cda\n"
+         "      --flac-level=N  FLAC compression from 0 (fastest) to 8 (smallest); 5 by default\n"
+         "      --names=TEMPLATE  names of the track files, from the cue sheet's words:\n"
+         "                    {n} track number, {title} (\"Track NN\" when none), {performer},\n"
+         "                    {album}, {albumperformer}, {date}, {genre}, {base} (NAME); a \"/\"\n"
+         "                    makes folders inside the output folder. The default is\n"
+         "                    {base}_Track{n}; try \"{n} - {title}\". Characters that FAT,\n"
+         "                    exFAT or NTFS refuse become \"_\"; equal names get \" (2)\"\n"
          "      --gaps=WHERE  where each track's gap (its INDEX 00 to its INDEX 01) goes:\n"
          "                    leave-out (the default): in no track file; append: at the end\n"
          "                    of the track before it; prepend: at the start of its own track\n"
@@ -81,6 +92,8 @@ std::string UsageText() {
          "  sorrelin-cli -n game.cue tracks/       into tracks/, replacing nothing\n"
          "  sorrelin-cli --psx --bin /media/GAME.BIN game.cue out/game\n"
          "  sorrelin-cli --mode2=2048 game.cue iso/  the disc's files as an ISO to mount\n"
+         "  sorrelin-cli --audio=flac --names=\"{albumperformer}/{album}/{n} - {title}\" \\\n"
+         "      album.cue music/                 an album as tagged FLAC files in folders\n"
          "  sorrelin-cli -r --m3u --report r.tsv -o out/ games/  a whole collection\n"
          "\n"
          "Images: BINARY (raw sectors), MOTOROLA (audio big-endian), WAVE; FLAC, WavPack and\n"
@@ -93,6 +106,11 @@ std::string UsageText() {
          "still written, with a warning that names the first of them. An image shorter than\n"
          "its cue sheet is written as far as it goes, with a warning after each short track.\n"
          "A hybrid WavPack image without its correction file is decoded lossy, with a warning.\n"
+         "FLAC and WavPack tracks carry the MD5 of their audio and tags from the cue sheet\n"
+         "(TITLE, ARTIST, ALBUM, ALBUMARTIST, COMPOSER, TRACKNUMBER, TRACKTOTAL, DATE, GENRE,\n"
+         "COMMENT, ISRC, DISCNUMBER, DISCTOTAL, REPLAYGAIN_*, from its REM lines as rippers\n"
+         "write them); the cue sheet for them names them FILE \"NAME.flac\" WAVE (chdman does\n"
+         "not read FLAC).\n"
          "\n"
          "CHD images, in (a CHD as CUEFILE) and out (--chd), need chdman (Debian package\n"
          "mame-tools). A CHD is extracted into a hidden folder in OUTPUT's folder, removed\n"
@@ -217,6 +235,53 @@ void RefuseLonePreservationOptions(const PreservationSettings& Set) {
     throw UsageError("option --dat-names needs --preservation-set and --dat");
 }
 
+// The value of the option Name given as "--NAME=VALUE" or "--NAME VALUE" at Args[I] (I then
+// moves past it); nothing when Args[I] is not that option.
+std::optional<std::string> OptionValue(const std::vector<std::string>& Args, std::size_t& I,
+                                       const std::string& Name, const char* Needs) {
+  const std::string& arg = Args[I];
+  if (arg.starts_with(Name + "=")) return arg.substr(Name.size() + 1);
+  if (arg != Name) return std::nullopt;
+  if (I + 1 == Args.size()) throw UsageError("option " + Name + " needs " + Needs);
+  return Args[++I];
+}
+
+AudioSetting ParseAudio(const std::string& Value) {
+  if (Value == "wav") return AudioSetting::Wav;
+  if (Value == "cda") return AudioSetting::Cda;
+  if (Value == "flac") return AudioSetting::Flac;
+  if (Value == "wavpack") return AudioSetting::WavPack;
+  throw UsageError("option --audio needs wav, cda, flac or wavpack, not \"" + Value + "\"");
+}
+
+int ParseFlacLevel(const std::string& Value) {
+  if (Value.size() != 1 || Value[0] < '0' || Value[0] > '8')
+    throw UsageError("option --flac-level needs a level from 0 to 8, not \"" + Value + "\"");
+  return Value[0] - '0';
+}
+
+// The options of audio formats and names: --audio, --cda, --flac-level, --names. False when
+// Args[I] is none of them.
+bool ParseMusicOption(const std::vector<std::string>& Args, std::size_t& I, CommandLine& Line) {
+  if (Args[I] == "--cda") {
+    Line.Audio = AudioSetting::Cda;
+  } else if (auto audio = OptionValue(Args, I, "--audio", "wav, cda, flac or wavpack")) {
+    Line.Audio = ParseAudio(*audio);
+  } else if (auto level = OptionValue(Args, I, "--flac-level", "a level from 0 to 8")) {
+    Line.FlacLevel = ParseFlacLevel(*level);
+  } else if (auto names = OptionValue(Args, I, "--names", "a TEMPLATE")) {
+    try {
+      music::NameTemplate check(*names);
+    } catch (const music::NameTemplateError& e) {
+      throw UsageError(std::string("option --names: ") + e.what());
+    }
+    Line.Names = *names;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
@@ -236,8 +301,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Args) {
       line.Mode2 = ParseMode2(Args[++i]);
     } else if (arg.starts_with("--mode2=")) {
       line.Mode2 = ParseMode2(arg.substr(8));
-    } else if (arg == "--cda") {
-      line.Cda = true;
+    } else if (ParseMusicOption(Args, i, line)) {
     } else if (arg == "--cue") {
       line.Cue = true;
     } else if (arg == "--gaps") {

@@ -25,7 +25,7 @@ struct BatchLine {
 
 struct CommandLine {
   Mode2Setting Mode2 = Mode2Setting::Keep2352;  // --mode2=2352|2336|2048; --psx is 2336
-  bool Cda = false;                             // "Convert to CDA"
+  AudioSetting Audio = AudioSetting::Wav;       // --audio=wav|cda|flac|wavpack; --cda is cda
   bool Quiet = false;                           // no run log
   bool NoClobber = false;                       // no existing track file is replaced
   GapSetting Gaps = GapSetting::LeaveOut;       // --gaps=leave-out|append|prepend
@@ -38,8 +38,10 @@ struct CommandLine {
   bool Version = false;
   std::optional<std::string> BinFile;  // the sheet's first image, opened in place of its own
   std::string CueFile;
-  std::optional<std::string> Output;  // left out: the current folder
-  BatchLine Batch;                    // -o DIR INPUT...: many discs
+  std::optional<std::string> Output;      // left out: the current folder
+  int FlacLevel = 5;                      // --flac-level=0..8
+  std::string Names = "{base}_Track{n}";  // --names=TEMPLATE, checked as it is read
+  BatchLine Batch;                        // -o DIR INPUT...: many discs
 };
 
 // Reads Args (without the program name). Throws UsageError for unknown options, a missing

@@ -67,7 +67,7 @@ class ConsoleHost : public ConversionHost {
   std::optional<std::string> AskImageLocation(const ImageRequest& Image) override;
   void ShowWarning(const std::string& Text) override;
   Mode2Setting Mode2() const override { return line_.Mode2; }
-  AudioSetting Audio() const override { return line_.Cda ? AudioSetting::Cda : AudioSetting::Wav; }
+  AudioSetting Audio() const override { return line_.Audio; }
   // The options that make the choices.
   std::string NameOfChoice(Mode2Setting Value) const override {
     switch (Value) {
@@ -81,12 +81,24 @@ class ConsoleHost : public ConversionHost {
     return "no --psx";
   }
   std::string NameOfChoice(AudioSetting Value) const override {
-    return Value == AudioSetting::Cda ? "--cda" : "no --cda";
+    switch (Value) {
+      case AudioSetting::Cda:
+        return "--cda";
+      case AudioSetting::Flac:
+        return "--audio=flac";
+      case AudioSetting::WavPack:
+        return "--audio=wavpack";
+      case AudioSetting::Wav:
+        break;
+    }
+    return "no --cda";
   }
   bool MayReplaceTrackFiles() const override { return !line_.NoClobber; }
   GapSetting Gaps() const override { return line_.Gaps; }
   bool WriteCueSheet() const override { return line_.Cue; }
   bool CheckSectors() const override { return !line_.NoCheck; }
+  int FlacLevel() const override { return line_.FlacLevel; }
+  std::string NameTemplate() const override { return line_.Names; }
   bool MakeChd() const override { return line_.Chd; }
   void NoteDataProblem(DataProblem Problem) override;
   PreservationSettings Preservation() const override { return line_.Preservation; }

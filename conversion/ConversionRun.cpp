@@ -7,6 +7,7 @@
 
 #include "conversion/host/CancelCheck.h"
 #include "conversion/host/RunError.h"
+#include "conversion/music/TrackFile.h"
 #include "conversion/sheet/CueLineParsers.h"
 #include "conversion/sheet/TrackCueSheet.h"
 #include "conversion/tracks/WriteTrack.h"
@@ -39,6 +40,7 @@ void ConversionRun::StartRun() {
   // What the cue sheet of the track files needs is settled before anything is written.
   const bool cueSheetNow = host_.WriteCueSheet() && !host_.Preservation().Set;
   if (cueSheetNow) RefuseNameOutOfCueSheets();
+  namer_.emplace(music::NameTemplate(host_.NameTemplate()));
   state_.CuePath = host_.CueSheetPath();
   state_.CueFile.emplace(state_.CuePath);
   if (!state_.CueFile->ListsATrack())
@@ -49,6 +51,7 @@ void ConversionRun::StartRun() {
   if (preservation_) preservation_->RefuseSetOverInputs(state_);
   if (preservation_ && planned_ == nullptr) preservation_->StartHashes(state_);
   if (cueSheetNow) RefuseCueSheetOverAnInput();
+  StartNames();
   CheckCancel(host_);
   state_.TrackNumber = 1;
   host_.ClearCancelRequested();
@@ -89,6 +92,7 @@ void ConversionRun::TrackPass() {
   if (host_.ReadCancelRequested()) {
     host_.ClearCancelRequested();
     host_.SetCancelEnabled(false);
+    encoded_.Cancel();
     host_.AppendLog("***CANCELED BY USER***");
     host_.AppendLog("");
     state_.RunDone = true;
@@ -322,18 +326,28 @@ std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumb
 void ConversionRun::WriteOrPlanTrack() {
   if (gaps_ == GapSetting::LeaveOut)
     pieces_ = {{state_.TrackImage, state_.StartByte, state_.EndByte}};
+  // The preservation set names its files itself; the template names the others.
+  const auto setIndex = static_cast<std::size_t>(state_.TrackNumber - 1);
+  trackName_ = setIndex < state_.TrackFileNames.size()
+                   ? state_.TrackFileNames[setIndex]
+                   : namer_->Name(NameTrack(), "." + state_.TrackExtension);
   // Described whatever the setting says now: it may be turned on before the last track.
   cueTracks_.push_back(DescribeTrack());
   if (planned_ != nullptr) {
-    planned_->push_back(writer_.TrackPath(state_.TrackNumber, state_.TrackExtension));
+    planned_->push_back(state_.OutputDirectory + trackName_);
     return;
   }
-  if (preservation_) {
+  music::MakeFolders(state_.OutputDirectory, trackName_);
+  if (preservation_)
     WriteTrackWithHashes();
-    return;
-  }
-  writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,
-                     state_.TrackMode);
+  else
+    WriteTheTrack();
+  // The encoded tracks complete by now, in order; after a cancel, those stopped, logged as a
+  // cancelled track is, before the track's blank line.
+  if (host_.ReadCancelRequested())
+    encoded_.Cancel();
+  else
+    encoded_.LogWritten();
 }
 
 }  // namespace sorrelin

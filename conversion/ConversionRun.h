@@ -14,6 +14,9 @@
 #include "conversion/PreservationRun.h"
 #include "conversion/RunState.h"
 #include "conversion/host/ConversionHost.h"
+#include "conversion/music/CueText.h"
+#include "conversion/music/EncodedTracks.h"
+#include "conversion/music/TagList.h"
 #include "conversion/sheet/TrackCueSheet.h"
 #include "conversion/tracks/WriteTrack.h"
 
@@ -31,13 +34,14 @@ struct SheetPoint {
 class ConversionRun {
  public:
   explicit ConversionRun(ConversionHost& Host, std::vector<std::string>* Planned = nullptr)
-      : host_(Host), writer_(state_, Host), planned_(Planned) {}
+      : host_(Host), writer_(state_, Host), planned_(Planned), encoded_(Host) {}
 
   void Run() {
     StartRun();
     do {
       TrackPass();
     } while (!state_.RunDone);
+    FinishEncoding();
     if (writeCueSheet_ && !cancelled_) WriteOrPlanCueSheet();
     if (preservation_ && !cancelled_) FinishPreservation();
     state_.Images.Close();
@@ -62,6 +66,14 @@ class ConversionRun {
     return static_cast<std::int64_t>(Frame) * state_.Images[ImageIndex].SectorSize;
   }
   void WriteOrPlanTrack();
+  // The names, tags and encoders of the tracks (RunMusic).
+  void StartNames();
+  music::NameFields NameTrack() const;
+  music::TagList TrackTags() const;
+  // The track being handled, at trackName_: by the encoders for FLAC and WavPack.
+  void WriteTheTrack();
+  void WriteEncodedTrack();
+  void FinishEncoding();
   CueTrack DescribeTrack() const;
   std::optional<std::int64_t> FileSector(const std::vector<TrackPiece>& Pieces,
                                          SheetPoint Point) const;
@@ -113,6 +125,15 @@ class ConversionRun {
   std::vector<TrackPiece> previousPieces_;
   std::vector<CueTrack> cueTracks_;  // every track written
   std::optional<PreservationRun> preservation_;
+
+  // The names of the track files, from the template read when the run starts and the sheet's
+  // words; the name of the track being handled, relative to the output folder.
+  std::optional<music::TrackNamer> namer_;
+  music::CueText text_;
+  std::string trackName_;
+  // The FLAC and WavPack tracks being encoded; on the way out of an error they stop, their
+  // files removed.
+  music::EncodedTracks encoded_;
 };
 
 }  // namespace sorrelin

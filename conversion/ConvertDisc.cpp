@@ -286,6 +286,8 @@ void DiscRun::RemoveTracks(StageHost& Stage) {
 // Why the tracks' own sheet does not give chdman the disc whole; nothing when it does.
 std::optional<std::string> DiscRun::WhyACopy(const std::string& SourceSheet) {
   if (!host_.WriteCueSheet()) return "no cue sheet is written for the tracks";
+  if (host_.Audio() == AudioSetting::Flac || host_.Audio() == AudioSetting::WavPack)
+    return "chdman does not read FLAC or WavPack tracks";
   if (host_.Gaps() == GapSetting::Append)
     return "chdman misreads gaps appended to the track before";
   const std::string own =

@@ -35,6 +35,7 @@ class PlanningHost final : public SilentHost {
   AudioSetting Audio() const override { return host_.Audio(); }
   GapSetting Gaps() const override { return host_.Gaps(); }
   bool WriteCueSheet() const override { return host_.WriteCueSheet(); }
+  std::string NameTemplate() const override { return host_.NameTemplate(); }
   PreservationSettings Preservation() const override { return host_.Preservation(); }
   // A cancel ends the planning too; the request stays for the run proper to act on.
   void ProcessMessagesBetweenSteps() override { host_.ProcessMessagesBetweenSteps(); }

@@ -23,8 +23,9 @@ namespace sorrelin {
 // before when that took it), else as a PREGAP.
 CueTrack ConversionRun::DescribeTrack() const {
   CueTrack track;
-  track.FileName = state_.OutputBaseName + TrackSuffix(state_.TrackNumber, state_.TrackExtension);
-  track.Wave = state_.TrackExtension == "wav";
+  track.FileName = trackName_;
+  // As rippers write it: a FILE line's type says what the samples are, not how they are packed.
+  track.Wave = state_.TrackExtension != "iso" && state_.TrackExtension != "cda";
   track.Number = state_.TrackNumber;
   track.Mode = CueModeOf(state_.TrackMode, state_.TrackSectorSize);
   track.Index01 = FileSector(pieces_, index01_).value_or(0);

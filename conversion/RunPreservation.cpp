@@ -40,8 +40,7 @@ void ConversionRun::WriteTrackWithHashes() {
                     set.DiscSector(first.Image, first.StartByte / size));
   }
   writer_.ObservePieces(set.Observer());
-  writer_.WriteTrack(pieces_, state_.TrackSectorSize, state_.TrackNumber, state_.TrackExtension,
-                     state_.TrackMode);
+  WriteTheTrack();
   set.AfterTrack(state_.TrackNumber);
 }
 

@@ -77,6 +77,11 @@ class StageHost final : public ConversionHost {
   bool WriteCueSheet() const override { return Copy || host_.WriteCueSheet(); }
   bool CheckSectors() const override { return !Copy && host_.CheckSectors(); }
   bool MakeChd() const override { return false; }
+  // The copy for chdman keeps the names it expects; the tracks take the user's.
+  int FlacLevel() const override { return host_.FlacLevel(); }
+  std::string NameTemplate() const override {
+    return Copy ? ConversionHost::NameTemplate() : host_.NameTemplate();
+  }
   // The set, the hashes and the verdict are the user's, not a copy's.
   PreservationSettings Preservation() const override {
     return Copy ? PreservationSettings{} : host_.Preservation();

@@ -1,13 +1,15 @@
 # Bash completion of sorrelin-cli: its options, .cue and .chd files (and folders to reach them) for
-# CUEFILE, any file for --bin and --dat, the places of --gaps, the sizes of --mode2, folders and
+# CUEFILE, any file for --bin and --dat, the places of --gaps, the sizes of --mode2, the formats
+# of --audio, folders and
 # names for OUTPUT; in a batch (-o DIR), folders for DIR, any file for --report, and .cue and
 # .chd files and folders for every INPUT. Needs nothing beyond bash itself.
 _sorrelin_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local options="--no-clobber -n --psx --mode2= --cda --gaps= --cue --chd --no-check --bin --quiet -q --help -h --version --"
+  options+=" --audio= --flac-level= --names="
   options+=" --preservation-set --hashes --md5 --dat --write-dat --dat-names"
   options+=" -o --output= -r --recursive --flat --logs --stop-on-error --report --m3u"
-  local places="leave-out append prepend" sizes="2352 2336 2048"
+  local places="leave-out append prepend" sizes="2352 2336 2048" formats="wav cda flac wavpack"
   COMPREPLY=()
   if [[ $prev == --bin || $prev == --dat || $prev == --report ]]; then
     compopt -o filenames 2>/dev/null
@@ -29,6 +31,14 @@ _sorrelin_cli() {
   fi
   if [[ $cur == --mode2=* ]]; then
     mapfile -t COMPREPLY < <(compgen -P --mode2= -W "$sizes" -- "${cur#--mode2=}")
+    return
+  fi
+  if [[ $prev == --audio || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --audio) ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+    return
+  fi
+  if [[ $cur == --audio=* ]]; then
+    mapfile -t COMPREPLY < <(compgen -P --audio= -W "$formats" -- "${cur#--audio=}")
     return
   fi
   if [[ $prev == -o || $prev == --output || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --output) ]]; then
@@ -53,7 +63,7 @@ _sorrelin_cli() {
       batch=1
       [[ $word == --output=* ]] || ((i++))
       [[ $word == --output && ${COMP_WORDS[i]} == = ]] && ((i++))
-    elif [[ $word == --bin || $word == --dat || $word == --gaps || $word == --mode2 || $word == --report ]]; then
+    elif [[ $word =~ ^--(bin|dat|gaps|mode2|report|audio|flac-level|names)$ ]]; then
       ((i++))
       # A split --gaps=WHERE: "=" and then the value.
       [[ ${COMP_WORDS[i]} == = ]] && ((i++))
@@ -63,7 +73,7 @@ _sorrelin_cli() {
   done
   if ((!ended)) && [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
-    [[ ${COMPREPLY[*]} == --gaps= || ${COMPREPLY[*]} == --mode2= || ${COMPREPLY[*]} == --output= ]] &&
+    [[ ${COMPREPLY[*]} == *= ]] &&
       compopt -o nospace 2>/dev/null
     return
   fi

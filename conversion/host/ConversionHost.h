@@ -18,8 +18,10 @@ enum class Mode2Setting {
 
 // How audio tracks are written.
 enum class AudioSetting {
-  Wav,  // "Convert to WAV"
-  Cda,  // "Convert to CDA"
+  Wav,      // "Convert to WAV"
+  Cda,      // "Convert to CDA"
+  Flac,     // "Convert to FLAC"
+  WavPack,  // "Convert to WavPack"
 };
 
 // Where the gap between two tracks (from a track's INDEX 00 to its INDEX 01) goes.
@@ -147,7 +149,17 @@ class ConversionHost {
     return "Extract 2048 for mounting";
   }
   virtual std::string NameOfChoice(AudioSetting Value) const {
-    return Value == AudioSetting::Wav ? "Convert to WAV" : "Convert to CDA";
+    switch (Value) {
+      case AudioSetting::Wav:
+        return "Convert to WAV";
+      case AudioSetting::Cda:
+        return "Convert to CDA";
+      case AudioSetting::Flac:
+        return "Convert to FLAC";
+      case AudioSetting::WavPack:
+        break;
+    }
+    return "Convert to WavPack";
   }
 
   // The settings of the "Tracks" page, read like the two above. By default: the gaps left out,
@@ -160,6 +172,13 @@ class ConversionHost {
   // True for a run whose MODE1/2352 tracks keep their whole sectors (the copy a CHD is made
   // from); false, as for every run the user starts, gives their 2048 bytes of user data.
   virtual bool WholeDataSectors() const { return false; }
+
+  // The music settings: the FLAC compression level (0 fastest .. 8 smallest; read at each
+  // track's start) and the template of the track files' names (read once, when the run starts,
+  // so that every name is known before anything is written). By default level 5 and
+  // "{base}_Track{n}", the names of earlier versions.
+  virtual int FlacLevel() const { return 5; }
+  virtual std::string NameTemplate() const { return "{base}_Track{n}"; }
 
   // Told once for each kind of problem a run finds in its images' data (see DataProblem).
   virtual void NoteDataProblem(DataProblem /*Problem*/) {}

@@ -179,6 +179,13 @@ std::vector<EncodedTrack> EncodingPool::Drain() {
   return DrainLocked(lock);
 }
 
+std::vector<EncodedTrack> EncodingPool::DrainWithin(std::chrono::milliseconds Most) {
+  Push();
+  std::unique_lock lock(mutex_);
+  ended_.wait_for(lock, Most, [&] { return cancelled_ || jobs_.empty() || jobs_.front()->Done; });
+  return DrainLocked(lock);
+}
+
 std::vector<EncodedTrack> EncodingPool::Finish() {
   Push();
   std::unique_lock lock(mutex_);

@@ -13,6 +13,7 @@
 // while the queue is full.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -63,6 +64,8 @@ class EncodingPool {
   // committed. Stops after the first failed one, which it returns last; the caller, which ends
   // the run on it, cancels the rest.
   std::vector<EncodedTrack> Drain();
+  // The same, waiting at most Most for the track at the head of the order to end first.
+  std::vector<EncodedTrack> DrainWithin(std::chrono::milliseconds Most);
   // Waits until every track begun has ended, then drains them as Drain does. No track may be
   // begun afterwards.
   std::vector<EncodedTrack> Finish();

@@ -40,6 +40,20 @@ std::string WithoutFolder(std::string_view Name) {
 
 }  // namespace
 
+std::string AudioExtension(AudioSetting Audio) {
+  switch (Audio) {
+    case AudioSetting::Wav:
+      return "wav";
+    case AudioSetting::Cda:
+      return "cda";
+    case AudioSetting::Flac:
+      return "flac";
+    case AudioSetting::WavPack:
+      break;
+  }
+  return "wv";
+}
+
 FileLine ParseFileLine(const std::string& Line) {
   const std::string_view text(Line);
   const auto made = [](std::string_view Name, std::string_view Type) {
@@ -99,7 +113,7 @@ void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& Sec
     Extension = "iso";
   } else if (Line == "AUDIO") {
     SectorSize = kRawSectorSize;
-    Extension = Host.Audio() == AudioSetting::Wav ? "wav" : "cda";
+    Extension = AudioExtension(Host.Audio());
   } else {
     Host.AppendLog("Warning:  Track type unknown");
     Host.AppendLog("Arbitrarily setting sector size to 2352");

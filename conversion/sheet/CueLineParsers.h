@@ -30,13 +30,16 @@ struct FileLine {
 // a name. Cannot fail.
 FileLine ParseFileLine(const std::string& Line);
 
+// The extension of an audio track's file written as Audio says: "wav", "cda", "flac" or "wv".
+std::string AudioExtension(AudioSetting Audio);
+
 // Cuts Line (a TRACK line) down to its mode keyword: left trim, then twice "delete through the
-// first blank". Sets Extension ("iso", "wav", "cda") and SectorSize (2048, 2336, 2352) from the
-// keyword and Host's settings, read now ("MODE1/2048" and "MODE2/2336" are cooked sectors, which
-// the settings leave whole, but for Mode2Setting::Extract2048, which gives 2048 for every Mode 2
-// track; "MODE1/2352" gives 2048 unless Host asks for whole data sectors). "MODE2/2352" left at
-// 2352 first shows Host's warning; an unknown keyword appends two warning lines to Host's log.
-// Cannot fail.
+// first blank". Sets Extension ("iso", or AudioExtension for "AUDIO") and SectorSize (2048, 2336,
+// 2352) from the keyword and Host's settings, read now ("MODE1/2048" and "MODE2/2336" are cooked
+// sectors, which the settings leave whole, but for Mode2Setting::Extract2048, which gives 2048 for
+// every Mode 2 track; "MODE1/2352" gives 2048 unless Host asks for whole data sectors).
+// "MODE2/2352" left at 2352 first shows Host's warning; an unknown keyword appends two warning
+// lines to Host's log. Cannot fail.
 void ParseTrackMode(std::string& Line, std::string& Extension, std::int32_t& SectorSize,
                     ConversionHost& Host);
 

@@ -57,8 +57,18 @@ std::string Carried(const std::string& Text, const std::string& CodePage) {
   return line;
 }
 
-// The code page every carried line that is not UTF-8 is valid in, the first of those a sheet
+// The code page every one of Texts that is not UTF-8 is valid in, the first of those a sheet
 // from Windows may be in; empty when there is none.
+std::string CodePageOfAll(const std::vector<const std::string*>& Texts) {
+  for (const char* codePage : {"CP1252", "CP932"}) {
+    const bool valid = std::all_of(Texts.begin(), Texts.end(), [codePage](const std::string* T) {
+      return IsUtf8(*T) || ReadingIn(*T, codePage).has_value();
+    });
+    if (valid) return codePage;
+  }
+  return {};
+}
+
 std::string SheetCodePage(const std::vector<PassedLine>& DiscLines,
                           const std::vector<CueTrack>& Tracks) {
   std::vector<const std::string*> texts;
@@ -67,13 +77,7 @@ std::string SheetCodePage(const std::vector<PassedLine>& DiscLines,
     texts.push_back(&track.Mode);
     for (const PassedLine& line : track.Lines) texts.push_back(&line.Text);
   }
-  for (const char* codePage : {"CP1252", "CP932"}) {
-    const bool valid = std::all_of(texts.begin(), texts.end(), [codePage](const std::string* T) {
-      return IsUtf8(*T) || ReadingIn(*T, codePage).has_value();
-    });
-    if (valid) return codePage;
-  }
-  return {};
+  return CodePageOfAll(texts);
 }
 
 class SheetText {
@@ -121,6 +125,18 @@ void TrackTail(SheetText& Sheet, const CueTrack& Track) {
 }
 
 }  // namespace
+
+std::string CarriedText(const std::string& Text, const std::string& CodePage) {
+  return Carried(Text, CodePage);
+}
+
+std::string CarriedCodePage(const CueSheetReader& Sheet) {
+  std::vector<const std::string*> texts;
+  for (const PassedLine& line : Sheet.DiscLines()) texts.push_back(&line.Text);
+  for (std::size_t i = 0; i < Sheet.TrackCount(); ++i)
+    for (const PassedLine& line : Sheet.LinesOfTrack(i).Lines) texts.push_back(&line.Text);
+  return CodePageOfAll(texts);
+}
 
 std::string CueModeOf(const std::string& Mode, std::int32_t SectorSize) {
   if (Mode == "AUDIO") return Mode;

@@ -38,6 +38,12 @@ std::string CueModeOf(const std::string& Mode, std::int32_t SectorSize);
 // A time in a file of Frames sectors: mm:ss:ff, two digits each at least.
 std::string CueTime(std::int64_t Frames);
 
+// A carried line's text as the written sheet gives it: in UTF-8, read in CodePage when it is not
+// UTF-8 (as TrackCueSheetText reads it), no control character in it but tabs.
+std::string CarriedText(const std::string& Text, const std::string& CodePage);
+// The code page TrackCueSheetText reads Sheet's carried lines in when the run gives it none.
+std::string CarriedCodePage(const CueSheetReader& Sheet);
+
 // The sheet's text: UTF-8, CR LF line ends, the
 // DiscLines of the kinds a disc carries at the left margin, then each track: its FILE line, its
 // TRACK line indented by two blanks, its carried lines, PREGAP, INDEX and POSTGAP lines by four.

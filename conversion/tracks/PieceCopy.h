@@ -28,6 +28,7 @@ struct PieceCopy {
   SectorWindow Window;            // of each sector
   ObserverFan& InLoop;            // see each sector the copy loop hands on
   CheckThread* Behind = nullptr;  // started on the piece, or none: follows the copy's position
+  bool Taken = false;             // the sink takes the sectors (an observer in InLoop), not Out
 
   // After a sector: the progress, the window and Cancel. True when the user cancelled.
   bool Tend() {

@@ -25,10 +25,13 @@ std::int64_t Loop(PieceCopy& Copy, PageBuffer& Store, std::int64_t Copied, bool 
     Transform::Apply(sector, readSize);
     Copy.InLoop.SeeEach({sector, got}, source.Position() / kRawSectorSize);
     const unsigned char* const bytes = sector + window.From;
-    if (source.Padded(sector))  // taken by the next sector
+    if (Copy.Taken) {
+      // The sink has them from InLoop.
+    } else if (source.Padded(sector)) {  // taken by the next sector
       std::memcpy(batch.Make(window.Count), bytes, window.Count);
-    else
+    } else {
       batch.Add(bytes, window.Count);
+    }
     source.Took(got);
     Copy.Host.SetProgress(source.Progress());
     Copy.Host.ProcessMessages();

@@ -24,7 +24,11 @@ class TrackSink {
 
   // Creates the file at Path, gathering writes in Gather (which must outlive the sink),
   // replacing an existing one only where MayReplace. Throws IOError as FileWriter::Create does.
-  void Create(const std::string& Path, std::span<unsigned char> Gather, bool MayReplace);
+  virtual void Create(const std::string& Path, std::span<unsigned char> Gather, bool MayReplace);
+  // A sink that takes the sectors itself (an encoder, which writes its file on its own) sees
+  // each one as the copy loop hands it on, and File() then stays closed; none for the sinks
+  // whose file the copy writes.
+  class SectorObserver* Taker() const { return taker_; }
   FileWriter& File() { return file_; }
 
   // Where in the file the sectors begin.
@@ -45,6 +49,7 @@ class TrackSink {
 
  protected:
   FileWriter file_;
+  class SectorObserver* taker_ = nullptr;  // set by a sink that takes the sectors itself
 };
 
 // Raw sectors, as they are cut: an "iso" or "cda" file.

@@ -54,46 +54,60 @@ void TrackWriter::WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::
 void TrackWriter::WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                              std::int32_t TrackNumber, const std::string& Extension,
                              const std::string& Mode) {
-  const std::string name = TrackName(TrackNumber, Extension);
+  WriteTrackNamed(Pieces, SectorSize, TrackNumber, TrackName(TrackNumber, Extension), Extension,
+                  Mode);
+}
+
+void TrackWriter::WriteTrackNamed(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
+                                  std::int32_t TrackNumber, const std::string& Name,
+                                  const std::string& Extension, const std::string& Mode,
+                                  TrackSink* Given) {
+  const std::string& name = Name;
   const std::string path = state_.OutputDirectory + name;
   host_.AppendLog("CUE reports track as " + Mode);
 
   // A track file must never replace the image or the cue sheet it is being made from.
   if (state_.Images.Holds(path) || SameFile(path, state_.CuePath))
     throw Placed(IOError(kAccessDenied), path);
-  std::unique_ptr<TrackSink> sink = MakeSink(Pieces, TrackNumber, Extension, path);
+  std::unique_ptr<TrackSink> made =
+      Given != nullptr ? nullptr : MakeSink(Pieces, TrackNumber, Extension, path);
   std::int64_t sectorsAsked = 0;
   for (const TrackPiece& piece : Pieces)
     sectorsAsked += PieceSectorsAsked(piece, state_.Images[piece.Image]);
 
   const bool wave = Extension == "wav";
-  audioTrack_ = wave || Extension == "cda";
+  audioTrack_ = Extension != "iso";  // wav, cda, or a sink's encoded audio
   // Data tracks are checked sector by sector when the host asks for it; audio has no checks.
   checks_.StartTrack(Mode, Mode != "AUDIO" && host_.CheckSectors());
   extracting_ = ExtractsForm1(Mode, SectorSize);
   form2_.StartTrack();
   // Without leave to replace, the run checked before its first track; the exclusive create refuses
   // a file that has appeared since.
-  sink->Create(path, {gather_.data(), gather_.size()}, host_.MayReplaceTrackFiles());
-  sink_ = std::move(sink);
+  TrackSink& sink = Given != nullptr ? *Given : *made;
+  sink.Create(path, {gather_.data(), gather_.size()}, host_.MayReplaceTrackFiles());
+  sink_ = std::move(made);  // the last track's file, if the writer made its sink, goes now
+  active_ = &sink;
   bool unsynced = false;
   try {
     unsynced = Mode != "AUDIO" && !Pieces.empty() && CarriesNoSync(source_, Pieces.front());
-    sink_->Begin();
+    active_->Begin();
     if (!wave) LogExtraction(Mode);
-    CopyPieces(Pieces, sink_->SectorBytes(SectorSize));
-    sink_->End(host_.ReadCancelRequested());
+    CopyPieces(Pieces, active_->SectorBytes(SectorSize));
+    active_->End(host_.ReadCancelRequested());
   } catch (...) {
-    sink_->EndAfterError();
+    active_->EndAfterError();
     throw;
   }
 
+  // A sink that takes the sectors itself has its file's lines logged by its owner, when the
+  // file is complete or once it is removed.
+  const bool ownLines = active_->Taker() == nullptr;
   if (!host_.ReadCancelRequested()) {
-    host_.AppendLog(name + " has been written");
+    if (ownLines) host_.AppendLog(name + " has been written");
     Report(Pieces, sectorsAsked, unsynced);
     return;
   }
-  TrackSink::Discard(host_, path, name);
+  if (ownLines) TrackSink::Discard(host_, path, name);
 }
 
 std::unique_ptr<TrackSink> TrackWriter::MakeSink(std::span<const TrackPiece> Pieces,
@@ -124,7 +138,7 @@ void TrackWriter::LogExtraction(const std::string& Mode) {
 
 void TrackWriter::CopyPieces(std::span<const TrackPiece> Pieces, std::int32_t SectorSize) {
   source_.StartTrack();
-  std::int64_t at = sink_->DataStart();
+  std::int64_t at = active_->DataStart();
   for (const TrackPiece& piece : Pieces) {
     if (&piece != Pieces.data() && host_.ReadCancelRequested()) break;
     at = CopyPiece(piece, at, SectorSize);
@@ -163,8 +177,12 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
     (behind ? behind_ : inLoop_).Add(*pieceObserver_);
   }
 
-  PieceCopy copy{source_,     sink_->File(), host_,   Piece,
-                 OutputStart, window,        inLoop_, behind_.Empty() ? nullptr : &behindThread_};
+  SectorObserver* const taker = active_->Taker();
+  if (taker != nullptr) inLoop_.Add(*taker);  // the sink's own copy; no file is written here
+  PieceCopy copy{
+      source_,         active_->File(), host_,   Piece,
+      OutputStart,     window,          inLoop_, behind_.Empty() ? nullptr : &behindThread_,
+      taker != nullptr};
   const std::int64_t from = source_.Position();
   if (copy.Behind != nullptr)
     behindThread_.Start(source_.File().Descriptor(), source_.File().Base(), from);

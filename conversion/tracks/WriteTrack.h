@@ -70,6 +70,16 @@ class TrackWriter {
   // TrackWarnings, SectorChecks and Form2Count.
   void WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
+  // The same for the track file Name (its path from the output folder, whose folders exist),
+  // written by Sink where one is given (the caller's, alive through the call), else by the sink
+  // Extension asks for. TrackNumber names
+  // the track in errors. A sink that takes the sectors itself (TrackSink::Taker) writes no file
+  // here, and the lines of its file are its owner's to log: the writer logs neither its "has
+  // been written" line nor, after a cancel, its removal.
+  void WriteTrackNamed(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
+                       std::int32_t TrackNumber, const std::string& Name,
+                       const std::string& Extension, const std::string& Mode,
+                       TrackSink* Sink = nullptr);
   // The same for the one piece from StartByte to EndByte of image State.TrackImage.
   void WriteTrack(std::int64_t StartByte, std::int64_t EndByte, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
@@ -99,7 +109,8 @@ class TrackWriter {
   PageBuffer store_;
   TrackSource source_;
   std::unique_ptr<TrackSink> sink_;  // of the track being written, or the last one
-  bool audioTrack_ = false;          // the track is written as audio: "wav" or "cda"
+  TrackSink* active_ = nullptr;      // the sink of the track being written: sink_'s, or given
+  bool audioTrack_ = false;          // the track is written as audio: any but "iso"
   bool extracting_ = false;          // the track's Mode 2 sectors give their Form 1 data alone
   // The observers.
   SectorChecks checks_;

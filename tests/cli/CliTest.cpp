@@ -226,6 +226,22 @@ TEST(Cli, OutputWithoutAFolderGoesToTheCurrentFolderAndQuietDropsTheLog) {
     EXPECT_TRUE(testing::FileExists(disc.dir / name)) << name;
 }
 
+// The music options reach the run: the audio tracks as FLAC named from the template, the data
+// track too; the log names each file once it is complete, and the written sheet names them.
+TEST(Cli, FlacTracksNamedFromTheTemplate) {
+  testing::Disc disc(kThreeTracks, 1000);
+  const CliResult result =
+      RunCli({"--audio=flac", "--flac-level=8", "--names={n} {base}", "--cue", "disc.cue", "out/"},
+             disc.dir.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(disc.OutputNames(), (std::vector<std::string>{"01 disc.iso", "02 disc.flac",
+                                                          "03 disc.flac", "disc_Tracks.cue"}));
+  for (const char* line : {"02 disc.flac has been written\n", "03 disc.flac has been written\n"})
+    EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+  EXPECT_NE(testing::ReadFileBytes(disc.Out("disc_Tracks.cue")).find("FILE \"02 disc.flac\" WAVE"),
+            std::string::npos);
+}
+
 TEST(Cli, BinOptionAnswersTheLocationQuestion) {
   testing::Disc disc("FILE \"GONE.BIN\" BINARY\r\nTRACK 01 MODE1/2352\r\nINDEX 01 00:00:00\r\n", 0);
   testing::WriteImage(disc.dir / "real.bin", 5);
@@ -828,12 +844,36 @@ TEST(Cli, HelpAndManualPageNameEveryOption) {
   testing::TempDir dir;
   const std::string help = RunCli({"--help"}, dir.Path()).out;
   const std::string manual = testing::ReadFileBytes(SORRELIN_MANUAL_PAGE);
-  for (const std::string option :
-       {"-n",        "--no-clobber", "--psx",       "--mode2=", "--cda",      "--gaps=",
-        "leave-out", "append",       "prepend",     "--cue",    "--chd",      "--no-check",
-        "--bin",     "-q",           "--quiet",     "-h",       "--help",     "--version",
-        "-o",        "--output=",    "-r",          "--recursive", "--flat",  "--logs",
-        "--stop-on-error", "--report", "--m3u"}) {
+  for (const std::string option : {"-n",
+                                   "--no-clobber",
+                                   "--psx",
+                                   "--mode2=",
+                                   "--cda",
+                                   "--audio=",
+                                   "--flac-level=",
+                                   "--names=",
+                                   "--gaps=",
+                                   "leave-out",
+                                   "append",
+                                   "prepend",
+                                   "--cue",
+                                   "--chd",
+                                   "--no-check",
+                                   "--bin",
+                                   "-q",
+                                   "--quiet",
+                                   "-h",
+                                   "--help",
+                                   "--version",
+                                   "-o",
+                                   "--output=",
+                                   "-r",
+                                   "--recursive",
+                                   "--flat",
+                                   "--logs",
+                                   "--stop-on-error",
+                                   "--report",
+                                   "--m3u"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
     std::string roff;

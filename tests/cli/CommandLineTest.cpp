@@ -40,6 +40,58 @@ TEST(CommandLine, TracksSettingsReachTheHost) {
   }
 }
 
+// The music options: the audio format (--cda is one of them; the last given counts), FLAC's
+// level, the names' template; a wrong value, a template that leaves the output folder or names
+// an unknown field, is a usage error that says why.
+TEST(CommandLine, MusicSettingsReachTheHost) {
+  const struct {
+    std::vector<std::string> args;
+    AudioSetting audio;
+    int level;
+    std::string names;
+  } cases[] = {
+      {{"d.cue"}, AudioSetting::Wav, 5, "{base}_Track{n}"},
+      {{"--audio=flac", "d.cue"}, AudioSetting::Flac, 5, "{base}_Track{n}"},
+      {{"--audio", "wavpack", "d.cue"}, AudioSetting::WavPack, 5, "{base}_Track{n}"},
+      {{"--audio=flac", "--cda", "d.cue"}, AudioSetting::Cda, 5, "{base}_Track{n}"},
+      {{"--cda", "--audio=wav", "d.cue"}, AudioSetting::Wav, 5, "{base}_Track{n}"},
+      {{"--flac-level=8", "d.cue"}, AudioSetting::Wav, 8, "{base}_Track{n}"},
+      {{"--flac-level", "0", "d.cue"}, AudioSetting::Wav, 0, "{base}_Track{n}"},
+      {{"--names={n} - {title}", "d.cue"}, AudioSetting::Wav, 5, "{n} - {title}"},
+      {{"--names", "{album}/{n}", "d.cue"}, AudioSetting::Wav, 5, "{album}/{n}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ConsoleHost host(ParseCommandLine(c.args), stdout, stderr, false);
+    EXPECT_EQ(host.Audio(), c.audio);
+    EXPECT_EQ(host.FlacLevel(), c.level);
+    EXPECT_EQ(host.NameTemplate(), c.names);
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } wrong[] = {
+      {{"--audio=mp3", "d.cue"}, "option --audio needs wav, cda, flac or wavpack, not \"mp3\""},
+      {{"d.cue", "--audio"}, "option --audio needs wav, cda, flac or wavpack"},
+      {{"--flac-level=9", "d.cue"}, "option --flac-level needs a level from 0 to 8, not \"9\""},
+      {{"--flac-level=-1", "d.cue"}, "option --flac-level needs a level from 0 to 8, not \"-1\""},
+      {{"--names=../{n}", "d.cue"},
+       "option --names: The file name template must stay inside the output folder"},
+      {{"--names={n} {name}", "d.cue"},
+       "option --names: The file name template names an unknown field: {name}"},
+      {{"--names=", "d.cue"}, "option --names: The file name template ends without a file name"},
+  };
+  for (const auto& c : wrong) {
+    SCOPED_TRACE(c.args.front());
+    try {
+      ParseCommandLine(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 // Every form of the options and operands: an option's value in the same word or the next,
 // options after the operands or between them, "--" before an operand that looks like an
 // option, the short options among the long ones.
@@ -129,7 +181,7 @@ TEST(CommandLine, ArgumentFormsAndCombinations) {
     EXPECT_EQ(line.CueFile, c.cue);
     EXPECT_EQ(line.Output, c.output);
     EXPECT_EQ(line.BinFile, c.bin);
-    EXPECT_EQ(line.Cda, c.cda);
+    EXPECT_EQ(line.Audio, c.cda ? AudioSetting::Cda : AudioSetting::Wav);
     EXPECT_EQ(line.NoClobber, c.noClobber);
     EXPECT_EQ(line.Quiet, c.quiet);
     EXPECT_EQ(line.Mode2, c.mode2);

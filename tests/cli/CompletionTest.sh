@@ -28,10 +28,10 @@ expect() {
   fi
 }
 
-expect "-- --bin --cda --chd --cue --dat --dat-names --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat" --
+expect "-- --audio= --bin --cda --chd --cue --dat --dat-names --flac-level= --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --names= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat" --
 expect "--no-check --no-clobber" --no
 expect "--no-clobber" --no-cl
-expect "-- --bin --cda --chd --cue --dat --dat-names --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat -h -n -o -q -r" -
+expect "-- --audio= --bin --cda --chd --cue --dat --dat-names --flac-level= --flat --gaps= --hashes --help --logs --m3u --md5 --mode2= --names= --no-check --no-clobber --output= --preservation-set --psx --quiet --recursive --report --stop-on-error --version --write-dat -h -n -o -q -r" -
 expect "Other.CUE disc.chd discs game.cue out" ""
 expect "game.cue" g
 expect "Other.CUE disc.chd discs game.cue out" -n --psx ""
@@ -52,6 +52,10 @@ expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" --gaps=append
 expect "2048 2336 2352" --mode2 = ""
 expect "--mode2=2048" --mode2=20
 expect "Other.CUE disc.chd discs game.cue out" --mode2 2048 ""
+# The formats of --audio; the values of --audio, --flac-level and --names are no operands.
+expect "cda flac wav wavpack" --audio = ""
+expect "--audio=wavpack" --audio=wavp
+expect "Other.CUE disc.chd discs game.cue out" --audio flac --flac-level 8 --names "{n}" ""
 # After "--" a word is an operand, never an option.
 expect "" -- -n
 expect "Other.CUE disc.chd discs game.cue image.bin notes.txt out" -- game.cue ""

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,12 +15,14 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <fstream>
 
 #include "app/Marbleth_Options.h"
 #include "app/Marbleth_main.h"
 #include "platform/qt/DesignedLayout.h"
 #include "platform/qt/HelpEngine.h"
 #include "tests/gui/WindowDriver.h"
+#include "tests/support/TempDir.h"
 
 class OptionsWindowTest : public WindowSuite {
   Q_OBJECT
@@ -47,20 +50,30 @@ class OptionsWindowTest : public WindowSuite {
     for (QAbstractButton* button : options_->findChildren<QAbstractButton*>())
       if (!qobject_cast<QTabBar*>(button->parentWidget())) controls << button;  // tab scrollers
     for (QGroupBox* group : options_->findChildren<QGroupBox*>()) controls << group;
-    QCOMPARE(controls.size(), 19);  // OK, 8 radio items, 6 check boxes, Browse, 3 groups
+    QCOMPARE(controls.size(), 24);  // OK, 12 radio items, 6 check boxes, Browse, 4 groups
     for (QWidget* control : controls) {
       const QString name =
           control->metaObject()->className() + QStringLiteral(" ") +
           (qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text()
                                                    : qobject_cast<QGroupBox*>(control)->title());
       QVERIFY2(control->accessibleDescription().size() > 20, qPrintable(name));
+      VerifyTooltip(control);
+    }
+    for (QWidget* control :
+         QList<QWidget*>{options_->NamesLabel, options_->NamesComboBox, options_->NamesPreview}) {
+      QVERIFY(control->accessibleDescription().size() > 20);
+      VerifyTooltip(control);
+    }
+    for (int tab = 0; tab < options_->PageControl1->count(); ++tab)
+      QVERIFY(!options_->PageControl1->tabToolTip(tab).isEmpty());
+  }
+  static void VerifyTooltip(QWidget* control) {
+    {
       // Rich text, so that a long tip wraps; the same words as the description.
       QVERIFY(Qt::mightBeRichText(control->toolTip()));
       QCOMPARE(QTextDocumentFragment::fromHtml(control->toolTip()).toPlainText(),
                control->accessibleDescription());
     }
-    for (int tab = 0; tab < options_->PageControl1->count(); ++tab)
-      QVERIFY(!options_->PageControl1->tabToolTip(tab).isEmpty());
   }
 
   // What each choice says it is for, in a user's words: who needs it.
@@ -79,6 +92,10 @@ class OptionsWindowTest : public WindowSuite {
                                     << "music player";
     QTest::newRow("Convert to CDA") << "Audio/1"
                                     << "without a WAV header";
+    QTest::newRow("Convert to FLAC") << "Audio/2"
+                                     << "tagged from the cue sheet";
+    QTest::newRow("Convert to WavPack") << "Audio/3"
+                                        << "lossless";
     QTest::newRow("Append to previous track") << "Gaps/1"
                                               << "rippers";
     QTest::newRow("Write a cue sheet") << "CueSheet"
@@ -137,6 +154,90 @@ class OptionsWindowTest : public WindowSuite {
     QVERIFY(options_->isVisible());
     QCOMPARE(form_->Audio(), sorrelin::AudioSetting::Wav);
     sorrelin::UseDefaultHelpFolders();
+  }
+
+  // The choices of format and names are what the run reads: the audio items in the order of the
+  // settings, "Best" as FLAC's level 8, the template as typed.
+  void musicChoicesReachTheRun() {
+    const sorrelin::AudioSetting audio[] = {
+        sorrelin::AudioSetting::Wav, sorrelin::AudioSetting::Cda, sorrelin::AudioSetting::Flac,
+        sorrelin::AudioSetting::WavPack};
+    for (int item = 0; item < 4; ++item) {
+      options_->AudioRadioGroup->Item(item)->click();
+      QCOMPARE(form_->Audio(), audio[item]);
+    }
+    QCOMPARE(form_->FlacLevel(), 5);
+    options_->FlacRadioGroup->Item(1)->click();
+    QCOMPARE(form_->FlacLevel(), 8);
+    QCOMPARE(form_->NameTemplate(), std::string("{base}_Track{n}"));
+    QCOMPARE(options_->NamesComboBox->count(), 3);
+    QCOMPARE(options_->NamesComboBox->itemText(1), QStringLiteral("{n} - {title}"));
+    QCOMPARE(options_->NamesComboBox->itemText(2), QStringLiteral("{n} - {performer} - {title}"));
+    options_->NamesComboBox->setCurrentIndex(2);
+    QCOMPARE(form_->NameTemplate(), std::string("{n} - {performer} - {title}"));
+    options_->NamesComboBox->setEditText(QStringLiteral("{album}/{n} {title}"));
+    QCOMPARE(form_->NameTemplate(), std::string("{album}/{n} {title}"));
+  }
+
+  // Alt+N on the "Tracks" page goes to the template; the controls stand where the page's plan
+  // puts them.
+  void nameControlsPlacedAndReachable() {
+    form_->Options->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(options_));
+    options_->PageControl1->setCurrentIndex(1);
+    options_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(options_));
+    QTest::keyClick(options_, Qt::Key_N, Qt::AltModifier);
+    QVERIFY(options_->NamesComboBox->hasFocus());
+    const auto layout = sorrelin::DesignedLayout::ForScreen(options_->screen());
+    const auto designed = [&layout](int X, int Y, int W, int H) {
+      return QRect(layout.Scale(X), layout.Scale(Y), layout.Scale(W), layout.Scale(H));
+    };
+    QCOMPARE(options_->NamesLabel->geometry(), designed(16, 159, 60, 20));
+    QCOMPARE(options_->NamesComboBox->geometry(), designed(80, 157, 290, 22));
+    QCOMPARE(options_->NamesPreview->geometry(), designed(80, 181, 370, 30));
+  }
+
+  // The preview follows the template as it is typed and the audio format chosen, for the cue
+  // sheet opened (its words made safe as the run makes them), else for an example album.
+  void namePreview_data() {
+    QTest::addColumn<QString>("Template");
+    QTest::addColumn<bool>("Sheet");
+    QTest::addColumn<int>("Audio");
+    QTest::addColumn<QString>("Shown");
+    QTest::newRow("default, no sheet")
+        << "{base}_Track{n}" << false << 0 << "disc_Track01.wav\ndisc_Track02.wav";
+    QTest::newRow("default, sheet")
+        << "{base}_Track{n}" << true << 2 << "album_Track01.iso\nalbum_Track02.flac";
+    QTest::newRow("titles") << "{n} - {title}" << true << 3
+                            << "01 - Who_ Me_ _Live_.iso\n02 - Track 02.wv";
+    QTest::newRow("folders") << "{albumperformer}/{album}/{n} - {performer} - {title}" << true << 2
+                             << "AC_DC/Köln/01 - AC_DC - Who_ Me_ _Live_.iso\n"
+                                "AC_DC/Köln/02 - Guest - Track 02.flac";
+    QTest::newRow("example") << "{n} - {title}" << false << 2
+                             << "01 - First Title.flac\n02 - Second Title.flac";
+    QTest::newRow("unknown field")
+        << "{n} {name}" << true << 0 << "The file name template names an unknown field: {name}";
+    QTest::newRow("outside") << "../{n}" << true << 0
+                             << "The file name template must stay inside the output folder";
+  }
+  void namePreview() {
+    QFETCH(QString, Template);
+    QFETCH(bool, Sheet);
+    QFETCH(int, Audio);
+    QFETCH(QString, Shown);
+    const sorrelin::testing::TempDir folder;
+    if (Sheet) {
+      std::ofstream(folder / "album.cue")
+          << "PERFORMER \"AC/DC\"\r\nTITLE \"K\xc3\xb6ln\"\r\nFILE \"album.bin\" BINARY\r\n"
+             "  TRACK 01 MODE1/2352\r\n    TITLE \"Who? Me: \"Live\"\"\r\n"
+             "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    PERFORMER Guest\r\n"
+             "    INDEX 01 01:00:00\r\n";
+      form_->OpenDialog.SetFileName(folder / "album.cue");
+    }
+    options_->AudioRadioGroup->Item(Audio)->click();
+    options_->NamesComboBox->setEditText(Template);
+    QCOMPARE(options_->NamesPreview->text(), Shown);
   }
 
   // To assistive technology the window is a dialog named by its title, not a part of another.
