@@ -30,4 +30,14 @@ class SharedLibrary {
   std::string name_;
 };
 
+// The one Library of the process: Library is a struct that holds a SharedLibrary and takes its
+// functions in its constructor, so that each is looked up once and called directly after. Made
+// on the first call from any thread; a load that fails is tried again at the next call. Throws
+// std::runtime_error with the loader's reason.
+template <typename Library>
+const Library& LoadOnce() {
+  static const Library library;
+  return library;
+}
+
 }  // namespace sorrelin

@@ -1,13 +1,14 @@
 // ChdFramesChecksum: each frame rebuilt as the CHD stores it in one buffer of 2448 bytes, then
-// given to OpenSSL's SHA-1.
+// given to OpenSSL's SHA-1, libcrypto loaded by the first check.
 #include "conversion/chd/ChdFramesChecksum.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "conversion/chd/ChdError.h"
+#include "platform/CryptoLibrary.h"
 
 namespace sorrelin {
 namespace {
@@ -17,17 +18,32 @@ constexpr std::int64_t kTrackPadding = 4;
 
 }  // namespace
 
-struct ChdFramesChecksum::Digest {
-  Digest() : context(EVP_MD_CTX_new()) {
-    if (context == nullptr || EVP_DigestInit_ex(context, EVP_sha1(), nullptr) != 1)
-      throw std::bad_alloc();
+namespace {
+
+const CryptoLibrary& LoadCrypto() {
+  try {
+    return Crypto();
+  } catch (const std::runtime_error& e) {
+    throw ChdError(std::string("The CHD's data cannot be checked: ") + e.what());
   }
-  ~Digest() { EVP_MD_CTX_free(context); }
+}
+
+}  // namespace
+
+struct ChdFramesChecksum::Digest {
+  Digest() : crypto(LoadCrypto()), context(crypto.EVP_MD_CTX_new()) {
+    if (context == nullptr || crypto.EVP_DigestInit_ex(context, crypto.EVP_sha1(), nullptr) != 1) {
+      crypto.EVP_MD_CTX_free(context);
+      throw std::bad_alloc();
+    }
+  }
+  ~Digest() { crypto.EVP_MD_CTX_free(context); }
   Digest(const Digest&) = delete;
   Digest& operator=(const Digest&) = delete;
   void Update(const unsigned char* Bytes, std::size_t Count) {
-    EVP_DigestUpdate(context, Bytes, Count);
+    crypto.EVP_DigestUpdate(context, Bytes, Count);
   }
+  const CryptoLibrary& crypto;
   EVP_MD_CTX* context;
 };
 
@@ -104,7 +120,7 @@ bool ChdFramesChecksum::Matches(const Sha1Digest& Expected) {
 Sha1Digest ChdFramesChecksum::Finish() {
   Sha1Digest digest{};
   unsigned int length = 0;
-  EVP_DigestFinal_ex(digest_->context, digest.data(), &length);
+  digest_->crypto.EVP_DigestFinal_ex(digest_->context, digest.data(), &length);
   return digest;
 }
 

@@ -1,10 +1,7 @@
 // DatFile: expat's callbacks fill the DAT as the XML goes by; a zip's one DAT is streamed out of
-// it through libzip. Faults met in a callback are kept and the parser stopped, so no exception
-// crosses expat's C frames.
+// it through libzip, each library loaded by the first DAT that needs it. Faults met in a callback
+// are kept and the parser stopped, so no exception crosses expat's C frames.
 #include "conversion/preservation/DatFile.h"
-
-#include <expat.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +9,8 @@
 #include <memory>
 #include <string_view>
 
+#include "conversion/preservation/ExpatLibrary.h"
+#include "conversion/preservation/ZipLibrary.h"
 #include "platform/FileReader.h"
 #include "platform/LocalPath.h"
 #include "platform/ProgramError.h"
@@ -63,6 +62,17 @@ std::uint64_t CrcAndSizeKey(std::uint32_t Crc, std::int64_t Size) {
   return (static_cast<std::uint64_t>(Size) * 0x9E3779B97F4A7C15ull) ^ Crc;
 }
 
+// The library Load gives, loaded on the first call; Fails(reason) is the error of one that
+// cannot be loaded.
+template <typename Library, typename Error>
+const Library& Loaded(const Library& (*Load)(), const Error& Fails) {
+  try {
+    return Load();
+  } catch (const std::runtime_error& e) {
+    throw Fails(e.what());
+  }
+}
+
 ProgramError NotLogiqx(const std::string& Name, const std::string& Why) {
   return ProgramError(Name + " is not a Logiqx DAT file: " + Why);
 }
@@ -78,7 +88,8 @@ std::size_t DatFile::Sha1Hash::operator()(const Sha1Value& V) const noexcept {
 // What the callbacks build: the DAT so far, where in the tree the parser is, and the first fault.
 class DatBuilder {
  public:
-  DatBuilder(const std::string& Name, XML_Parser Parser) : name_(Name), parser_(Parser) {}
+  DatBuilder(const ExpatLibrary& Xml, const std::string& Name, XML_Parser Parser)
+      : xml_(Xml), name_(Name), parser_(Parser) {}
 
   static void XMLCALL OnStart(void* Self, const XML_Char* Element, const XML_Char** Attributes) {
     static_cast<DatBuilder*>(Self)->Start(Element, Attributes);
@@ -135,7 +146,7 @@ class DatBuilder {
   }
 
   std::string Line() const {
-    return "line " + std::to_string(XML_GetCurrentLineNumber(parser_)) + ": ";
+    return "line " + std::to_string(xml_.XML_GetCurrentLineNumber(parser_)) + ": ";
   }
 
   void AddRom(const XML_Char** Attributes) {
@@ -171,9 +182,10 @@ class DatBuilder {
 
   void Stop(ProgramError Fault) {
     if (!fault_) fault_ = std::move(Fault);
-    XML_StopParser(parser_, XML_FALSE);
+    xml_.XML_StopParser(parser_, XML_FALSE);
   }
 
+  const ExpatLibrary& xml_;
   const std::string& name_;
   XML_Parser parser_;
   DatFile dat_;
@@ -185,30 +197,37 @@ class DatBuilder {
 
 namespace {
 
+// Only a parser that was made is freed, so expat is loaded by then.
 struct ParserFree {
-  void operator()(XML_ParserStruct* Parser) const noexcept { XML_ParserFree(Parser); }
+  void operator()(XML_ParserStruct* Parser) const noexcept { Expat().XML_ParserFree(Parser); }
 };
 
 // Feeds an XML document to expat piece by piece and gives the DAT it holds. Name stands for the
-// file in errors.
+// file in errors; "NAME cannot be read: REASON" when expat cannot be loaded.
 class DatStream {
  public:
   explicit DatStream(const std::string& Name)
-      : name_(Name), parser_(XML_ParserCreate(nullptr)), builder_(name_, parser_.get()) {
+      : name_(Name),
+        xml_(Loaded(&Expat,
+                    [&](const std::string& Why) {
+                      return ProgramError(Name + " cannot be read: " + Why);
+                    })),
+        parser_(xml_.XML_ParserCreate(nullptr)),
+        builder_(xml_, name_, parser_.get()) {
     if (!parser_) throw std::bad_alloc();
-    XML_SetUserData(parser_.get(), &builder_);
-    XML_SetElementHandler(parser_.get(), DatBuilder::OnStart, DatBuilder::OnEnd);
-    XML_SetCharacterDataHandler(parser_.get(), DatBuilder::OnText);
+    xml_.XML_SetUserData(parser_.get(), &builder_);
+    xml_.XML_SetElementHandler(parser_.get(), DatBuilder::OnStart, DatBuilder::OnEnd);
+    xml_.XML_SetCharacterDataHandler(parser_.get(), DatBuilder::OnText);
   }
 
   void Feed(const void* Bytes, std::size_t Count, bool Last) {
-    if (XML_Parse(parser_.get(), static_cast<const char*>(Bytes), static_cast<int>(Count),
-                  Last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
+    if (xml_.XML_Parse(parser_.get(), static_cast<const char*>(Bytes), static_cast<int>(Count),
+                       Last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
       return;
     if (builder_.Fault()) throw *builder_.Fault();
     throw ProgramError(name_ + " is not well-formed XML (line " +
-                       std::to_string(XML_GetCurrentLineNumber(parser_.get())) + ": " +
-                       XML_ErrorString(XML_GetErrorCode(parser_.get())) + ")");
+                       std::to_string(xml_.XML_GetCurrentLineNumber(parser_.get())) + ": " +
+                       xml_.XML_ErrorString(xml_.XML_GetErrorCode(parser_.get())) + ")");
   }
 
   DatFile Take() {
@@ -218,15 +237,17 @@ class DatStream {
 
  private:
   std::string name_;
+  const ExpatLibrary& xml_;
   std::unique_ptr<XML_ParserStruct, ParserFree> parser_;
   DatBuilder builder_;
 };
 
+// Only what was opened is closed, so libzip is loaded by then.
 struct ZipClose {
-  void operator()(zip_t* Archive) const noexcept { zip_discard(Archive); }
+  void operator()(zip_t* Archive) const noexcept { Zip().zip_discard(Archive); }
 };
 struct ZipFileClose {
-  void operator()(zip_file_t* File) const noexcept { zip_fclose(File); }
+  void operator()(zip_file_t* File) const noexcept { Zip().zip_fclose(File); }
 };
 
 bool IsDatName(std::string_view Name) {
@@ -244,20 +265,21 @@ DatFile LoadFromZip(const std::string& Path, const std::string& Name) {
   const auto unreadable = [&](const std::string& Why) {
     return Placed(ProgramError(Name + " cannot be read as a zip file: " + Why), Path);
   };
+  const ZipLibrary& zip = Loaded(&Zip, unreadable);
   int code = 0;
-  std::unique_ptr<zip_t, ZipClose> archive(zip_open(Path.c_str(), ZIP_RDONLY, &code));
+  std::unique_ptr<zip_t, ZipClose> archive(zip.zip_open(Path.c_str(), ZIP_RDONLY, &code));
   if (!archive) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const std::string why = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    zip.zip_error_init_with_code(&error, code);
+    const std::string why = zip.zip_error_strerror(&error);
+    zip.zip_error_fini(&error);
     throw unreadable(why);
   }
   std::vector<zip_uint64_t> dats;
   std::string names;
-  const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+  const zip_int64_t entries = zip.zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
-    const char* entry = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+    const char* entry = zip.zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
     if (entry == nullptr || !IsDatName(entry)) continue;
     dats.push_back(static_cast<zip_uint64_t>(i));
     names += (names.empty() ? "" : ", ") + std::string(entry);
@@ -265,23 +287,24 @@ DatFile LoadFromZip(const std::string& Path, const std::string& Name) {
   if (dats.empty()) throw Placed(ProgramError(Name + " holds no DAT file (.dat or .xml)"), Path);
   if (dats.size() > 1)
     throw Placed(ProgramError(Name + " holds several DAT files, not one: " + names), Path);
-  const std::string inner = zip_get_name(archive.get(), dats[0], 0);
-  std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(archive.get(), dats[0], 0));
-  if (!file) throw unreadable(zip_strerror(archive.get()));
-  DatStream stream(Name + " (" + inner + ")");
+  const std::string inner = zip.zip_get_name(archive.get(), dats[0], 0);
+  std::unique_ptr<zip_file_t, ZipFileClose> file(zip.zip_fopen_index(archive.get(), dats[0], 0));
+  if (!file) throw unreadable(zip.zip_strerror(archive.get()));
+  std::optional<DatStream> stream;
   std::vector<unsigned char> piece(kPiece);
   for (;;) {
-    const zip_int64_t got = zip_fread(file.get(), piece.data(), piece.size());
-    if (got < 0) throw unreadable(zip_file_strerror(file.get()));
+    const zip_int64_t got = zip.zip_fread(file.get(), piece.data(), piece.size());
+    if (got < 0) throw unreadable(zip.zip_file_strerror(file.get()));
     try {
-      stream.Feed(piece.data(), static_cast<std::size_t>(got), got == 0);
+      if (!stream) stream.emplace(Name + " (" + inner + ")");
+      stream->Feed(piece.data(), static_cast<std::size_t>(got), got == 0);
     } catch (ProgramError& e) {
       e.SetPlace(Path);
       throw;
     }
     if (got == 0) break;
   }
-  return stream.Take();
+  return stream->Take();
 }
 
 }  // namespace
@@ -295,12 +318,13 @@ DatFile DatFile::Load(const std::string& Path) {
     dat.Index();
     return dat;
   }
-  DatStream stream(name);
+  std::optional<DatStream> stream;
   std::vector<unsigned char> scratch(kPiece);
   try {
+    stream.emplace(name);
     for (;;) {
       const std::span<const unsigned char> piece = file.Read(kPiece, scratch.data());
-      stream.Feed(piece.data(), piece.size(), piece.empty());
+      stream->Feed(piece.data(), piece.size(), piece.empty());
       if (piece.empty()) break;
     }
   } catch (ProgramError& e) {
@@ -308,7 +332,7 @@ DatFile DatFile::Load(const std::string& Path) {
     throw;
   }
   file.Close();
-  DatFile dat = stream.Take();
+  DatFile dat = stream->Take();
   dat.Index();
   return dat;
 }

@@ -38,7 +38,8 @@ class DatFile {
   // file cannot be read, and ProgramError, placed at Path and naming the file, when the XML is
   // not well-formed (with its line), is not a Logiqx DAT (another root than <datafile>, a rom
   // without a name or with a size or hash that is not a number of its kind), or the zip holds no
-  // DAT or several.
+  // DAT or several; "NAME cannot be read: REASON" when expat cannot be loaded, and "NAME cannot
+  // be read as a zip file: REASON" when a zip's libzip cannot.
   static DatFile Load(const std::string& Path);
   // Reads a DAT from XML text; Name stands for the file in errors.
   static DatFile Parse(const std::string& Xml, const std::string& Name);

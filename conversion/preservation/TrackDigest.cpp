@@ -1,27 +1,42 @@
-// TrackDigest: CRC-32 from zlib, SHA-1 and MD5 from libcrypto's EVP interface. A large piece has
-// its CRC-32 (and MD5) taken on a helper thread while SHA-1 runs on the caller's: one after the
-// other they cost a third more than SHA-1 alone, side by side hardly more.
+// TrackDigest: CRC-32 from zlib, SHA-1 and MD5 from libcrypto's EVP interface, both libraries
+// loaded by the first hasher. A large piece has its CRC-32 (and MD5) taken on a helper thread
+// while SHA-1 runs on the caller's: one after the other they cost a third more than SHA-1 alone,
+// side by side hardly more.
 #include "conversion/preservation/TrackDigest.h"
-
-#include <openssl/evp.h>
-#include <zlib.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include "conversion/preservation/ZlibLibrary.h"
+#include "platform/CryptoLibrary.h"
 #include "platform/ProgramError.h"
 
 namespace sorrelin {
 
 namespace {
 
+// Both libraries, loaded by the first hasher of the process. Throws ProgramError when either
+// cannot be loaded.
+struct Libraries {
+  const CryptoLibrary& Crypto;
+  const ZlibLibrary& Zlib;
+};
+Libraries Load() {
+  try {
+    return {sorrelin::Crypto(), sorrelin::Zlib()};
+  } catch (const std::runtime_error& e) {
+    throw ProgramError(std::string("Tracks cannot be hashed: ") + e.what());
+  }
+}
+
+// Only a context or algorithm that was made is freed, so the library is loaded by then.
 struct ContextFree {
-  void operator()(EVP_MD_CTX* Context) const noexcept { EVP_MD_CTX_free(Context); }
+  void operator()(EVP_MD_CTX* Context) const noexcept { Crypto().EVP_MD_CTX_free(Context); }
 };
 struct MdFree {
-  void operator()(EVP_MD* Md) const noexcept { EVP_MD_free(Md); }
+  void operator()(EVP_MD* Md) const noexcept { Crypto().EVP_MD_free(Md); }
 };
 using ContextPtr = std::unique_ptr<EVP_MD_CTX, ContextFree>;
 using MdPtr = std::unique_ptr<EVP_MD, MdFree>;
@@ -31,16 +46,18 @@ using MdPtr = std::unique_ptr<EVP_MD, MdFree>;
 }
 
 // The algorithm, fetched once: an implicit fetch at each start would look it up again.
-MdPtr Fetch(const char* Name) {
-  MdPtr md(EVP_MD_fetch(nullptr, Name, nullptr));
+MdPtr Fetch(const CryptoLibrary& Crypto, const char* Name) {
+  MdPtr md(Crypto.EVP_MD_fetch(nullptr, Name, nullptr));
   if (!md) ThrowUnavailable(Name);
   return md;
 }
 
 template <std::size_t N>
-void FinishInto(EVP_MD_CTX* Context, std::array<unsigned char, N>& Out, const char* Name) {
+void FinishInto(const CryptoLibrary& Crypto, EVP_MD_CTX* Context, std::array<unsigned char, N>& Out,
+                const char* Name) {
   unsigned int length = 0;
-  if (EVP_DigestFinal_ex(Context, Out.data(), &length) != 1 || length != N) ThrowUnavailable(Name);
+  if (Crypto.EVP_DigestFinal_ex(Context, Out.data(), &length) != 1 || length != N)
+    ThrowUnavailable(Name);
 }
 
 }  // namespace
@@ -51,7 +68,7 @@ constexpr std::size_t kHelpedPiece = 64 * 1024;
 // The thread that takes a piece's CRC-32 and MD5 while the caller takes its SHA-1.
 class TrackDigest::Helper {
  public:
-  Helper() : thread_([this] { Run(); }) {}
+  explicit Helper(const Libraries& With) : with_(With), thread_([this] { Run(); }) {}
   ~Helper() {
     {
       const std::lock_guard lock(mutex_);
@@ -91,8 +108,9 @@ class TrackDigest::Helper {
       EVP_MD_CTX* md5 = md5_;
       std::uint32_t crc = crc_;
       lock.unlock();
-      crc = static_cast<std::uint32_t>(crc32_z(crc, bytes.data(), bytes.size()));
-      const bool md5Done = md5 == nullptr || EVP_DigestUpdate(md5, bytes.data(), bytes.size()) == 1;
+      crc = static_cast<std::uint32_t>(with_.Zlib.crc32_z(crc, bytes.data(), bytes.size()));
+      const bool md5Done =
+          md5 == nullptr || with_.Crypto.EVP_DigestUpdate(md5, bytes.data(), bytes.size()) == 1;
       lock.lock();
       crc_ = crc;
       md5Done_ = md5Done;
@@ -101,6 +119,7 @@ class TrackDigest::Helper {
     }
   }
 
+  const Libraries with_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::span<const unsigned char> bytes_;
@@ -113,9 +132,10 @@ class TrackDigest::Helper {
 };
 
 struct TrackDigest::Contexts {
-  MdPtr sha1Md = Fetch("SHA1");
+  Libraries with = Load();
+  MdPtr sha1Md = Fetch(with.Crypto, "SHA1");
   MdPtr md5Md;
-  ContextPtr sha1{EVP_MD_CTX_new()};
+  ContextPtr sha1{with.Crypto.EVP_MD_CTX_new()};
   ContextPtr md5;
 };
 
@@ -149,8 +169,8 @@ TrackDigest::TrackDigest(bool WithMd5)
     : contexts_(std::make_unique<Contexts>()), withMd5_(WithMd5) {
   if (!contexts_->sha1) ThrowUnavailable("SHA1");
   if (withMd5_) {
-    contexts_->md5Md = Fetch("MD5");
-    contexts_->md5.reset(EVP_MD_CTX_new());
+    contexts_->md5Md = Fetch(contexts_->with.Crypto, "MD5");
+    contexts_->md5.reset(contexts_->with.Crypto.EVP_MD_CTX_new());
     if (!contexts_->md5) ThrowUnavailable("MD5");
   }
   Start();
@@ -161,29 +181,33 @@ TrackDigest::TrackDigest(TrackDigest&&) noexcept = default;
 TrackDigest& TrackDigest::operator=(TrackDigest&&) noexcept = default;
 
 void TrackDigest::Start() {
+  const Libraries& with = contexts_->with;
   size_ = 0;
-  crc_ = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
-  if (EVP_DigestInit_ex(contexts_->sha1.get(), contexts_->sha1Md.get(), nullptr) != 1)
+  crc_ = static_cast<std::uint32_t>(with.Zlib.crc32_z(0, nullptr, 0));
+  if (with.Crypto.EVP_DigestInit_ex(contexts_->sha1.get(), contexts_->sha1Md.get(), nullptr) != 1)
     ThrowUnavailable("SHA1");
-  if (withMd5_ && EVP_DigestInit_ex(contexts_->md5.get(), contexts_->md5Md.get(), nullptr) != 1)
+  if (withMd5_ &&
+      with.Crypto.EVP_DigestInit_ex(contexts_->md5.get(), contexts_->md5Md.get(), nullptr) != 1)
     ThrowUnavailable("MD5");
 }
 
 void TrackDigest::Add(std::span<const unsigned char> Bytes) {
+  const Libraries& with = contexts_->with;
   EVP_MD_CTX* md5 = withMd5_ ? contexts_->md5.get() : nullptr;
   if (Bytes.size() >= kHelpedPiece) {
-    if (!helper_) helper_ = std::make_unique<Helper>();
+    if (!helper_) helper_ = std::make_unique<Helper>(with);
     helper_->Start(Bytes, crc_, md5);
-    const bool sha1Done = EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) == 1;
+    const bool sha1Done =
+        with.Crypto.EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) == 1;
     bool md5Done = true;
     crc_ = helper_->Wait(md5Done);
     if (!sha1Done) ThrowUnavailable("SHA1");
     if (!md5Done) ThrowUnavailable("MD5");
   } else {
-    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, Bytes.data(), Bytes.size()));
-    if (EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) != 1)
+    crc_ = static_cast<std::uint32_t>(with.Zlib.crc32_z(crc_, Bytes.data(), Bytes.size()));
+    if (with.Crypto.EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) != 1)
       ThrowUnavailable("SHA1");
-    if (md5 != nullptr && EVP_DigestUpdate(md5, Bytes.data(), Bytes.size()) != 1)
+    if (md5 != nullptr && with.Crypto.EVP_DigestUpdate(md5, Bytes.data(), Bytes.size()) != 1)
       ThrowUnavailable("MD5");
   }
   size_ += static_cast<std::int64_t>(Bytes.size());
@@ -193,8 +217,9 @@ Digest TrackDigest::Finish() {
   Digest value;
   value.Size = size_;
   value.Crc32 = crc_;
-  FinishInto(contexts_->sha1.get(), value.Sha1, "SHA1");
-  if (withMd5_) FinishInto(contexts_->md5.get(), value.Md5.emplace(), "MD5");
+  const CryptoLibrary& crypto = contexts_->with.Crypto;
+  FinishInto(crypto, contexts_->sha1.get(), value.Sha1, "SHA1");
+  if (withMd5_) FinishInto(crypto, contexts_->md5.get(), value.Md5.emplace(), "MD5");
   Start();
   return value;
 }

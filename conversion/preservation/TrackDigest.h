@@ -38,7 +38,8 @@ std::string DigestLogLine(int TrackNumber, const Digest& Value);
 class TrackDigest {
  public:
   // Starts the hashes of an empty file; MD5 too when WithMd5. Throws ProgramError when
-  // libcrypto offers no SHA-1 (or MD5).
+  // libcrypto offers no SHA-1 (or MD5), and "Tracks cannot be hashed: REASON" when libcrypto or
+  // zlib cannot be loaded.
   explicit TrackDigest(bool WithMd5 = false);
   ~TrackDigest();
   TrackDigest(TrackDigest&&) noexcept;

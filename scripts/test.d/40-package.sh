@@ -51,6 +51,10 @@ for f in /usr/bin/Sorrelin /usr/share/man/man1/Sorrelin.1.gz /usr/share/sorrelin
   [ -e "$f" ] || fail "$f is not installed"
 done
 dpkg-deb --field "$deb" Suggests | grep -qw mame-tools || fail "the package does not suggest mame-tools"
+# The libraries the program loads only when a run needs one are named, as no program links them.
+for dep in libflac12 libwavpack1 libsndfile1 libssl3 zlib1g libexpat1 libzip4; do
+  dpkg-deb --field "$deb" Depends | grep -qE "(^|, )$dep( |,|\$)" || fail "the package does not depend on $dep"
+done
 # The desktop database, rebuilt by the install, offers the program for cue sheets and CHDs.
 cache=/usr/share/applications/mimeinfo.cache
 if [ -f "$cache" ]; then

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "tests/support/AudioFixture.h"
 #include "tests/support/ConversionHarness.h"
@@ -1075,6 +1076,86 @@ TEST(Cli, DatVerdictsEndWithStatus0Or4AndDamageTakesPrecedence) {
   EXPECT_EQ(damaged.status, 3);
   EXPECT_NE(damaged.err.find("Warning: Partly verified"), std::string::npos) << damaged.err;
   EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+}
+
+// The system libraries the loader maps for a run of Args over kThreeTracks (its "file=NAME"
+// lines), by the name before ".so": both those the program links and those it loads later.
+std::set<std::string> LibrariesLoaded(const std::vector<std::string>& Args) {
+  testing::Disc disc(kThreeTracks, 1000);
+  testing::WriteFileBytes(disc.dir / "disc.dat",
+                          "<datafile><game name=\"disc\"><rom name=\"disc.bin\" size=\"1\" "
+                          "crc=\"00000000\"/></game></datafile>");
+  const std::string log = disc.dir / "ld";
+  const CliResult run = RunCli(Args, disc.dir.Path(), {},
+                               {"/usr/bin/env", "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log});
+  EXPECT_NE(run.status, 1) << run.err;
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(disc.dir.Path())) {
+    if (!entry.path().filename().string().starts_with("ld.")) continue;
+    const std::string text = testing::ReadFileBytes(entry.path().string());
+    for (std::size_t at = 0; (at = text.find("file=", at)) != std::string::npos;) {
+      at += 5;
+      const std::string name = text.substr(at, text.find_first_of(" \n", at) - at);
+      names.insert(name.substr(0, name.find(".so")));
+    }
+  }
+  return names;
+}
+
+// A run loads the libraries of hashes, DAT files and audio images only when it needs them:
+// mapping and relocating them at every start doubled the memory of a run on a small disc.
+TEST(Cli, LoadsTheLibrariesOfHashesDatsAndDecodersOnlyWhenARunNeedsThem) {
+  const std::vector<std::string> kLoadedOnDemand = {
+      "libcrypto", "libz", "libexpat", "libzip", "libFLAC", "libwavpack", "libsndfile"};
+  const struct {
+    std::vector<std::string> options;
+    std::set<std::string> loaded;  // of kLoadedOnDemand
+  } cases[] = {
+      {{}, {}},
+      {{"--cda"}, {}},
+      {{"--hashes"}, {"libcrypto", "libz"}},
+      {{"--dat", "disc.dat"}, {"libcrypto", "libz", "libexpat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "plain" : c.options.front());
+    auto args = c.options;
+    args.insert(args.end(), {"-q", "disc.cue", "out/disc.iso"});
+    const std::set<std::string> names = LibrariesLoaded(args);
+    ASSERT_TRUE(names.contains("libc")) << "no loader log";
+    for (const std::string& library : kLoadedOnDemand)
+      EXPECT_EQ(names.contains(library), c.loaded.contains(library)) << library;
+  }
+}
+
+// A library that cannot be loaded ends the run that needs it with an error that names what could
+// not be done and the loader's reason.
+TEST(Cli, ALibraryThatCannotBeLoadedEndsTheRunThatNeedsItWithItsReason) {
+  const struct {
+    const char* library;
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {"libcrypto", {"--hashes"}, "Tracks cannot be hashed: /nonexistent/libcrypto.so.3: "},
+      {"libz", {"--hashes"}, "Tracks cannot be hashed: /nonexistent/libz.so.1: "},
+      {"libexpat", {"--dat", "disc.dat"}, "disc.dat cannot be read: /nonexistent/libexpat.so.1: "},
+      {"libzip",
+       {"--dat", "disc.zip"},
+       "disc.zip cannot be read as a zip file: /nonexistent/libzip.so.4: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library);
+    testing::Disc disc(kThreeTracks, 1000);
+    testing::WriteFileBytes(disc.dir / "disc.dat", "<datafile/>");
+    testing::WriteFileBytes(disc.dir / "disc.zip",
+                            std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    auto args = c.options;
+    args.insert(args.end(), {"-q", "disc.cue", "out/disc.iso"});
+    const ShimScope shim({{"SORRELIN_SHIM_NO_LIBRARY", c.library}});
+    const CliResult run = RunCli(args, disc.dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot open shared object file"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //   fault makes it;
 // - SORRELIN_SHIM_TERM_ON_OPEN=SUFFIX: the first open() of a path that ends with SUFFIX first
 //   sends the process SIGTERM, a signal arriving in that step of the run.
+// - SORRELIN_SHIM_NO_LIBRARY=PREFIX: dlopen() of a library whose name begins with PREFIX fails
+//   as on a system without it, with the loader's own reason for a file that is not there.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +20,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -106,6 +109,14 @@ int open64(const char* Path, int Flags, ...) {
   va_end(arguments);
   SignalOnOpen(Path);
   return next(Path, Flags, mode);
+}
+
+void* dlopen(const char* Name, int Flags) {
+  static auto* next = Next<void*(const char*, int)>("dlopen");
+  const char* missing = std::getenv("SORRELIN_SHIM_NO_LIBRARY");
+  if (missing != nullptr && Name != nullptr && std::string_view(Name).starts_with(missing))
+    return next(("/nonexistent/" + std::string(Name)).c_str(), Flags);
+  return next(Name, Flags);
 }
 
 }  // extern "C"
