@@ -73,7 +73,8 @@ std::string UsageText() {
          "  -o, --output=DIR  the folder of the batch's discs (made when missing)\n"
          "  -r, --recursive   also the sub-folders of folder INPUTs (links to folders are\n"
          "                    not followed; each file counts once)\n"
-         "      --flat        every disc into DIR itself, not DIR/NAME/\n"
+         "      --flat        every disc into DIR itself, not DIR/NAME/ (a --names template\n"
+         "                    must then hold {base})\n"
          "      --logs        each disc's log also to DIR/NAME/NAME.log\n"
          "      --stop-on-error  stop at the first disc that fails\n"
          "      --report FILE    a TSV of the discs: sheet, status, tracks, verdict, message\n"
@@ -217,6 +218,10 @@ void CheckBatch(CommandLine& Line, std::vector<std::string>& Operands) {
     if (Operands.empty()) throw UsageError("expected -o DIR INPUT...");
     if (Line.BinFile) throw UsageError("option --bin names the image of one disc, not a batch's");
     for (const std::string& input : Operands) RefuseStandardStream(input, "INPUT");
+    // Every disc of a flat batch writes into DIR: names without the disc's own would let one
+    // disc's tracks replace another's.
+    if (batch.Flat && Line.Names.find("{base}") == std::string::npos)
+      throw UsageError("option --flat needs a --names template that holds {base}");
     Line.Batch.Inputs = std::move(Operands);
     return;
   }

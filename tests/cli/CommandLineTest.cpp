@@ -223,6 +223,9 @@ TEST(CommandLine, BatchArguments) {
       {{"-o", "out", "--bin", "x.bin", "a.cue"}, "!", {}, std::nullopt},
       {{"-o", "-", "a.cue"}, "!", {}, std::nullopt},
       {{"a.cue", "-o"}, "!", {}, std::nullopt},
+      // A flat batch's discs share DIR: their names must keep them apart.
+      {{"--flat", "--names={n} - {title}", "-o", "out", "a.cue"}, "!", {}, std::nullopt},
+      {{"--flat", "--names={base} {n}", "-o", "out", "a.cue"}, "out", {"a.cue"}, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
