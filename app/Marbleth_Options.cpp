@@ -49,10 +49,10 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   OptionsOKButton = new QPushButton(QStringLiteral("OK"), this);
   OptionsOKButton->setAutoDefault(false);
   OptionsOKButton->setDefault(true);
-  layout.Place(OptionsOKButton, 212, 278, 75, 25);
+  layout.Place(OptionsOKButton, 212, 333, 75, 25);
 
   PageControl1 = new QTabWidget(this);
-  layout.Place(PageControl1, 14, 18, 472, 245);
+  layout.Place(PageControl1, 14, 18, 472, 300);
   CDRWIN = new QWidget;
   PageControl1->addTab(CDRWIN, QStringLiteral("&CDRWIN"));
 
@@ -91,7 +91,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QWidget(Parent, sorrelin::kOwnedWi
   });
   CreateWindowKeys();
 
-  sorrelin::PlaceWindow(this, 238, 187, layout.WindowSize(507), layout.WindowSize(340));
+  sorrelin::PlaceWindow(this, 238, 187, layout.WindowSize(507), layout.WindowSize(395));
 }
 
 void TOptionsForm::CreateWindowKeys() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace sorrelin {
 
@@ -37,6 +38,10 @@ namespace {
 
 // Corrects the window's inner size once its frame is known, so that its outer size is the
 // designed one. Without a window manager there is no frame, and the inner size stays.
+// While the window manager frames the window, the position reported with the frame may be a
+// passing one (the frame's own corner), and a resize sent then would take the window there: the
+// correction waits for the window to stand where it was put, in its frame (the window manager
+// keeps either the window's corner or the frame's at the place asked for).
 class OuterSizeKeeper : public QObject {
  public:
   OuterSizeKeeper(QWidget* Window, QSize Outer)
@@ -53,8 +58,15 @@ class OuterSizeKeeper : public QObject {
  private:
   void Fit() {
     if (!window_->isVisible()) return;
-    const QSize frame = window_->frameGeometry().size() - window_->geometry().size();
-    if (frame.width() <= 0 && frame.height() <= 0) return;  // not framed yet
+    const QRect client = window_->geometry();
+    const QSize frame = window_->frameGeometry().size() - client.size();
+    if (frame.width() <= 0 && frame.height() <= 0) {  // not framed yet
+      placed_ = client.topLeft();
+      return;
+    }
+    const QPoint margin = client.topLeft() - window_->frameGeometry().topLeft();
+    // Framed from the first (as by a platform that draws the frame itself): nothing passes.
+    if (placed_ && client.topLeft() != *placed_ && client.topLeft() != *placed_ + margin) return;
     done_ = true;
     if (window_->size() == inner_) window_->resize(outer_ - frame);  // else the user resized it
     const QRect framed(window_->pos(), window_->size() + frame);
@@ -65,6 +77,7 @@ class OuterSizeKeeper : public QObject {
   QWidget* window_;
   QSize outer_;
   QSize inner_;
+  std::optional<QPoint> placed_;  // where the window was put, before it was framed
   bool done_ = false;
 };
 

@@ -134,9 +134,32 @@ class OptionsWindowTest : public WindowSuite {
     // The designed places, the pages grown for the rows below the first ones.
     const auto layout = sorrelin::DesignedLayout::ForScreen(options_->screen());
     QCOMPARE(options_->PageControl1->geometry(),
-             QRect(layout.Scale(14), layout.Scale(18), layout.Scale(472), layout.Scale(245)));
+             QRect(layout.Scale(14), layout.Scale(18), layout.Scale(472), layout.Scale(300)));
     QCOMPARE(options_->OptionsOKButton->geometry(),
-             QRect(layout.Scale(212), layout.Scale(278), layout.Scale(75), layout.Scale(25)));
+             QRect(layout.Scale(212), layout.Scale(333), layout.Scale(75), layout.Scale(25)));
+  }
+
+  // Every control of every page lies whole within the part of the page that is shown.
+  void everyControlOnItsPage() {
+    form_->Options->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(options_));
+    for (int tab = 0; tab < options_->PageControl1->count(); ++tab) {
+      options_->PageControl1->setCurrentIndex(tab);
+      QWidget* page = options_->PageControl1->widget(tab);
+      for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect place = control->geometry();
+        QVERIFY2(page->rect().contains(place),
+                 qPrintable(QString("%1 \"%2\" at %3,%4 %5x%6 on a page %7x%8")
+                                .arg(control->metaObject()->className(),
+                                     control->property("text").toString())
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(place.width())
+                                .arg(place.height())
+                                .arg(page->width())
+                                .arg(page->height())));
+      }
+    }
   }
 
   // F1 in the Options window opens the main window's help at the settings' topic; the settings
