@@ -90,14 +90,18 @@ void ConversionRun::TrackPass() {
   host_.AppendLog("");
   state_.TrackNumber += 1;
   if (host_.ReadCancelRequested()) {
-    host_.ClearCancelRequested();
-    host_.SetCancelEnabled(false);
-    encoded_.Cancel();
-    host_.AppendLog("***CANCELED BY USER***");
-    host_.AppendLog("");
+    ActOnCancel();
     state_.RunDone = true;
-    cancelled_ = true;
   }
+}
+
+void ConversionRun::ActOnCancel() {
+  host_.ClearCancelRequested();
+  host_.SetCancelEnabled(false);
+  encoded_.Cancel();
+  host_.AppendLog("***CANCELED BY USER***");
+  host_.AppendLog("");
+  cancelled_ = true;
 }
 
 void ConversionRun::StartOfTrack() {

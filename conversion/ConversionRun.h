@@ -51,6 +51,8 @@ class ConversionRun {
   void StartRun();
   void OpenImages();
   void TrackPass();
+  // Acts on the user's Cancel: the encoders stopped, the cancel logged, the run marked cancelled.
+  void ActOnCancel();
   void StartOfTrack();
   bool EndOfTrack();
   void EndBeforeFollower(std::size_t Image, std::int32_t Index01);

@@ -65,14 +65,7 @@ void ConversionRun::FinishEncoding() {
     encoded_.LogWrittenWithin(std::chrono::milliseconds(20));
     if (!encoded_.Pending()) break;
     host_.ProcessMessages();
-    if (host_.ReadCancelRequested()) {
-      host_.ClearCancelRequested();
-      host_.SetCancelEnabled(false);
-      encoded_.Cancel();
-      host_.AppendLog("***CANCELED BY USER***");
-      host_.AppendLog("");
-      cancelled_ = true;
-    }
+    if (host_.ReadCancelRequested()) ActOnCancel();
   }
   encoded_.Finish();  // its workers leave
 }

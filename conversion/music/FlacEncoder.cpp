@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/music/EncoderLibrary.h"
+#include "conversion/music/SampleGatherer.h"
 #include "platform/SharedLibrary.h"
 
 namespace sorrelin::music {
@@ -86,8 +87,7 @@ class FlacEncoder final : public TrackEncoder {
   FLAC__StreamMetadata* seekTable_ = nullptr;  // one of metadata_, when there is one
   std::uint64_t encoded_ = 0;                  // samples handed to libFLAC
   std::size_t held_ = 0;                       // whole samples in samples_
-  unsigned char partial_[4] = {};              // the bytes of a sample a piece ended inside
-  std::size_t partialBytes_ = 0;
+  SampleGatherer gatherer_;
   std::uint64_t position_ = 0;  // where the next write lands in the file
   std::exception_ptr failure_;  // an error of the file, kept while libFLAC unwinds
 };
@@ -147,16 +147,7 @@ void FlacEncoder::Write(const unsigned char* Data, std::size_t Count) {
     samples_[2 * held_ + 1] = static_cast<std::int16_t>(Sample[2] | Sample[3] << 8);
     if (++held_ == kChunkSamples) Encode(held_);
   };
-  while (partialBytes_ > 0 && Count > 0) {
-    partial_[partialBytes_++] = *Data++;
-    --Count;
-    if (partialBytes_ == 4) {
-      partialBytes_ = 0;
-      put(partial_);
-    }
-  }
-  for (; Count >= 4; Data += 4, Count -= 4) put(Data);
-  for (; Count > 0; --Count) partial_[partialBytes_++] = *Data++;
+  gatherer_.Gather(Data, Count, put);
 }
 
 void FlacEncoder::Encode(std::size_t Samples) {
@@ -168,7 +159,7 @@ void FlacEncoder::Encode(std::size_t Samples) {
 }
 
 void FlacEncoder::Finish() {
-  if (partialBytes_ > 0) Fail("its audio ends inside a sample");
+  if (gatherer_.InsideSample()) Fail("its audio ends inside a sample");
   if (held_ > 0) Encode(held_);
   LeaveUnreachedPoints();
   const bool finished = flac_->FLAC__stream_encoder_finish(encoder_);

@@ -8,6 +8,7 @@
 
 #include "conversion/music/EncoderLibrary.h"
 #include "conversion/music/Md5.h"
+#include "conversion/music/SampleGatherer.h"
 #include "platform/SharedLibrary.h"
 
 namespace sorrelin::music {
@@ -106,8 +107,7 @@ class WavPackEncoder final : public TrackEncoder {
   Md5 md5_;
   std::vector<std::int32_t> samples_ = std::vector<std::int32_t>(2 * kChunkSamples);
   std::size_t held_ = 0;
-  unsigned char partial_[4] = {};
-  std::size_t partialBytes_ = 0;
+  SampleGatherer gatherer_;
   std::vector<unsigned char> firstBlock_;  // kept to be written again with the true length
   std::exception_ptr failure_;
 };
@@ -133,16 +133,7 @@ void WavPackEncoder::Write(const unsigned char* Data, std::size_t Count) {
     samples_[2 * held_ + 1] = static_cast<std::int16_t>(Sample[2] | Sample[3] << 8);
     if (++held_ == kChunkSamples) Encode();
   };
-  while (partialBytes_ > 0 && Count > 0) {
-    partial_[partialBytes_++] = *Data++;
-    --Count;
-    if (partialBytes_ == 4) {
-      partialBytes_ = 0;
-      put(partial_);
-    }
-  }
-  for (; Count >= 4; Data += 4, Count -= 4) put(Data);
-  for (; Count > 0; --Count) partial_[partialBytes_++] = *Data++;
+  gatherer_.Gather(Data, Count, put);
 }
 
 void WavPackEncoder::Encode() {
@@ -151,7 +142,7 @@ void WavPackEncoder::Encode() {
 }
 
 void WavPackEncoder::Finish() {
-  if (partialBytes_ > 0) Fail("its audio ends inside a sample");
+  if (gatherer_.InsideSample()) Fail("its audio ends inside a sample");
   if (held_ > 0) Encode();
   Check(wavpack_->WavpackFlushSamples(context_));
   std::array<unsigned char, 16> digest = md5_.Finish();

@@ -1,72 +1,28 @@
 // End-to-end tests of sorrelin-cli's batches on the fixture collection: every disc written as a
 // run of it alone writes it, the summary, the report, the exit statuses, a stop on the first
 // error, a signal in the middle, the logs and the playlists.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
 
+#include "tests/cli/CliProcess.h"
 #include "tests/conversion/batch/BatchTree.h"
 #include "tests/support/DiscFixture.h"
 #include "tests/support/RawSectors.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
-
 namespace sorrelin {
 namespace {
 
 namespace tree = testing::batch_tree;
+using testing::CliResult;
 using testing::ReadFileBytes;
+using testing::RunProgram;
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs Program with Args in Cwd, standard input from /dev/null; OnOutput sees standard output as
-// it grows and may signal the process.
-CliResult RunProgram(std::vector<std::string> Args, const std::string& Cwd,
-                     const std::function<void(pid_t, const std::string&)>& OnOutput = {}) {
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
-  std::vector<char*> argv;
-  for (auto& a : Args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("spawn");
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  ::close(err[1]);
-  CliResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-    result.out.append(buffer, static_cast<std::size_t>(n));
-    if (OnOutput) OnOutput(pid, result.out);
-  }
-  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-    result.err.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  ::close(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
+// Runs sorrelin-cli with Args in Cwd; see RunProgram.
 CliResult RunCli(std::vector<std::string> Args, const std::string& Cwd,
                  const std::function<void(pid_t, const std::string&)>& OnOutput = {}) {
   Args.insert(Args.begin(), SORRELIN_CLI);

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,50 +13,27 @@
 #include <optional>
 #include <set>
 
+#include "tests/cli/CliProcess.h"
 #include "tests/support/AudioFixture.h"
 #include "tests/support/ConversionHarness.h"
 #include "tests/support/RawSectors.h"
 
-extern char** environ;
-
 namespace sorrelin {
 namespace {
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::CliResult;
+using testing::ExitStatus;
+using testing::RunProgram;
+using testing::StartProgram;
 
-// Starts sorrelin-cli with Args in folder Cwd, standard output on Out, standard error on Err and
-// standard input from /dev/null.
-// Prefix, when not empty, is a program (its full path first) that runs sorrelin-cli.
-pid_t StartCli(const std::vector<std::string>& Args, const std::string& Cwd, int Out, int Err,
-               const std::vector<std::string>& Prefix = {}) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, Out, 1);
-  posix_spawn_file_actions_adddup2(&actions, Err, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
+// The command line that runs sorrelin-cli with Args; Prefix, when not empty, is a program (its
+// full path first) that runs sorrelin-cli.
+std::vector<std::string> CliArgv(const std::vector<std::string>& Args,
+                                 const std::vector<std::string>& Prefix = {}) {
   std::vector<std::string> argv = Prefix;
   argv.push_back(SORRELIN_CLI);
   argv.insert(argv.end(), Args.begin(), Args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv.front().c_str(), &actions, nullptr, cargv.data(), environ) != 0)
-    throw std::runtime_error("spawn");
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// Waits for Pid's end: its exit code, or 128 + the signal that ended it.
-int ExitStatus(pid_t Pid) {
-  int status = 0;
-  ::waitpid(Pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return argv;
 }
 
 // Runs sorrelin-cli with Args in folder Cwd. OnOutput sees standard output as it grows and may
@@ -66,23 +41,7 @@ int ExitStatus(pid_t Pid) {
 CliResult RunCli(const std::vector<std::string>& Args, const std::string& Cwd,
                  const std::function<void(pid_t, const std::string&)>& OnOutput = {},
                  const std::vector<std::string>& Prefix = {}) {
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = StartCli(Args, Cwd, out[1], err[1], Prefix);
-  ::close(out[1]);
-  ::close(err[1]);
-  CliResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-    result.out.append(buffer, static_cast<std::size_t>(n));
-    if (OnOutput) OnOutput(pid, result.out);
-  }
-  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-    result.err.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  ::close(err[0]);
-  result.status = ExitStatus(pid);
-  return result;
+  return RunProgram(CliArgv(Args, Prefix), Cwd, OnOutput);
 }
 
 // Runs sorrelin-cli with Args in folder Cwd, standard output and error on one pseudo-terminal
@@ -92,7 +51,7 @@ std::string RunCliOnTerminal(const std::vector<std::string>& Args, const std::st
   termios raw{};
   ::cfmakeraw(&raw);
   if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) throw std::runtime_error("openpty");
-  const pid_t pid = StartCli(Args, Cwd, slave, slave);
+  const pid_t pid = StartProgram(CliArgv(Args), Cwd, slave, slave);
   ::close(slave);
   std::string transcript;
   char buffer[4096];

@@ -2,13 +2,10 @@
 // drops, each disc's state, its log on selection, Remove, Cancel in the middle, the playlists
 // of the Options' check box and the notification at the end; one sheet opened as before.
 #include <QCheckBox>
-#include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <QUrl>
 #include <filesystem>
 
 #include "app/BatchWindow.h"
@@ -24,21 +21,6 @@
 namespace tree = sorrelin::testing::batch_tree;
 
 namespace {
-
-// Drops Paths on Form as a file manager does; whether the drop was taken.
-bool Drop(TForm1& Form, const QStringList& Paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& path : Paths) urls << QUrl::fromLocalFile(path);
-  data.setUrls(urls);
-  const QPoint centre = Form.rect().center();
-  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&Form, &enter);
-  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  drop.setAccepted(false);
-  QApplication::sendEvent(&Form, &drop);
-  return drop.isAccepted();
-}
 
 // The list's column Column, row by row.
 QStringList ColumnOf(const TBatchForm& Batch, int Column) {
@@ -217,10 +199,10 @@ class BatchWindowTest : public WindowSuite {
   // A drop of several sheets, or of a folder, fills the batch's list; a sheet dropped with its
   // image is opened as before, for File > Save As.
   void dropsOfSeveralDiscsGoToTheBatch() {
-    QVERIFY(Drop(*form_, {In("tree/Alpha.cue"), In("tree/Alpha.bin")}));
+    QVERIFY(DropFiles(*form_, {In("tree/Alpha.cue"), In("tree/Alpha.bin")}).Dropped);
     QCOMPARE(QString::fromStdString(form_->CueSheetPath()), In("tree/Alpha.cue"));
     QVERIFY(form_->SaveAs->isEnabled());
-    QVERIFY(Drop(*form_, {In("tree/Damaged.cue"), In("tree/Games")}));
+    QVERIFY(DropFiles(*form_, {In("tree/Damaged.cue"), In("tree/Games")}).Dropped);
     TBatchForm& batch = *form_->BatchWindow();
     QCOMPARE(ColumnOf(batch, 0),
              (QStringList{In("tree/Damaged.cue"), In("tree/Games/Quest (Disc 1) (USA).cue"),

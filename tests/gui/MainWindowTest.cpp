@@ -95,29 +95,6 @@ Enabled StatesOf(const TForm1& Form) {
   return {Form.Open->isEnabled(), Form.SaveAs->isEnabled(), Form.CancelButton->isEnabled()};
 }
 
-// Drags the local files Paths onto Form and drops them there, as a file manager does. Returns
-// whether the window accepted the drag and the drop.
-struct DropResult {
-  bool Entered = false;
-  bool Dropped = false;
-};
-DropResult DropFiles(TForm1& Form, const QStringList& Paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& path : Paths) urls << QUrl::fromLocalFile(path);
-  data.setUrls(urls);
-  const QPoint centre = Form.rect().center();
-  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&Form, &enter);
-  DropResult result;
-  result.Entered = enter.isAccepted();
-  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  drop.setAccepted(false);
-  QApplication::sendEvent(&Form, &drop);
-  result.Dropped = drop.isAccepted();
-  return result;
-}
-
 // Whether Log's middle shows anything but its background: the hint, which no line reaches
 // there on the small logs of these tests.
 bool HintPainted(sorrelin::LogView& Log) {

@@ -2,12 +2,16 @@
 #include "tests/gui/WindowDriver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 #include <memory>
 
@@ -26,6 +30,23 @@ QStringList CancelledLogEnd(const QString& Mode, const QString& File) {
   return {"CUE reports track as " + Mode, File + " aborted",
           File + " has been deleted",     "",
           "***CANCELED BY USER***",       ""};
+}
+
+DropResult DropFiles(TForm1& Form, const QStringList& Paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : Paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  const QPoint centre = Form.rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Form, &enter);
+  DropResult result;
+  result.Entered = enter.isAccepted();
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setAccepted(false);
+  QApplication::sendEvent(&Form, &drop);
+  result.Dropped = drop.isAccepted();
+  return result;
 }
 
 namespace {

@@ -22,6 +22,14 @@ void VerifyLogEnd(const TForm1& Form, const QStringList& Expected);
 // How the log of a run cancelled while File was written ends, from the track's mode line.
 QStringList CancelledLogEnd(const QString& Mode, const QString& File);
 
+// Drags the local files Paths onto Form and drops them there, as a file manager does. Returns
+// whether the window accepted the drag and the drop.
+struct DropResult {
+  bool Entered = false;
+  bool Dropped = false;
+};
+DropResult DropFiles(TForm1& Form, const QStringList& Paths);
+
 class WindowDriver {
  public:
   // Makes Form1, then OptionsForm hidden, and shows the main window. The program's settings

@@ -1,17 +1,11 @@
 // ChdDiscs: the fixture discs' bytes, cue sheets and chdman runs.
 #include "tests/conversion/chd/ChdDiscs.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace sorrelin {
 namespace {
@@ -75,22 +69,6 @@ FixtureDisc MakeChd(const testing::TempDir& Dir, const std::vector<FixtureTrack>
   FixtureDisc disc = WriteDisc(Dir, Tracks, Chd);
   RunTool({"chdman", "createcd", "-f", "-i", disc.Cue, "-o", Chd});
   return disc;
-}
-
-void RunTool(const std::vector<std::string>& Arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (err != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error(Arguments[0] + " " + Arguments[1] + " failed");
 }
 
 }  // namespace sorrelin

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AudioFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace sorrelin {
@@ -39,9 +40,8 @@ FixtureDisc WriteDisc(const testing::TempDir& Dir, const std::vector<FixtureTrac
 FixtureDisc MakeChd(const testing::TempDir& Dir, const std::vector<FixtureTrack>& Tracks,
                     const std::string& Chd);
 
-// Runs a tool (searched on $PATH) with Arguments, its output discarded; throws
-// std::runtime_error when it does not end with exit status 0.
-void RunTool(const std::vector<std::string>& Arguments);
+// chdman runs as the audio encoders do, its output thrown away.
+using testing::RunTool;
 
 }  // namespace sorrelin
 
