@@ -321,9 +321,14 @@ std::int32_t ConversionRun::DecodeIndex(std::string& Line, std::int64_t LineNumb
     e.SetPlace(state_.CuePath, LineNumber);
     throw;
   }
-  if (AsWritten && frame < 0)
-    throw Placed(RunError("The INDEX time " + Line + " lies before the start of the image"),
+  if (AsWritten && frame < 0) {
+    // A message ends at a NUL byte wherever it is shown: the sheet's are shown as the "?" that
+    // stands for every control byte.
+    std::string time = Line;
+    std::replace(time.begin(), time.end(), '\0', '?');
+    throw Placed(RunError("The INDEX time " + time + " lies before the start of the image"),
                  state_.CuePath, LineNumber);
+  }
   return frame;
 }
 

@@ -405,6 +405,10 @@ TEST(ConvertImage, ErrorsNameTheirFileAndLine) {
       {"an end before the image's start",
        head + "TRACK 02 AUDIO\r\nINDEX 00 00:-1:00\r\nINDEX 01 00:02:00\r\n",
        "The INDEX time 00:-1:00 lies before the start of the image", "disc.cue:6"},
+      // A message is cut at a NUL byte wherever it is shown.
+      {"a NUL byte in a time before the image's start",
+       head + "TRACK 02 AUDIO\r\nINDEX 01 -1:00:00" + std::string(1, '\0') + "x\r\n",
+       "The INDEX time -1:00:00?x lies before the start of the image", "disc.cue:6"},
       {"a held start names its INDEX 01 line",
        head + "TRACK 02 AUDIO\r\nINDEX 01 00:06:00\r\nTRACK 03 AUDIO\r\nINDEX 01 x0:20:00\r\n",
        "'x0' is not a valid integer value", "disc.cue:8"},

@@ -113,9 +113,13 @@ std::optional<std::string> ProgramMessage(std::exception_ptr Error, std::string&
     if (std::regex_match(What, kInvalidInteger)) return What;
   } catch (const RunError& e) {
     What = e.what();
+    // The sheet's own bytes, any of them, stand in this one; a regex's character classes do not
+    // take bytes above 0x7F in every locale.
+    if (What.starts_with("The INDEX time ") &&
+        What.ends_with(" lies before the start of the image"))
+      return What;
     static const std::regex kRunErrors(
         "The cue sheet lists no track|File exists|"
-        "The INDEX time [\\s\\S]* lies before the start of the image|"
         "The cue sheet is too large \\([0-9]+ bytes\\); a cue sheet is a small text file|"
         "Track [0-9]+ is too long for a WAV file; choose Convert to CDA for it|"
         "This cue sheet names an image of type [^ \\t]+, which is not supported|"
