@@ -13,7 +13,8 @@ namespace {
 // The thread behind the copy is told how far the copy has come every this many sectors.
 constexpr std::int64_t kReportEvery = 32;
 
-template <class Transform, bool Followed>
+// Taken: the sink has each sector from InLoop, so the batch writes none.
+template <class Transform, bool Followed, bool Taken>
 std::int64_t Loop(PieceCopy& Copy, PageBuffer& Store, std::int64_t Copied, bool Cancelled) {
   TrackSource& source = Copy.Source;
   const std::size_t readSize = source.ReadSize();
@@ -24,13 +25,12 @@ std::int64_t Loop(PieceCopy& Copy, PageBuffer& Store, std::int64_t Copied, bool 
     unsigned char* const sector = source.Next<Transform::kChanges>(batch, got);
     Transform::Apply(sector, readSize);
     Copy.InLoop.SeeEach({sector, got}, source.Position() / kRawSectorSize);
-    const unsigned char* const bytes = sector + window.From;
-    if (Copy.Taken) {
-      // The sink has them from InLoop.
-    } else if (source.Padded(sector)) {  // taken by the next sector
-      std::memcpy(batch.Make(window.Count), bytes, window.Count);
-    } else {
-      batch.Add(bytes, window.Count);
+    if constexpr (!Taken) {
+      const unsigned char* const bytes = sector + window.From;
+      if (source.Padded(sector))  // taken by the next sector
+        std::memcpy(batch.Make(window.Count), bytes, window.Count);
+      else
+        batch.Add(bytes, window.Count);
     }
     source.Took(got);
     Copy.Host.SetProgress(source.Progress());
@@ -43,15 +43,21 @@ std::int64_t Loop(PieceCopy& Copy, PageBuffer& Store, std::int64_t Copied, bool 
   return batch.End();
 }
 
+template <class Transform, bool Followed>
+std::int64_t LoopFor(PieceCopy& Copy, PageBuffer& Store, std::int64_t Copied, bool Cancelled) {
+  return Copy.Taken ? Loop<Transform, Followed, true>(Copy, Store, Copied, Cancelled)
+                    : Loop<Transform, Followed, false>(Copy, Store, Copied, Cancelled);
+}
+
 }  // namespace
 
 std::int64_t CopySectors(PieceCopy& Copy, PageBuffer& Store, std::int64_t Copied, bool Cancelled,
                          bool Swaps) {
   if (Copy.Behind != nullptr)
-    return Swaps ? Loop<SampleSwap, true>(Copy, Store, Copied, Cancelled)
-                 : Loop<Unchanged, true>(Copy, Store, Copied, Cancelled);
-  return Swaps ? Loop<SampleSwap, false>(Copy, Store, Copied, Cancelled)
-               : Loop<Unchanged, false>(Copy, Store, Copied, Cancelled);
+    return Swaps ? LoopFor<SampleSwap, true>(Copy, Store, Copied, Cancelled)
+                 : LoopFor<Unchanged, true>(Copy, Store, Copied, Cancelled);
+  return Swaps ? LoopFor<SampleSwap, false>(Copy, Store, Copied, Cancelled)
+               : LoopFor<Unchanged, false>(Copy, Store, Copied, Cancelled);
 }
 
 }  // namespace sorrelin

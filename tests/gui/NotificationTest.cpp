@@ -82,9 +82,10 @@ class FakeNotifications : public QObject {
   }
   QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
   void CloseNotification(uint /*Id*/) {}
-  QString GetServerInformation(QString& Vendor, QString& Version, QString& Spec) {
+  // The service's name, its vendor and version, and the version of the notification protocol.
+  QString GetServerInformation(QString& Vendor, QString& Version, QString& Protocol) {
     Vendor = Version = QStringLiteral("test");
-    Spec = QStringLiteral("1.2");
+    Protocol = QStringLiteral("1.2");
     return QStringLiteral("fake");
   }
 
