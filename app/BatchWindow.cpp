@@ -426,13 +426,7 @@ bool TBatchForm::MayReplaceExistingFiles() {
   }
   mayReplace_ = false;  // nothing to replace: the exclusive create refuses what appears since
   if (existing.empty()) return true;
-  const std::string first = sorrelin::FileNamePart(existing.front());
-  const std::string question =
-      existing.size() == 1
-          ? "A track file of these discs exists: " + first + ". Replace it?"
-          : std::to_string(existing.size()) + " track files of these discs exist, " + first +
-                " first. Replace them?";
-  mayReplace_ = sorrelin::AskToGoOn(this, question, QStringLiteral("&Replace"));
+  mayReplace_ = sorrelin::AskToReplace(this, existing, "of these discs");
   return mayReplace_;
 }
 

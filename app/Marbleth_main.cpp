@@ -499,26 +499,13 @@ void TForm1::NoteDataProblem(sorrelin::DataProblem Problem) {
     dataProblems_.push_back(Problem);
 }
 
-namespace {
-
-// "3 track files of this name exist, disc_Track01.iso first. Replace them?"
-std::string ReplaceQuestion(const std::vector<std::string>& Existing) {
-  const std::string first = sorrelin::FileNamePart(Existing.front());
-  if (Existing.size() == 1) return "A track file of this name exists: " + first + ". Replace it?";
-  return std::to_string(Existing.size()) + " track files of this name exist, " + first +
-         " first. Replace them?";
-}
-
-}  // namespace
-
 // Run step: track files of the same name are replaced only when the user says so, once a run.
 bool TForm1::MayReplaceExistingFiles() {
   const std::vector<std::string> existing = sorrelin::ExistingDiscFiles(*this);
   if (CancelRequested) return false;  // the session ends: no question, nothing written
   if (existing.empty()) return true;
   // The run would clear a request to end that came while the question was open.
-  return sorrelin::AskToGoOn(this, ReplaceQuestion(existing), QStringLiteral("&Replace")) &&
-         !CancelRequested;
+  return sorrelin::AskToReplace(this, existing, "of this name") && !CancelRequested;
 }
 
 bool TForm1::OpenCueSheet(const std::string& Path) {

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/LocalPath.h"
 #include "platform/qt/OkBox.h"
 #include "platform/qt/ProgramTitle.h"
 #include "platform/qt/TextCodec.h"
@@ -19,6 +20,16 @@ bool AskToGoOn(QWidget* Owner, const std::string& Question, const QString& GoOn)
   box.setEscapeButton(cancel);
   ExecAsDialog(box);
   return box.clickedButton() == goOn;
+}
+
+bool AskToReplace(QWidget* Owner, const std::vector<std::string>& Existing,
+                  const std::string& Whose) {
+  const std::string first = FileNamePart(Existing.front());
+  const std::string question = Existing.size() == 1
+                                   ? "A track file " + Whose + " exists: " + first + ". Replace it?"
+                                   : std::to_string(Existing.size()) + " track files " + Whose +
+                                         " exist, " + first + " first. Replace them?";
+  return AskToGoOn(Owner, question, QStringLiteral("&Replace"));
 }
 
 }  // namespace sorrelin

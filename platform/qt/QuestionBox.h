@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -14,5 +15,11 @@ namespace sorrelin {
 // an access key, "&Replace") and "&Cancel"; "&Cancel" is both the default (Enter) and the cancel
 // (Esc) button, so that only a deliberate choice goes on. Returns true when the user chose GoOn.
 bool AskToGoOn(QWidget* Owner, const std::string& Question, const QString& GoOn);
+
+// Asks whether the track files Existing (paths, at least one) may be replaced, naming the first:
+// "3 track files WHOSE exist, disc_Track01.iso first. Replace them?", or for one "A track file
+// WHOSE exists: disc_Track03.wav. Replace it?", Whose being "of this name" or "of these discs".
+bool AskToReplace(QWidget* Owner, const std::vector<std::string>& Existing,
+                  const std::string& Whose);
 
 }  // namespace sorrelin
