@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/sheet/CueSheetReader.h"
 #include "conversion/tracks/RunFiles.h"
@@ -14,6 +15,9 @@ namespace sorrelin {
 
 struct RunState : RunFiles {
   std::optional<CueSheetReader> CueFile;
+  // The track files' names, by track number from 1, where the run names them itself (the
+  // preservation set); empty: the name template names them.
+  std::vector<std::string> TrackFileNames;
 
   std::int32_t TrackNumber = 1;
   std::string TrackMode;

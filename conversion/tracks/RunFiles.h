@@ -16,9 +16,6 @@ struct RunFiles {
   std::string OutputBaseName;   // file name of the output name, cut before its last "."
   std::string CuePath;
   ImageSet Images;  // one per FILE line
-  // The track files' names, by track number from 1, where the run names them itself (the
-  // preservation set); empty: OutputBaseName and the track's suffix.
-  std::vector<std::string> TrackFileNames;
   // The image (an index into Images) of the track being handled.
   std::size_t TrackImage = 0;
 };

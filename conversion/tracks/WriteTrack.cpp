@@ -34,13 +34,7 @@ TrackWriter::TrackWriter(RunFiles& State, ConversionHost& Host)
 
 TrackWriter::~TrackWriter() = default;
 
-std::string TrackWriter::TrackPath(std::int32_t TrackNumber, const std::string& Extension) const {
-  return state_.OutputDirectory + TrackName(TrackNumber, Extension);
-}
-
 std::string TrackWriter::TrackName(std::int32_t TrackNumber, const std::string& Extension) const {
-  const auto index = static_cast<std::size_t>(TrackNumber - 1);
-  if (TrackNumber >= 1 && index < state_.TrackFileNames.size()) return state_.TrackFileNames[index];
   return state_.OutputBaseName + TrackSuffix(TrackNumber, Extension);
 }
 

@@ -43,9 +43,7 @@ class TrackWriter {
   // Out of line: the writer's parts go with it where it is defined.
   ~TrackWriter();
 
-  // The track file's path: OutputDirectory + OutputBaseName + TrackSuffix(TrackNumber, Extension).
-  std::string TrackPath(std::int32_t TrackNumber, const std::string& Extension) const;
-  // Its name: State.TrackFileNames's for the track where it names it, else OutputBaseName +
+  // The track file's name when the caller gives none: OutputBaseName +
   // TrackSuffix(TrackNumber, Extension).
   std::string TrackName(std::int32_t TrackNumber, const std::string& Extension) const;
 
@@ -54,20 +52,20 @@ class TrackWriter {
   // sectors are whole raw ones read from a file, else in the copy loop.
   void ObservePieces(PieceObserver* Observer) { pieceObserver_ = Observer; }
 
-  // Writes the track file TrackPath(TrackNumber, Extension) from the Pieces in their order: of each
-  // sector of a piece, read at its image's sector size, SectorSize bytes (SectorCut,
-  // Form1Extraction; a partial last sector of the image padded with zeros), behind a WAV header for
-  // "wav". Mode is the track's mode keyword, logged and compared with "MODE2/2352". Throws IOError
-  // (the file keeps what was written, a WAV header then stating what the file holds; the writer
-  // closes it when it goes), among them "File exists" for a track file that exists when Host may
-  // replace none and "File access denied" for an entry made at its name between the removal of the
-  // old one and the create, or for a track file that would replace an image or the cue sheet;
-  // RunError for a WAV track too long for its header; every error names the track file unless an
-  // image failed. Leaves the cancel request as it finds it. When Host asks for checks (read now),
-  // the whole raw sectors of a data track (Mode not "AUDIO") are checked as they are copied
-  // (SectorChecks), on the thread behind the copy where the process has a second processor, which
-  // is waited for at the end of each piece. After the "has been written" line come the warnings of
-  // TrackWarnings, SectorChecks and Form2Count.
+  // Writes the track file TrackName(TrackNumber, Extension), in OutputDirectory, from the Pieces in
+  // their order: of each sector of a piece, read at its image's sector size, SectorSize bytes
+  // (SectorCut, Form1Extraction; a partial last sector of the image padded with zeros), behind a
+  // WAV header for "wav". Mode is the track's mode keyword, logged and compared with "MODE2/2352".
+  // Throws IOError (the file keeps what was written, a WAV header then stating what the file holds;
+  // the writer closes it when it goes), among them "File exists" for a track file that exists when
+  // Host may replace none and "File access denied" for an entry made at its name between the
+  // removal of the old one and the create, or for a track file that would replace an image or the
+  // cue sheet; RunError for a WAV track too long for its header; every error names the track file
+  // unless an image failed. Leaves the cancel request as it finds it. When Host asks for checks
+  // (read now), the whole raw sectors of a data track (Mode not "AUDIO") are checked as they are
+  // copied (SectorChecks), on the thread behind the copy where the process has a second processor,
+  // which is waited for at the end of each piece. After the "has been written" line come the
+  // warnings of TrackWarnings, SectorChecks and Form2Count.
   void WriteTrack(std::span<const TrackPiece> Pieces, std::int32_t SectorSize,
                   std::int32_t TrackNumber, const std::string& Extension, const std::string& Mode);
   // The same for the track file Name (its path from the output folder, whose folders exist),

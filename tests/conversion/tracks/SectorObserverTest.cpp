@@ -148,7 +148,6 @@ TEST(SectorObserver, PieceObserverOfTheWriterSeesEveryPieceAsTheImageHoldsIt) {
     RunState state;
     state.OutputDirectory = dir.Path();
     state.OutputBaseName = "t";
-    state.TrackFileNames = {"Disc (Track 1).bin"};
     testing::FakeHost host;
     state.Images.Open({"FILE a.bin BINARY", std::string("FILE b.bin ") + type}, dir / "t.cue",
                       host);
@@ -156,7 +155,8 @@ TEST(SectorObserver, PieceObserverOfTheWriterSeesEveryPieceAsTheImageHoldsIt) {
     PieceRecorder recorder;
     writer.ObservePieces(&recorder);
     const TrackPiece pieces[] = {{0, 2 * S, 4 * S}, {1, 0, 6 * S}};  // runs on into b.bin
-    writer.WriteTrack(pieces, S, 1, "cda", motorola ? "AUDIO" : "MODE1/2352");
+    writer.WriteTrackNamed(pieces, S, 1, "Disc (Track 1).bin", "cda",
+                           motorola ? "AUDIO" : "MODE1/2352");
     std::vector<std::pair<std::int64_t, std::string>> expected = Expected(2, 3, 0, false);
     for (auto& [block, bytes] : Expected(4, 9, 0, motorola))
       expected.emplace_back(block - 4, bytes);
