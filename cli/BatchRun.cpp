@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <system_error>
 
 #include "cli/DiscRun.h"
@@ -115,7 +114,7 @@ batch::DiscResult Batch::Convert(const BatchEntry& Entry) {
   std::vector<std::string> made;
   try {
     made = batch::MakeFolders(Entry.OutputFolder);
-  } catch (const std::filesystem::filesystem_error& e) {
+  } catch (const std::system_error& e) {
     const std::string message = Entry.OutputFolder + ": " + e.code().message();
     std::fprintf(stderr, "sorrelin-cli: %s\n", PrintableText(message).c_str());
     return {DiscStatus::Failed, std::nullopt, "", message};
@@ -160,11 +159,11 @@ bool Batch::WriteReport(const std::vector<DiscOutcome>& Outcomes) const {
 
 int Batch::Run() {
   const BatchLine& options = line_.Batch;
-  std::error_code error;
-  std::filesystem::create_directories(options.OutputFolder, error);
-  if (error) {
+  try {
+    batch::MakeFolders(options.OutputFolder);
+  } catch (const std::system_error& e) {
     std::fprintf(stderr, "sorrelin-cli: %s: %s\n", PrintableText(options.OutputFolder).c_str(),
-                 error.message().c_str());
+                 e.code().message().c_str());
     return batch::kExitFailed;
   }
   const auto entries =

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "conversion/ConvertImage.h"
 #include "conversion/StageHost.h"
@@ -54,6 +56,20 @@ void WriteTextFile(const std::string& Path, const std::string& Text) {
   file.Close();
 }
 
+// The first three words of a line, split at blanks; those it lacks are empty.
+std::array<std::string, 3> FirstWords(std::string_view Line) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  std::array<std::string, 3> words;
+  std::size_t at = 0;
+  for (std::string& word : words) {
+    const std::size_t first = Line.find_first_not_of(kBlanks, at);
+    if (first == std::string_view::npos) break;
+    at = std::min(Line.find_first_of(kBlanks, first), Line.size());
+    word = Line.substr(first, at - first);
+  }
+  return words;
+}
+
 // Each track of a cue sheet as chdman makes it into a CHD: its mode keyword, and whether its
 // gap is in a file (an INDEX 00 line).
 std::vector<std::string> TracksOfSheet(const std::string& Path) {
@@ -68,14 +84,15 @@ std::vector<std::string> TracksOfSheet(const std::string& Path) {
     if (got < 0) ThrowIOError(errno, Path);
     text.append(buffer, static_cast<std::size_t>(got));
   }
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string keyword, number, mode;
-    words >> keyword >> number >> mode;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const auto words = FirstWords(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    std::string keyword = words[0];
     for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (keyword == "TRACK") tracks.push_back(mode);
-    if (keyword == "INDEX" && (number == "00" || number == "0") && !tracks.empty())
+    if (keyword == "TRACK") tracks.push_back(words[2]);
+    if (keyword == "INDEX" && (words[1] == "00" || words[1] == "0") && !tracks.empty())
       tracks.back() += " with its gap";
   }
   return tracks;

@@ -1,7 +1,11 @@
 // BatchDriver: the entries one by one, and the playlists after them.
 #include "conversion/batch/BatchDriver.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include "platform/FileSystem.h"
 #include "platform/LocalPath.h"
@@ -9,6 +13,11 @@
 namespace sorrelin::batch {
 
 namespace {
+
+std::string WithoutEndSlashes(std::string Path) {
+  while (!Path.empty() && Path.back() == '/') Path.pop_back();
+  return Path;
+}
 
 DiscOutcome OutcomeWithoutRun(const BatchEntry& Entry) {
   DiscOutcome outcome;
@@ -53,21 +62,19 @@ std::vector<DiscOutcome> DriveBatch(const std::vector<BatchEntry>& Entries,
 
 std::vector<std::string> MakeFolders(const std::string& Folder) {
   std::vector<std::string> missing;
-  std::error_code error;
-  for (std::filesystem::path path = std::filesystem::path(Folder).parent_path();
-       !path.empty() && !std::filesystem::exists(path, error); path = path.parent_path()) {
-    missing.push_back(path.string());
-    if (path == path.parent_path()) break;
-  }
-  std::filesystem::create_directories(Folder);
+  for (std::string path = WithoutEndSlashes(Folder); !path.empty() && !PathExists(path);
+       path = WithoutEndSlashes(path.substr(0, path.find_last_of('/') + 1)))
+    missing.push_back(path);
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+    if (::mkdir(folder->c_str(), 0777) != 0 && errno != EEXIST)
+      throw std::system_error(errno, std::generic_category(), *folder);
+  if (!IsFolder(Folder)) throw std::system_error(ENOTDIR, std::generic_category(), Folder);
   return missing;
 }
 
 void RemoveEmptyFolders(const std::vector<std::string>& Made) {
-  std::error_code error;
   for (const std::string& folder : Made)
-    if (!std::filesystem::is_empty(folder, error) || !std::filesystem::remove(folder, error))
-      return;
+    if (::rmdir(folder.c_str()) != 0) return;
 }
 
 std::string WrittenSheetOf(const BatchEntry& Entry) {

@@ -42,7 +42,8 @@ std::vector<DiscOutcome> DriveBatch(const std::vector<BatchEntry>& Entries,
                                     const BatchCourse& Course);
 
 // Makes Folder (a path ending with "/") and the folders above it that are missing; returns
-// those it made, the deepest first. Throws std::filesystem::filesystem_error.
+// those it made, the deepest first. Throws std::system_error, whose code says why and whose
+// text begins with the folder that could not be made.
 std::vector<std::string> MakeFolders(const std::string& Folder);
 // Removes the folders MakeFolders made, the deepest first, as long as they are empty: a disc
 // that wrote nothing leaves no folder behind.

@@ -56,12 +56,26 @@ double ProgressIn(const std::string& Piece) {
   if (comma == std::string::npos || percent == std::string::npos || percent < comma + 2) return -1;
   for (std::size_t i = 0; i < comma; ++i)
     if (!std::isalpha(static_cast<unsigned char>(Piece[i]))) return -1;
+  // Read by hand: std::from_chars of a double would link libm and the C library's locale
+  // calls into every program, for a figure of a progress bar.
   double value = 0;
-  const char* first = Piece.data() + comma + 2;
-  const char* last = Piece.data() + percent;
-  const auto [end, err] = std::from_chars(first, last, value);
-  if (err != std::errc() || end != last) return -1;
-  return std::min(std::max(value / 100, 0.0), 1.0);
+  double scale = 1;
+  bool point = false;
+  bool digits = false;
+  for (std::size_t i = comma + 2; i < percent; ++i) {
+    const char c = Piece[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      value = value * 10 + (c - '0');
+      if (point) scale *= 10;
+    } else {
+      return -1;
+    }
+  }
+  if (!digits) return -1;
+  return std::min(std::max(value / scale / 100, 0.0), 1.0);
 }
 
 // chdman's closing lines that say nothing of a failure: "Compression complete ...",
@@ -116,9 +130,8 @@ std::string FindChdman(const std::string& SearchPath) {
   std::size_t from = 0;
   while (true) {
     const std::size_t colon = SearchPath.find(':', from);
-    std::string folder = SearchPath.substr(from, colon - from);
-    if (folder.empty()) folder = ".";
-    const std::string candidate = folder + "/chdman";
+    const std::string folder = SearchPath.substr(from, colon - from);
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/chdman";
     if (IsExecutableFile(candidate)) return candidate;
     if (colon == std::string::npos) break;
     from = colon + 1;
