@@ -30,11 +30,12 @@ int EncodingPool::DefaultWorkers() {
   int processors = 0;
   if (::sched_getaffinity(0, sizeof set, &set) == 0) processors = CPU_COUNT(&set);
   if (processors <= 0) processors = static_cast<int>(std::thread::hardware_concurrency());
-  return std::max(1, processors - 1);
+  return std::max(1, processors);
 }
 
 EncodingPool::EncodingPool(int Workers, std::size_t BytesPerWorker)
-    : bound_(static_cast<std::size_t>(std::max(1, Workers)) * BytesPerWorker) {
+    : bound_(std::min(static_cast<std::size_t>(std::max(1, Workers)) * BytesPerWorker,
+                      std::max(BytesPerWorker, kMostQueuedBytes))) {
   for (int i = 0; i < std::max(1, Workers); ++i) workers_.emplace_back([this] { Work(); });
 }
 

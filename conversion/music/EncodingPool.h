@@ -7,10 +7,12 @@
 // track at a time, the earliest not yet taken; the bytes of every file depend only on its audio,
 // never on the number of workers.
 //
-// Memory: the audio queued and not yet encoded stays within BytesPerWorker per worker (16 MiB
-// by default, 95 seconds of CD audio; the piece a worker encodes counts in it), plus one 256 KiB
-// piece being filled on the run's side and each encoder's own working memory; Append waits
-// while the queue is full.
+// Memory: the audio queued and not yet encoded stays within BytesPerWorker per worker (64 MiB
+// by default, six minutes of CD audio: a track as long as most, so that the run can hand every
+// worker a track of its own while the earlier ones are still being encoded; the piece a worker
+// encodes counts in it), and within kMostQueuedBytes in all, plus one 256 KiB piece being
+// filled on the run's side and each encoder's own working memory; Append waits while the
+// queue is full.
 #pragma once
 
 #include <chrono>
@@ -39,10 +41,12 @@ struct EncodedTrack {
 
 class EncodingPool {
  public:
-  static constexpr std::size_t kBytesPerWorker = 16 * 1024 * 1024;
+  static constexpr std::size_t kBytesPerWorker = 64 * 1024 * 1024;
+  static constexpr std::size_t kMostQueuedBytes = 512 * 1024 * 1024;
 
-  // The processors this process may run on (its affinity), less one for the run's own reading;
-  // at least 1.
+  // The processors this process may run on (its affinity); at least 1. The run's own reading
+  // takes none of its own: it hands audio over far faster than an encoder takes it, and waits
+  // for room the rest of the time.
   static int DefaultWorkers();
 
   explicit EncodingPool(int Workers = DefaultWorkers(),

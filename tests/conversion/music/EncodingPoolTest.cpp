@@ -165,7 +165,7 @@ TEST(EncodingPool, QueuedAudioStaysWithinTheBound) {
 TEST(EncodingPool, WorkersFromTheProcessorsThisProcessMayUse) {
   cpu_set_t set;
   ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
-  EXPECT_EQ(EncodingPool::DefaultWorkers(), std::max(1, CPU_COUNT(&set) - 1));
+  EXPECT_EQ(EncodingPool::DefaultWorkers(), CPU_COUNT(&set));
 }
 
 }  // namespace
