@@ -69,6 +69,9 @@ class PreservationRun::HashObserver final : public PieceObserver {
   void See(std::span<const unsigned char> Sector, std::int64_t Block) override {
     tap_.See(Sector, Block);
   }
+  void SeeRow(std::span<const unsigned char> Sectors, std::int64_t FirstBlock) override {
+    tap_.SeeRow(Sectors, FirstBlock);
+  }
 
  private:
   SetHashTap tap_;

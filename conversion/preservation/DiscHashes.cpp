@@ -13,6 +13,9 @@ constexpr std::size_t kSector = 2352;
 // next to nothing. Reads of what nobody showed (the gaps left out) go 112 at a time.
 constexpr std::size_t kBatchSectors = 448;
 constexpr std::size_t kReadSectors = 112;
+// A row shown of at least 28 sectors (64 KiB, from which TrackDigest takes the CRC-32 on its own
+// thread) is hashed where it lies, when nothing waits gathered before it.
+constexpr std::size_t kRowSectors = 28;
 }  // namespace
 
 DiscHashes::DiscHashes(bool WithMd5, Reader Read)
@@ -32,6 +35,29 @@ void DiscHashes::See(std::span<const unsigned char> Bytes, std::int64_t Sector) 
   unsigned char padded[kSector] = {};
   std::memcpy(padded, Bytes.data(), Bytes.size());
   Take(padded, 1);
+}
+
+void DiscHashes::SeeRow(std::span<const unsigned char> Sectors, std::int64_t First) {
+  const unsigned char* at = Sectors.data();
+  auto count = static_cast<std::int64_t>(Sectors.size() / kSector);
+  const std::int64_t behind = std::min(count, std::max<std::int64_t>(next_ - First, 0));
+  at += behind * static_cast<std::int64_t>(kSector);
+  count -= behind;
+  while (count > 0) {
+    CloseDoneTracks();
+    // A row is hashed up to its track's end, where the next track's digest begins.
+    std::int64_t here = count;
+    if (done_.size() < ends_.size()) here = std::min(here, ends_[done_.size()] - next_);
+    const auto bytes = static_cast<std::size_t>(here) * kSector;
+    if (used_ == 0 && here >= static_cast<std::int64_t>(kRowSectors)) {
+      digest_.Add({at, bytes});
+      next_ += here;
+    } else {
+      Take(at, static_cast<std::size_t>(here));
+    }
+    at += bytes;
+    count -= here;
+  }
 }
 
 void DiscHashes::ReadTo(std::int64_t To) {

@@ -36,6 +36,9 @@ class DiscHashes {
   // Sectors must come in the disc's order; one shown again (or behind) is passed over. One that
   // comes after a hole is taken as the next: fill holes first with ReadTo.
   void See(std::span<const unsigned char> Bytes, std::int64_t Sector);
+  // Whole sectors one after another, the first disc sector First, on the same terms. A row long
+  // enough is hashed where it lies, not gathered first.
+  void SeeRow(std::span<const unsigned char> Sectors, std::int64_t First);
   // Reads and hashes the sectors that nobody has shown, up to disc sector To (or the disc's
   // end, when it comes first). Throws what Read throws.
   void ReadTo(std::int64_t To);

@@ -7,6 +7,16 @@
 
 namespace sorrelin {
 
+void SetHashTap::SeeRow(std::span<const unsigned char> Sectors, std::int64_t FirstBlock) {
+  if (!swap_) {
+    hashes_.SeeRow(Sectors, imageStart_ + FirstBlock);
+    return;
+  }
+  constexpr std::size_t kSector = 2352;
+  for (std::size_t at = 0; at + kSector <= Sectors.size(); at += kSector)
+    See(Sectors.subspan(at, kSector), FirstBlock + static_cast<std::int64_t>(at / kSector));
+}
+
 void SetHashTap::See(std::span<const unsigned char> Sector, std::int64_t Block) {
   if (!swap_) {
     hashes_.See(Sector, imageStart_ + Block);

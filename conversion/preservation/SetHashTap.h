@@ -24,6 +24,8 @@ class SetHashTap {
   }
   // Sector, the image's sector at block Block.
   void See(std::span<const unsigned char> Sector, std::int64_t Block);
+  // Whole sectors one after another, the first the image's sector at block FirstBlock.
+  void SeeRow(std::span<const unsigned char> Sectors, std::int64_t FirstBlock);
 
  private:
   DiscHashes& hashes_;

@@ -20,6 +20,9 @@ constexpr auto kSector = static_cast<std::int64_t>(kRawSectorSize);
 // each read-ahead the copy makes, not for every sector.
 constexpr std::int64_t kReadSectors = 16;
 constexpr std::int64_t kWakeBytes = 128 * kSector;
+// An observer that takes rows at once (the hashes) gets 448 sectors a read (1 MiB): it hashes
+// them where they were read, and its hasher's own thread takes the CRC-32 of each such row.
+constexpr std::int64_t kRowReadSectors = 448;
 
 }  // namespace
 
@@ -43,19 +46,18 @@ bool CheckThread::Available() {
 }
 
 // Where the thread cannot be made, the writer checks in place.
-void CheckThread::MakeThread() {
-  buffer_.resize(static_cast<std::size_t>(kReadSectors * kSector));
-  made_ = StartWorker(thread_, &CheckThread::Run, this);
-}
+void CheckThread::MakeThread() { made_ = StartWorker(thread_, &CheckThread::Run, this); }
 
 void* CheckThread::Run(void* Self) {
   static_cast<CheckThread*>(Self)->Serve();
   return nullptr;
 }
 
-void CheckThread::Start(int Descriptor, std::int64_t Base, std::int64_t From) {
+void CheckThread::Start(int Descriptor, std::int64_t Base, std::int64_t From, bool Rows) {
   {
     const std::lock_guard lock(mutex_);
+    readSectors_ = Rows ? kRowReadSectors : kReadSectors;  // the thread reads none meanwhile
+    buffer_.resize(static_cast<std::size_t>(readSectors_ * kSector));
     descriptor_ = Descriptor;
     base_ = Base;
     from_ = From;
@@ -139,11 +141,9 @@ void CheckThread::WaitForSectors(std::unique_lock<std::mutex>& Lock, std::int64_
 bool CheckThread::CheckFromFile(std::int64_t& At, std::int64_t Until) {
   while (At < Until) {
     const auto wanted =
-        static_cast<std::size_t>(std::min<std::int64_t>(kReadSectors * kSector, Until - At));
+        static_cast<std::size_t>(std::min<std::int64_t>(readSectors_ * kSector, Until - At));
     if (ReadFromFile(descriptor_, buffer_.data(), wanted, base_ + At) < wanted) return false;
-    for (std::size_t sector = 0; sector < wanted; sector += kRawSectorSize)
-      observer_.See({buffer_.data() + sector, static_cast<std::size_t>(kRawSectorSize)},
-                    (At + static_cast<std::int64_t>(sector)) / kSector);
+    observer_.SeeRow({buffer_.data(), wanted}, At / kSector);
     At += static_cast<std::int64_t>(wanted);
   }
   return true;

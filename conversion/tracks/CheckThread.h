@@ -37,9 +37,10 @@ class CheckThread {
 
   // Starts on the whole 2352-byte sectors of the open file Descriptor, position P lying at file
   // offset Base + P and being the sector of block P / 2352, from position From on; it shows the
-  // observer those the copy has taken (Reached), in order. Needs Available() and no piece being
-  // checked.
-  void Start(int Descriptor, std::int64_t Base, std::int64_t From);
+  // observer those the copy has taken (Reached), in order, in rows (SeeRow): long ones where
+  // Rows (for an observer that takes rows at once), else of 16 sectors. Needs Available() and
+  // no piece being checked.
+  void Start(int Descriptor, std::int64_t Base, std::int64_t From, bool Rows = false);
   // The copy has taken the whole sectors before position To (From plus whole sectors).
   void Reached(std::int64_t To);
   // The copy has ended, after the whole sectors before To. Waits until the thread has shown
@@ -69,6 +70,7 @@ class CheckThread {
   Checks checks_{nullptr};
   SectorObserver& observer_;
   std::vector<unsigned char> buffer_;  // the thread's reads
+  std::int64_t readSectors_ = 0;       // of the piece being checked
   pthread_t thread_{};
   bool made_ = false;   // thread_ runs
   bool tried_ = false;  // Available has tried to make it

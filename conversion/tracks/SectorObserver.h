@@ -18,6 +18,10 @@ class SectorObserver {
  public:
   // Sees Sector, of the image's sector at block Block (its byte offset in the image over 2352).
   virtual void See(std::span<const unsigned char> Sector, std::int64_t Block) = 0;
+  // Sees whole 2352-byte sectors that follow each other in the image, the first at block
+  // FirstBlock, as the thread behind the copy reads them: each shown to See, unless the
+  // observer takes the row at once (the hashes, which then need not gather the sectors again).
+  virtual void SeeRow(std::span<const unsigned char> Sectors, std::int64_t FirstBlock);
 
  protected:
   ~SectorObserver() = default;
@@ -28,9 +32,20 @@ class SectorObserver {
 class ObserverFan final : public SectorObserver {
  public:
   void Add(SectorObserver& Observer) { observers_.push_back(&Observer); }
-  void Clear() { observers_.clear(); }
+  void Clear() {
+    observers_.clear();
+    takesRows_ = false;
+  }
   bool Empty() const { return observers_.empty(); }
   void See(std::span<const unsigned char> Sector, std::int64_t Block) override;
+  void SeeRow(std::span<const unsigned char> Sectors, std::int64_t FirstBlock) override;
+  // Whether an observer takes rows at once, for which the thread behind the copy reads more
+  // sectors at a time.
+  bool TakesRows() const { return takesRows_; }
+  void AddRowTaker(SectorObserver& Observer) {
+    Add(Observer);
+    takesRows_ = true;
+  }
   // The same inline, for the copy loop: an empty fan costs it a comparison.
   void SeeEach(std::span<const unsigned char> Sector, std::int64_t Block) {
     for (SectorObserver* observer : observers_) observer->See(Sector, Block);
@@ -38,6 +53,7 @@ class ObserverFan final : public SectorObserver {
 
  private:
   std::vector<SectorObserver*> observers_;
+  bool takesRows_ = false;
 };
 
 // An observer of every piece a track writer copies (the preservation set's hashes), told of each

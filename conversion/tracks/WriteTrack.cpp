@@ -168,7 +168,10 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
     // Behind the copy where it can be, so that the copy keeps its fast ways.
     const bool behind = rawFromFile && behindThread_.Available();
     pieceObserver_->StartPiece(Piece.Image, behind && swaps);
-    (behind ? behind_ : inLoop_).Add(*pieceObserver_);
+    if (behind)
+      behind_.AddRowTaker(*pieceObserver_);
+    else
+      inLoop_.Add(*pieceObserver_);
   }
 
   SectorObserver* const taker = active_->Taker();
@@ -179,7 +182,8 @@ std::int64_t TrackWriter::CopyPiece(const TrackPiece& Piece, std::int64_t Output
       taker != nullptr};
   const std::int64_t from = source_.Position();
   if (copy.Behind != nullptr)
-    behindThread_.Start(source_.File().Descriptor(), source_.File().Base(), from);
+    behindThread_.Start(source_.File().Descriptor(), source_.File().Base(), from,
+                        behind_.TakesRows());
   // The thread reads the image: it must be done with it before an error closes it.
   struct EndsBehind {
     CheckThread& thread;

@@ -144,6 +144,41 @@ TEST(DiscHashes, ATrackIsNotDoneBeforeItsEnd) {
   EXPECT_FALSE(hashes.Done(1));  // its end is not known
 }
 
+// Rows of sectors, as the thread behind the copy shows them, give the digests sector by sector
+// would: whether a row is hashed where it lies or gathered, across a track's end, after sectors
+// gathered, and partly shown before.
+TEST(DiscHashes, RowsGiveTheDigestsOfTheirTracks) {
+  constexpr std::int64_t kRowEnds[] = {30, 100, 130};
+  const std::vector<unsigned char> disc = DiscBytes(130);
+  const struct {
+    const char* Name;
+    std::vector<std::pair<std::int64_t, std::int64_t>> Rows;  // From, To
+  } cases[] = {
+      {"the disc in one row", {{0, 130}}},
+      {"rows across the tracks' ends", {{0, 37}, {37, 74}, {74, 111}, {111, 130}}},
+      {"short rows, gathered", {{0, 5}, {5, 40}, {40, 41}, {41, 130}}},
+      {"rows shown again in part", {{0, 60}, {50, 100}, {90, 130}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DiscHashes hashes(true, [](std::size_t, std::int64_t, std::size_t, unsigned char*) {
+      return std::size_t{0};
+    });
+    for (const std::int64_t end : kRowEnds) hashes.EndTrackAt(end);
+    for (const auto& [from, to] : c.Rows)
+      hashes.SeeRow({disc.data() + from * kSector, static_cast<std::size_t>(to - from) * kSector},
+                    from);
+    for (std::size_t track = 0; track < 3; ++track) {
+      SCOPED_TRACE(track);
+      TrackDigest expected(true);
+      const std::int64_t from = track == 0 ? 0 : kRowEnds[track - 1];
+      expected.Add({disc.data() + from * kSector,
+                    static_cast<std::size_t>(kRowEnds[track] - from) * kSector});
+      EXPECT_EQ(hashes.Done(track), expected.Finish());
+    }
+  }
+}
+
 // A tap places each image's blocks in the disc, and turns big-endian audio little-endian where
 // its sectors come as the image's file holds them.
 TEST(SetHashTap, PlacesBlocksInTheDiscAndSwapsBigEndianAudio) {
@@ -159,7 +194,8 @@ TEST(SetHashTap, PlacesBlocksInTheDiscAndSwapsBigEndianAudio) {
   tap.StartPiece(0, false);  // image 1: sectors 0-9
   for (std::int64_t b = 0; b < 10; ++b) tap.See({disc.data() + b * kSector, kSector}, b);
   tap.StartPiece(10, true);  // image 2, MOTOROLA: its blocks 0-9 are disc sectors 10-19
-  for (std::int64_t b = 0; b < 10; ++b) tap.See({bigEndian.data() + b * kSector, kSector}, b);
+  tap.See({bigEndian.data(), kSector}, 0);
+  tap.SeeRow({bigEndian.data() + kSector, 9 * kSector}, 1);  // as the thread behind shows them
   EXPECT_EQ(hashes.Done(0), SliceDigest(disc, 0, 10));
   EXPECT_EQ(hashes.Done(1), SliceDigest(disc, 10, 20));
 }
