@@ -256,6 +256,8 @@ void PreservationRun::Finish(const std::vector<PassedLine>& DiscLines,
   const std::string cueText = SetCueText(SetDiscOf(DiscLines, Tracks), names);
   WriteWhole(folder + cueName, cueText, host_.MayReplaceTrackFiles());
   host_.AppendLog(cueName + " has been written");
+  // Only a DAT needs the sheet's hashes: a set alone loads no hashing library.
+  if (!dat_ && !settings_.WriteDat) return;
   const Digest cueDigest = DigestOf(cueText, settings_.Md5 || settings_.WriteDat);
   if (dat_) Tell(VerifyAgainstDat(*dat_, digests_, cueDigest));
   if (settings_.WriteDat) WriteSetDat(folder, game, names, cueName, cueDigest);

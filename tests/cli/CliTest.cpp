@@ -1074,6 +1074,8 @@ TEST(Cli, LoadsTheLibrariesOfHashesDatsAndDecodersOnlyWhenARunNeedsThem) {
       {{"--cda"}, {}},
       {{"--hashes"}, {"libcrypto", "libz"}},
       {{"--dat", "disc.dat"}, {"libcrypto", "libz", "libexpat"}},
+      {{"--preservation-set"}, {}},
+      {{"--preservation-set", "--write-dat"}, {"libcrypto", "libz"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.empty() ? "plain" : c.options.front());
