@@ -19,7 +19,9 @@ constexpr std::size_t kRowSectors = 28;
 }  // namespace
 
 DiscHashes::DiscHashes(bool WithMd5, Reader Read)
-    : digest_(WithMd5), read_(std::move(Read)), batch_(kBatchSectors * kSector) {}
+    : digest_(WithMd5),
+      read_(std::move(Read)),
+      batch_(std::make_unique_for_overwrite<unsigned char[]>(kBatchSectors * kSector)) {}
 
 void DiscHashes::EndTrackAt(std::int64_t End) {
   ends_.push_back(End);
@@ -90,9 +92,9 @@ std::optional<Digest> DiscHashes::Done(std::size_t Track) {
 void DiscHashes::Take(const unsigned char* Sector, std::size_t Count) {
   for (std::size_t i = 0; i < Count; ++i) {
     CloseDoneTracks();
-    std::memcpy(batch_.data() + used_, Sector + i * kSector, kSector);
+    std::memcpy(batch_.get() + used_, Sector + i * kSector, kSector);
     used_ += kSector;
-    if (used_ == batch_.size()) Flush();
+    if (used_ == kBatchSectors * kSector) Flush();
     ++next_;
   }
 }
@@ -106,7 +108,7 @@ void DiscHashes::CloseDoneTracks() {
 
 void DiscHashes::Flush() {
   if (used_ == 0) return;
-  digest_.Add({batch_.data(), used_});
+  digest_.Add({batch_.get(), used_});
   used_ = 0;
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -59,8 +60,9 @@ class DiscHashes {
   std::vector<Digest> done_;
   std::int64_t next_ = 0;
   // Sectors gathered before they are hashed: pieces large enough for the hasher to take the
-  // CRC-32 beside the SHA-1.
-  std::vector<unsigned char> batch_;
+  // CRC-32 beside the SHA-1. Left uninitialised, so that only the part rows too short to be
+  // hashed in place ever use takes memory.
+  std::unique_ptr<unsigned char[]> batch_;
   std::size_t used_ = 0;
   std::vector<unsigned char> reads_;  // ReadTo's
 };
