@@ -44,10 +44,21 @@ Window Parent(Display* Dpy, Window Win) {
   return parent == root ? None : parent;
 }
 
+// A window asked about may be gone by the time the server answers (a dialog that closes while
+// the focus is read): its questions then have no answer, and the benchmark goes on. Xlib's own
+// handler, which ends the process, still takes every other error.
+int (*xlibHandler)(Display*, XErrorEvent*) = nullptr;
+
+int IgnoreGoneWindows(Display* Dpy, XErrorEvent* Error) {
+  if (Error->error_code == BadWindow) return 0;
+  return xlibHandler != nullptr ? xlibHandler(Dpy, Error) : 0;
+}
+
 }  // namespace
 
 XDesktop::XDesktop() : display_(XOpenDisplay(nullptr)) {
   if (display_ == nullptr) throw std::runtime_error("no X display (DISPLAY is not set or wrong)");
+  if (xlibHandler == nullptr) xlibHandler = XSetErrorHandler(IgnoreGoneWindows);
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
     XCloseDisplay(display_);
