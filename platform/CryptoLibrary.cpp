@@ -13,7 +13,13 @@ CryptoLibrary::CryptoLibrary()
       SORRELIN_TAKE(EVP_MD_CTX_free),
       SORRELIN_TAKE(EVP_DigestInit_ex),
       SORRELIN_TAKE(EVP_DigestUpdate),
-      SORRELIN_TAKE(EVP_DigestFinal_ex) {}
+      SORRELIN_TAKE(EVP_DigestFinal_ex),
+      SORRELIN_TAKE(SHA1_Init),
+      SORRELIN_TAKE(SHA1_Update),
+      SORRELIN_TAKE(SHA1_Final),
+      SORRELIN_TAKE(MD5_Init),
+      SORRELIN_TAKE(MD5_Update),
+      SORRELIN_TAKE(MD5_Final) {}
 #undef SORRELIN_TAKE
 
 const CryptoLibrary& Crypto() { return LoadOnce<CryptoLibrary>(); }

@@ -1,4 +1,4 @@
-// TrackDigest: CRC-32 from zlib, SHA-1 and MD5 from libcrypto's EVP interface, both libraries
+// TrackDigest: CRC-32 from zlib, SHA-1 and MD5 from libcrypto's digest functions, both libraries
 // loaded by the first hasher. A large piece has its CRC-32 (and MD5) taken on a helper thread
 // while SHA-1 runs on the caller's: one after the other they cost a third more than SHA-1 alone,
 // side by side hardly more.
@@ -31,33 +31,8 @@ Libraries Load() {
   }
 }
 
-// Only a context or algorithm that was made is freed, so the library is loaded by then.
-struct ContextFree {
-  void operator()(EVP_MD_CTX* Context) const noexcept { Crypto().EVP_MD_CTX_free(Context); }
-};
-struct MdFree {
-  void operator()(EVP_MD* Md) const noexcept { Crypto().EVP_MD_free(Md); }
-};
-using ContextPtr = std::unique_ptr<EVP_MD_CTX, ContextFree>;
-using MdPtr = std::unique_ptr<EVP_MD, MdFree>;
-
 [[noreturn]] void ThrowUnavailable(const char* Name) {
   throw ProgramError(std::string("The system's libcrypto cannot compute ") + Name);
-}
-
-// The algorithm, fetched once: an implicit fetch at each start would look it up again.
-MdPtr Fetch(const CryptoLibrary& Crypto, const char* Name) {
-  MdPtr md(Crypto.EVP_MD_fetch(nullptr, Name, nullptr));
-  if (!md) ThrowUnavailable(Name);
-  return md;
-}
-
-template <std::size_t N>
-void FinishInto(const CryptoLibrary& Crypto, EVP_MD_CTX* Context, std::array<unsigned char, N>& Out,
-                const char* Name) {
-  unsigned int length = 0;
-  if (Crypto.EVP_DigestFinal_ex(Context, Out.data(), &length) != 1 || length != N)
-    ThrowUnavailable(Name);
 }
 
 }  // namespace
@@ -79,7 +54,7 @@ class TrackDigest::Helper {
   }
 
   // Starts on Bytes, the CRC-32 going on from Crc, the MD5 into Md5 when not null.
-  void Start(std::span<const unsigned char> Bytes, std::uint32_t Crc, EVP_MD_CTX* Md5) {
+  void Start(std::span<const unsigned char> Bytes, std::uint32_t Crc, MD5_CTX* Md5) {
     {
       const std::lock_guard lock(mutex_);
       bytes_ = Bytes;
@@ -105,12 +80,12 @@ class TrackDigest::Helper {
       changed_.wait(lock, [this] { return stop_ || busy_; });
       if (stop_) return;
       const std::span<const unsigned char> bytes = bytes_;
-      EVP_MD_CTX* md5 = md5_;
+      MD5_CTX* md5 = md5_;
       std::uint32_t crc = crc_;
       lock.unlock();
       crc = static_cast<std::uint32_t>(with_.Zlib.crc32_z(crc, bytes.data(), bytes.size()));
       const bool md5Done =
-          md5 == nullptr || with_.Crypto.EVP_DigestUpdate(md5, bytes.data(), bytes.size()) == 1;
+          md5 == nullptr || with_.Crypto.MD5_Update(md5, bytes.data(), bytes.size()) == 1;
       lock.lock();
       crc_ = crc;
       md5Done_ = md5Done;
@@ -124,7 +99,7 @@ class TrackDigest::Helper {
   std::condition_variable changed_;
   std::span<const unsigned char> bytes_;
   std::uint32_t crc_ = 0;
-  EVP_MD_CTX* md5_ = nullptr;
+  MD5_CTX* md5_ = nullptr;
   bool md5Done_ = true;
   bool busy_ = false;
   bool stop_ = false;
@@ -133,10 +108,8 @@ class TrackDigest::Helper {
 
 struct TrackDigest::Contexts {
   Libraries with = Load();
-  MdPtr sha1Md = Fetch(with.Crypto, "SHA1");
-  MdPtr md5Md;
-  ContextPtr sha1{with.Crypto.EVP_MD_CTX_new()};
-  ContextPtr md5;
+  SHA_CTX sha1{};
+  MD5_CTX md5{};
 };
 
 std::string HexText(std::span<const unsigned char> Bytes) {
@@ -167,12 +140,6 @@ std::string DigestLogLine(int TrackNumber, const Digest& Value) {
 
 TrackDigest::TrackDigest(bool WithMd5)
     : contexts_(std::make_unique<Contexts>()), withMd5_(WithMd5) {
-  if (!contexts_->sha1) ThrowUnavailable("SHA1");
-  if (withMd5_) {
-    contexts_->md5Md = Fetch(contexts_->with.Crypto, "MD5");
-    contexts_->md5.reset(contexts_->with.Crypto.EVP_MD_CTX_new());
-    if (!contexts_->md5) ThrowUnavailable("MD5");
-  }
   Start();
 }
 
@@ -184,30 +151,27 @@ void TrackDigest::Start() {
   const Libraries& with = contexts_->with;
   size_ = 0;
   crc_ = static_cast<std::uint32_t>(with.Zlib.crc32_z(0, nullptr, 0));
-  if (with.Crypto.EVP_DigestInit_ex(contexts_->sha1.get(), contexts_->sha1Md.get(), nullptr) != 1)
-    ThrowUnavailable("SHA1");
-  if (withMd5_ &&
-      with.Crypto.EVP_DigestInit_ex(contexts_->md5.get(), contexts_->md5Md.get(), nullptr) != 1)
-    ThrowUnavailable("MD5");
+  if (with.Crypto.SHA1_Init(&contexts_->sha1) != 1) ThrowUnavailable("SHA1");
+  if (withMd5_ && with.Crypto.MD5_Init(&contexts_->md5) != 1) ThrowUnavailable("MD5");
 }
 
 void TrackDigest::Add(std::span<const unsigned char> Bytes) {
   const Libraries& with = contexts_->with;
-  EVP_MD_CTX* md5 = withMd5_ ? contexts_->md5.get() : nullptr;
+  MD5_CTX* md5 = withMd5_ ? &contexts_->md5 : nullptr;
   if (Bytes.size() >= kHelpedPiece) {
     if (!helper_) helper_ = std::make_unique<Helper>(with);
     helper_->Start(Bytes, crc_, md5);
     const bool sha1Done =
-        with.Crypto.EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) == 1;
+        with.Crypto.SHA1_Update(&contexts_->sha1, Bytes.data(), Bytes.size()) == 1;
     bool md5Done = true;
     crc_ = helper_->Wait(md5Done);
     if (!sha1Done) ThrowUnavailable("SHA1");
     if (!md5Done) ThrowUnavailable("MD5");
   } else {
     crc_ = static_cast<std::uint32_t>(with.Zlib.crc32_z(crc_, Bytes.data(), Bytes.size()));
-    if (with.Crypto.EVP_DigestUpdate(contexts_->sha1.get(), Bytes.data(), Bytes.size()) != 1)
+    if (with.Crypto.SHA1_Update(&contexts_->sha1, Bytes.data(), Bytes.size()) != 1)
       ThrowUnavailable("SHA1");
-    if (md5 != nullptr && with.Crypto.EVP_DigestUpdate(md5, Bytes.data(), Bytes.size()) != 1)
+    if (md5 != nullptr && with.Crypto.MD5_Update(md5, Bytes.data(), Bytes.size()) != 1)
       ThrowUnavailable("MD5");
   }
   size_ += static_cast<std::int64_t>(Bytes.size());
@@ -218,8 +182,9 @@ Digest TrackDigest::Finish() {
   value.Size = size_;
   value.Crc32 = crc_;
   const CryptoLibrary& crypto = contexts_->with.Crypto;
-  FinishInto(crypto, contexts_->sha1.get(), value.Sha1, "SHA1");
-  if (withMd5_) FinishInto(crypto, contexts_->md5.get(), value.Md5.emplace(), "MD5");
+  if (crypto.SHA1_Final(value.Sha1.data(), &contexts_->sha1) != 1) ThrowUnavailable("SHA1");
+  if (withMd5_ && crypto.MD5_Final(value.Md5.emplace().data(), &contexts_->md5) != 1)
+    ThrowUnavailable("MD5");
   Start();
   return value;
 }
