@@ -118,6 +118,26 @@ class BatchWindowTest : public WindowSuite {
     QVERIFY(!std::filesystem::exists(dir_ / "out/Saga (USA).m3u"));
   }
 
+  // A disc whose tracks the Options' DAT does not list is written, and listed "Not verified",
+  // its log ending with the verdict.
+  void discNotVerifiedAgainstTheDat() {
+    sorrelin::testing::WriteFileBytes(
+        dir_ / "other.dat",
+        "<?xml version=\"1.0\"?>\n<datafile><header><name>Other</name><version>1</version>"
+        "</header><game name=\"Other\"><description>Other</description><rom name=\"Other.bin\" "
+        "size=\"9408\" crc=\"00000000\"/></game></datafile>\n");
+    options_->DatEdit->setText(In("other.dat"));
+    TBatchForm& batch = *form_->BatchWindow();
+    batch.AddInputs({dir_ / "tree/Alpha.cue"});
+    batch.OutputFolderEdit->setText(In("out"));
+    batch.StartButton->click();
+    QCOMPARE(ColumnOf(batch, 2), QStringList{"Not verified"});
+    QVERIFY(sorrelin::testing::FileExists(dir_ / "out/Alpha/Alpha_Track01.wav"));
+    batch.DiscList->setCurrentItem(batch.DiscList->topLevelItem(0));
+    QVERIFY2(LogLines(*batch.DiscLog).contains("Not verified: no track matches the DAT"),
+             qPrintable(LogLines(*batch.DiscLog).join('|')));
+  }
+
   // Track files of the discs that exist already: one question for the whole batch, before
   // anything runs; Cancel leaves every file as it was, Replace converts.
   void replaceQuestionForTheBatch_data() {
