@@ -53,12 +53,6 @@ class BatchDiscHost : public ConsoleHost {
   std::string log_;
 };
 
-void WriteWhole(const std::string& Path, const std::string& Text) {
-  FileWriter file = FileWriter::Create(Path, {}, ExistingEntry::Replace);
-  file.Write(Text.data(), Text.size());
-  file.Close();
-}
-
 // Says Error on standard error; false.
 bool Report(const std::exception& Error) {
   std::fprintf(stderr, "%s\n", ErrorLine(Error).c_str());
@@ -128,7 +122,7 @@ batch::DiscResult Batch::Convert(const BatchEntry& Entry) {
   const DiscRunResult run = RunDisc(host);
   if (run.Failed) host.Keep("sorrelin-cli: " + run.Message);
   if (line_.Batch.Logs) try {
-      WriteWhole(Entry.OutputFolder + Entry.Name + ".log", host.Log());
+      WriteWholeFile(Entry.OutputFolder + Entry.Name + ".log", host.Log(), ExistingEntry::Replace);
     } catch (const std::exception& e) {
       Report(e);
     }
@@ -150,7 +144,7 @@ bool Batch::WritePlaylists(const std::vector<BatchEntry>& Entries,
 
 bool Batch::WriteReport(const std::vector<DiscOutcome>& Outcomes) const {
   try {
-    WriteWhole(*line_.Batch.Report, batch::ReportText(Outcomes));
+    WriteWholeFile(*line_.Batch.Report, batch::ReportText(Outcomes), ExistingEntry::Replace);
     return true;
   } catch (const std::exception& e) {
     return Report(e);

@@ -29,6 +29,8 @@
 #include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"
+#include "platform/TextFile.h"
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 
@@ -44,17 +46,6 @@ constexpr int kExtractWeight = 1;
 constexpr int kConvertWeight = 1;
 constexpr int kCopyWeight = 1;
 constexpr int kCompressWeight = 2;
-
-void WriteTextFile(const std::string& Path, const std::string& Text) {
-  FileDescriptor file = CreateNewFile(Path, ExistingEntry::Refuse);
-  for (std::size_t put = 0; put < Text.size();) {
-    const ssize_t n = ::write(file.Get(), Text.data() + put, Text.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowIOError(errno, Path);
-    put += static_cast<std::size_t>(n);
-  }
-  file.Close();
-}
 
 // The first three words of a line, split at blanks; those it lacks are empty.
 std::array<std::string, 3> FirstWords(std::string_view Line) {
@@ -74,23 +65,10 @@ std::array<std::string, 3> FirstWords(std::string_view Line) {
 // gap is in a file (an INDEX 00 line).
 std::vector<std::string> TracksOfSheet(const std::string& Path) {
   std::vector<std::string> tracks;
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowIOError(errno, Path);
-  FileDescriptor file(fd, Path);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowIOError(errno, Path);
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const auto words = FirstWords(std::string_view(text).substr(start, end - start));
-    start = end + 1;
-    std::string keyword = words[0];
-    for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  TextFile text(Path);
+  while (!text.AtEnd()) {
+    const auto words = FirstWords(text.ReadLine());
+    const std::string keyword = UpperCase(words[0]);
     if (keyword == "TRACK") tracks.push_back(words[2]);
     if (keyword == "INDEX" && (words[1] == "00" || words[1] == "0") && !tracks.empty())
       tracks.back() += " with its gap";
@@ -270,7 +248,7 @@ std::string DiscRun::ExtractChd(const std::string& Folder) {
   if (end == ChdmanEnd::Stopped) throw RunCancelled{};
   SplitExtractedImage(Folder, sheet_);
   const std::string sheet = Folder + kSheetName;
-  WriteTextFile(sheet, sheet_.Text);
+  WriteWholeFile(sheet, sheet_.Text, ExistingEntry::Refuse);
   host_.AppendLog(FileNamePart(chd_) + " holds " + std::to_string(layout_.Tracks.size()) +
                   (layout_.Tracks.size() == 1 ? " track" : " tracks"));
   host_.AppendLog("");
@@ -360,7 +338,7 @@ std::vector<std::string> ExistingChdFiles(ConversionHost& Host) {
   const ChdSheet sheet = SheetOfChd(chd, ReadChdLayout(chd), kImageBase);
   PrivateFolder folder(FolderPart(Host.OutputName()));
   MakePlaceholderImages(folder.Path(), sheet);
-  WriteTextFile(folder.Path() + kSheetName, sheet.Text);
+  WriteWholeFile(folder.Path() + kSheetName, sheet.Text, ExistingEntry::Refuse);
   StageHost plan(Host);
   plan.Cue = folder.Path() + kSheetName;
   return ExistingTrackFiles(plan);

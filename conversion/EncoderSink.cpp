@@ -17,7 +17,7 @@ EncoderSink::EncoderSink(music::EncodedTracks& Tracks, std::string Extension,
 void EncoderSink::Create(const std::string& Path, std::span<unsigned char> /*Gather*/,
                          bool MayReplace) {
   output_.Path = Path;
-  output_.Existing = MayReplace ? ExistingEntry::Replace : ExistingEntry::Refuse;
+  output_.Existing = ReplaceIf(MayReplace);
   tracks_.Begin(extension_, output_);
 }
 

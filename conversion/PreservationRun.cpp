@@ -38,19 +38,6 @@ bool UsableName(const std::string& Name) {
   });
 }
 
-void WriteWhole(const std::string& Path, const std::string& Text, bool MayReplace) {
-  FileWriter file =
-      FileWriter::Create(Path, {}, MayReplace ? ExistingEntry::Replace : ExistingEntry::Refuse);
-  try {
-    file.Write(Text.data(), Text.size());
-    file.Close();
-  } catch (...) {
-    file = FileWriter();  // closed, without reporting: the write's error is the one to report
-    DeleteFile(Path);
-    throw;
-  }
-}
-
 Digest DigestOf(const std::string& Text, bool WithMd5) {
   TrackDigest digest(WithMd5);
   digest.Add({reinterpret_cast<const unsigned char*>(Text.data()), Text.size()});
@@ -254,7 +241,7 @@ void PreservationRun::Finish(const std::vector<PassedLine>& DiscLines,
     }
   }
   const std::string cueText = SetCueText(SetDiscOf(DiscLines, Tracks), names);
-  WriteWhole(folder + cueName, cueText, host_.MayReplaceTrackFiles());
+  WriteWholeFile(folder + cueName, cueText, ReplaceIf(host_.MayReplaceTrackFiles()));
   host_.AppendLog(cueName + " has been written");
   // Only a DAT needs the sheet's hashes: a set alone loads no hashing library.
   if (!dat_ && !settings_.WriteDat) return;
@@ -318,7 +305,7 @@ void PreservationRun::WriteSetDat(const std::string& Folder, const std::string& 
   for (std::size_t i = 0; i < Names.size() && i < digests_.size(); ++i)
     set.Files.push_back({Names[i], digests_[i].Hashes});
   set.Files.push_back({CueName, CueDigest});
-  WriteWhole(Folder + DatFileName(), DatText(set), host_.MayReplaceTrackFiles());
+  WriteWholeFile(Folder + DatFileName(), DatText(set), ReplaceIf(host_.MayReplaceTrackFiles()));
   host_.AppendLog(DatFileName() + " has been written");
 }
 

@@ -128,16 +128,7 @@ void ConversionRun::WriteOrPlanCueSheet() {
   RefuseCueSheetOverAnInput();
   const std::string text =
       TrackCueSheetText(state_.CueFile->DiscLines(), cueTracks_, state_.Images.CodePage());
-  FileWriter file = FileWriter::Create(
-      path, {}, host_.MayReplaceTrackFiles() ? ExistingEntry::Replace : ExistingEntry::Refuse);
-  try {
-    file.Write(text.data(), text.size());
-    file.Close();
-  } catch (...) {
-    file = FileWriter();  // closed, without reporting: the write's error is the one to report
-    DeleteFile(path);
-    throw;
-  }
+  WriteWholeFile(path, text, ReplaceIf(host_.MayReplaceTrackFiles()));
   host_.AppendLog(FileNamePart(path) + " has been written");
 }
 

@@ -80,6 +80,23 @@ FileDescriptor CreateNewFile(const std::string& Path, ExistingEntry Existing) {
   return FileDescriptor(fd, Path);
 }
 
+void WriteWholeFile(const std::string& Path, std::string_view Text, ExistingEntry Existing) {
+  FileDescriptor file = CreateNewFile(Path, Existing);
+  try {
+    for (std::size_t put = 0; put < Text.size();) {
+      const ssize_t n = ::write(file.Get(), Text.data() + put, Text.size() - put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ThrowIOError(errno, Path);
+      put += static_cast<std::size_t>(n);
+    }
+    file.Close();
+  } catch (...) {
+    file.Reset();  // closed without reporting: the write's error is the one to report
+    ::unlink(Path.c_str());
+    throw;
+  }
+}
+
 FileWriter FileWriter::Create(const std::string& Path, std::span<unsigned char> Gather,
                               ExistingEntry Existing) {
   FileWriter file;

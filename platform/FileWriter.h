@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/FileDescriptor.h"
 #include "platform/PageBuffer.h"
@@ -23,6 +24,11 @@ enum class ExistingEntry {
   Refuse,   // the create fails with "File exists"
 };
 
+// Replace where the user lets track files be replaced, else Refuse.
+constexpr ExistingEntry ReplaceIf(bool MayReplace) {
+  return MayReplace ? ExistingEntry::Replace : ExistingEntry::Refuse;
+}
+
 // Creates Path as a new, empty file of its own, opened for writing, and never opens a file that
 // was there: with Existing = Replace, a file or a symbolic link at Path is removed first, then
 // the name is created exclusively, so an entry that another program makes there in between is
@@ -31,6 +37,10 @@ enum class ExistingEntry {
 // kInvalidFilename; a folder, a FIFO, a device or a socket at Path, or a file this process may
 // not write, kAccessDenied.
 FileDescriptor CreateNewFile(const std::string& Path, ExistingEntry Existing);
+
+// Writes Text as the whole of a file created at Path by CreateNewFile(Path, Existing). Throws
+// IOError; a file it could not write whole is removed, so none is left cut short.
+void WriteWholeFile(const std::string& Path, std::string_view Text, ExistingEntry Existing);
 
 // For tests of the race CreateNewFile closes: called with the path between the removal of what
 // stood there and the exclusive create (also when nothing was removed). Empty by default.

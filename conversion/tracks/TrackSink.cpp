@@ -16,8 +16,7 @@ constexpr std::uint16_t kBitsPerSample = 16;
 }  // namespace
 
 void TrackSink::Create(const std::string& Path, std::span<unsigned char> Gather, bool MayReplace) {
-  file_ =
-      FileWriter::Create(Path, Gather, MayReplace ? ExistingEntry::Replace : ExistingEntry::Refuse);
+  file_ = FileWriter::Create(Path, Gather, ReplaceIf(MayReplace));
 }
 
 void TrackSink::Discard(ConversionHost& Host, const std::string& Path, const std::string& Name) {
