@@ -19,17 +19,6 @@
 
 namespace sorrelin {
 
-namespace {
-
-// The time of sector Frame as the run writes a time it works out: mm:ss:ff, a "0" before a
-// field below 10.
-std::string TimeText(std::int32_t Frame) {
-  return TwoDigits(Frame / (60 * kFramesPerSecond)) + ":" +
-         TwoDigits(Frame / kFramesPerSecond % 60) + ":" + TwoDigits(Frame % kFramesPerSecond);
-}
-
-}  // namespace
-
 void ConversionRun::StartRun() {
   host_.SetOpenEnabled(false);
   host_.SetSaveAsEnabled(false);
@@ -217,7 +206,7 @@ bool ConversionRun::EndOfTrack() {
 // with the follower's first sector (its INDEX 01 in Image): no sector goes into two files.
 void ConversionRun::EndBeforeFollower(std::size_t Image, std::int32_t Index01) {
   const std::int32_t last = Index01 - 1;
-  host_.AppendLog(" TrackEnd is " + TimeText(last) + "   End Block is " + std::to_string(last));
+  host_.AppendLog(" TrackEnd is " + CueTime(last) + "   End Block is " + std::to_string(last));
   state_.EndByte = ByteOf(Image, last);
 }
 
@@ -295,7 +284,7 @@ void ConversionRun::EndBefore(std::optional<SheetPoint> End) {
     if (last && endByte) {
       pieces_.push_back({image, from, *endByte - 1});
       const std::int32_t lastFrame = End->Frame - 1;
-      host_.AppendLog(" TrackEnd is " + TimeText(lastFrame) + "   End Block is " +
+      host_.AppendLog(" TrackEnd is " + CueTime(lastFrame) + "   End Block is " +
                       std::to_string(lastFrame));
       return;
     }

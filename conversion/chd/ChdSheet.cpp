@@ -7,16 +7,16 @@
 #include <cerrno>
 #include <vector>
 
+#include "conversion/sheet/TrackCueSheet.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWriter.h"
 #include "platform/IOError.h"
 #include "platform/LocalPath.h"
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 
 namespace {
-
-constexpr int kFramesPerSecond = 75;
 
 // The cue sheet's mode keyword for a track of chdman's Type, or empty when none fits.
 std::string CueModeOfChdType(const std::string& Type) {
@@ -26,15 +26,6 @@ std::string CueModeOfChdType(const std::string& Type) {
   if (Type == "MODE2_RAW") return "MODE2/2352";
   if (Type == "AUDIO") return "AUDIO";
   return {};
-}
-
-std::string TwoDigits(std::int64_t Value) {
-  return (Value < 10 ? "0" : "") + std::to_string(Value);
-}
-
-std::string TimeOf(std::int64_t Frames) {
-  return TwoDigits(Frames / (60 * kFramesPerSecond)) + ":" +
-         TwoDigits(Frames / kFramesPerSecond % 60) + ":" + TwoDigits(Frames % kFramesPerSecond);
 }
 
 void RefuseUnconvertible(const std::string& Chd, const ChdLayout& Layout) {
@@ -96,10 +87,9 @@ ChdSheet SheetOfChd(const std::string& Chd, const ChdLayout& Layout, const std::
   int lastBytes = 0;
   for (const ChdTrack& track : Layout.Tracks) {
     if (sheet.Files.empty() || track.DataBytes() != lastBytes) {
-      const std::string name =
-          ImageBase +
-          (sheet.Files.empty() ? std::string() : "-" + std::to_string(sheet.Files.size() + 1)) +
-          ".bin";
+      std::string name = ImageBase;
+      if (!sheet.Files.empty()) name.append("-").append(std::to_string(sheet.Files.size() + 1));
+      name += ".bin";
       sheet.Files.push_back({name, offset, 0});
       sheet.Text += "FILE \"" + name + "\" BINARY\n";
       lastBytes = track.DataBytes();
@@ -108,12 +98,12 @@ ChdSheet SheetOfChd(const std::string& Chd, const ChdLayout& Layout, const std::
     sheet.Text += "  TRACK " + TwoDigits(track.Number) + " " + CueModeOfChdType(track.Type) + "\n";
     std::int64_t index01 = frame;
     if (track.Pregap > 0 && track.PregapStored()) {
-      sheet.Text += "    INDEX 00 " + TimeOf(frame) + "\n";
+      sheet.Text += "    INDEX 00 " + CueTime(frame) + "\n";
       index01 += track.Pregap;
     } else if (track.Pregap > 0) {
-      sheet.Text += "    PREGAP " + TimeOf(track.Pregap) + "\n";
+      sheet.Text += "    PREGAP " + CueTime(track.Pregap) + "\n";
     }
-    sheet.Text += "    INDEX 01 " + TimeOf(index01) + "\n";
+    sheet.Text += "    INDEX 01 " + CueTime(index01) + "\n";
     const auto bytes =
         static_cast<std::uint64_t>(track.Frames) * static_cast<std::uint64_t>(track.DataBytes());
     sheet.Files.back().Bytes += bytes;

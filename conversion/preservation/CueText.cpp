@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "conversion/sheet/TrackCueSheet.h"
+
 namespace sorrelin {
 
 namespace {
@@ -15,12 +17,6 @@ std::string Padded(int Number, int Digits) {
   char text[32];
   std::snprintf(text, sizeof text, "%0*d", Digits, Number);
   return text;
-}
-
-// MM:SS:FF, 75 frames a second; the minutes take more digits past 99.
-std::string Time(std::int32_t Frames) {
-  return Padded(Frames / (75 * 60), 2) + ":" + Padded(Frames / 75 % 60, 2) + ":" +
-         Padded(Frames % 75, 2);
 }
 
 const char* ModeKeyword(SetTrackMode Mode) {
@@ -67,10 +63,10 @@ std::string SetCueText(const SetDisc& Disc, std::span<const std::string> FileNam
     if (!track.Flags.empty()) line("    ", "FLAGS " + track.Flags);
     if (!track.Isrc.empty()) line("    ", "ISRC " + track.Isrc);
     if (track.GapFrames > 0) line("    ", "INDEX 00 00:00:00");
-    line("    ", "INDEX 01 " + Time(track.GapFrames));
+    line("    ", "INDEX 01 " + CueTime(track.GapFrames));
     for (std::size_t n = 0; n < track.LaterIndexes.size(); ++n)
       line("    ",
-           "INDEX " + Padded(static_cast<int>(n) + 2, 2) + " " + Time(track.LaterIndexes[n]));
+           "INDEX " + Padded(static_cast<int>(n) + 2, 2) + " " + CueTime(track.LaterIndexes[n]));
   }
   return text;
 }
