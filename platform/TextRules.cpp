@@ -85,4 +85,15 @@ std::string TwoDigits(std::int32_t Value) {
   return text.append(std::to_string(Value));
 }
 
+std::string HexText(std::span<const unsigned char> Bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(Bytes.size() * 2);
+  for (const unsigned char b : Bytes) {
+    text.push_back(kDigits[b >> 4]);
+    text.push_back(kDigits[b & 15]);
+  }
+  return text;
+}
+
 }  // namespace sorrelin

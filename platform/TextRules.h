@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,8 @@ std::string TwoDigits(std::int32_t Value);
 
 // Nearest integer, a tie going to the even neighbour; computed in long double.
 std::int64_t RoundHalfEven(long double Value);
+
+// Bytes as lower-case hexadecimal, two digits each (as hashes are written).
+std::string HexText(std::span<const unsigned char> Bytes);
 
 }  // namespace sorrelin

@@ -210,14 +210,4 @@ std::string NotACdMessage(const std::string& Path) {
   return FileNamePart(Path) + " is a CHD of a hard disk or DVD, not of a CD";
 }
 
-std::string HexOf(const Sha1Digest& Digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : Digest) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 15];
-  }
-  return text;
-}
-
 }  // namespace sorrelin

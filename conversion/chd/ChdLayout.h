@@ -70,7 +70,4 @@ ChdLayout ReadChdLayout(const std::string& Path);
 // "NAME is a CHD of a hard disk or DVD, not of a CD", NAME the file name of Path.
 std::string NotACdMessage(const std::string& Path);
 
-// The SHA-1 as 40 lowercase hexadecimal digits, as chdman shows it.
-std::string HexOf(const Sha1Digest& Digest);
-
 }  // namespace sorrelin

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
+
+#include "platform/TextRules.h"
 
 namespace sorrelin::music {
 
@@ -43,12 +44,6 @@ bool Reserved(const std::string& Name) {
   if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
   return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) &&
          stem[3] >= '1' && stem[3] <= '9';
-}
-
-std::string TwoDigits(int Number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", Number);
-  return text;
 }
 
 std::string FieldValue(const std::string& Field, const NameFields& Fields) {

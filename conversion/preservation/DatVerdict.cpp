@@ -2,9 +2,10 @@
 #include "conversion/preservation/DatVerdict.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
+
+#include "platform/TextRules.h"
 
 namespace sorrelin {
 
@@ -16,12 +17,6 @@ bool IsCueName(const std::string& Name) {
   for (char& c : end)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return end == ".cue";
-}
-
-std::string TwoDigits(int Number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", Number);
-  return text;
 }
 
 std::string Quoted(const std::string& Text) { return "\"" + Text + "\""; }

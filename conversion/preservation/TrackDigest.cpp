@@ -112,17 +112,6 @@ struct TrackDigest::Contexts {
   MD5_CTX md5{};
 };
 
-std::string HexText(std::span<const unsigned char> Bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(Bytes.size() * 2);
-  for (const unsigned char b : Bytes) {
-    text.push_back(kDigits[b >> 4]);
-    text.push_back(kDigits[b & 15]);
-  }
-  return text;
-}
-
 std::string Crc32Text(std::uint32_t Crc) {
   char text[9];
   std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(Crc));

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "platform/TextRules.h"  // HexText, for the digests
+
 namespace sorrelin {
 
 using Sha1Value = std::array<unsigned char, 20>;
@@ -26,8 +28,6 @@ struct Digest {
   bool operator==(const Digest&) const = default;
 };
 
-// Bytes as lower-case hexadecimal, two digits each.
-std::string HexText(std::span<const unsigned char> Bytes);
 // A CRC-32 as eight lower-case hexadecimal digits.
 std::string Crc32Text(std::uint32_t Crc);
 

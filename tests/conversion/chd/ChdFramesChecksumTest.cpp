@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "conversion/chd/ChdFramesChecksum.h"
+#include "platform/TextRules.h"
 #include "tests/conversion/chd/ChdDiscs.h"
 #include "tests/support/TempDir.h"
 
@@ -54,7 +55,7 @@ TEST(ChdFramesChecksum, GivesChdmansDataSha1ForTheExtractedImage) {
     ChdFramesChecksum check = ChdFramesChecksum::ForLayout(layout);
     AddInPieces(check, extracted);
     EXPECT_TRUE(check.Complete());
-    EXPECT_EQ(HexOf(check.Finish()), ChdmanDataSha1(dir / "disc.chd"));
+    EXPECT_EQ(HexText(check.Finish()), ChdmanDataSha1(dir / "disc.chd"));
   }
 }
 

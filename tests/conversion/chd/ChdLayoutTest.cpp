@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "conversion/chd/ChdLayout.h"
+#include "platform/TextRules.h"
 #include "tests/conversion/chd/ChdDiscs.h"
 #include "tests/support/TempDir.h"
 
@@ -36,7 +37,7 @@ TEST(ChdLayout, ReadsTheTracksOfACd) {
   const ChdLayout layout = ReadChdLayout(dir / "mixed.chd");
   EXPECT_EQ(layout.Kind, ChdKind::Cd);
   EXPECT_EQ(layout.Version, 5);
-  EXPECT_EQ(HexOf(layout.DataSha1), ChdmanDataSha1(dir / "mixed.chd"));
+  EXPECT_EQ(HexText(layout.DataSha1), ChdmanDataSha1(dir / "mixed.chd"));
   EXPECT_EQ(layout.UnitBytes, 2448u);
   EXPECT_EQ(layout.LogicalBytes, (104u + 52 + 36) * 2448);
   EXPECT_FALSE(layout.HasParent);
@@ -153,7 +154,7 @@ TEST(ChdLayout, ReadsTheHeaderOfVersion4) {
   EXPECT_EQ(layout.Kind, ChdKind::Cd);
   EXPECT_EQ(layout.HunkBytes, 4u * 2448);
   EXPECT_EQ(layout.LogicalBytes, 8u * 2448);
-  EXPECT_EQ(HexOf(layout.DataSha1), "5252525252525252525252525252525252525252");
+  EXPECT_EQ(HexText(layout.DataSha1), "5252525252525252525252525252525252525252");
   ASSERT_EQ(layout.Tracks.size(), 1u);
   EXPECT_EQ(layout.Tracks[0].Type, "AUDIO");
   EXPECT_EQ(layout.Tracks[0].Frames, 8);
